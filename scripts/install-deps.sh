@@ -3,7 +3,7 @@
 # Safe to run repeatedly: it only calls apt-get when something is missing.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config mold
+  build-essential cmake ninja-build ccache pkg-config mold clang-format-14
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
   libgl-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev firebird3.0-server
