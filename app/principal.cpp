@@ -214,8 +214,14 @@ void Tfprincipal::agregar_hija(QWidget* ventana) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   ventana->show();
   actualizar_menu_ventana();
-  connect(sub, &QObject::destroyed, this,
-          [this] { QTimer::singleShot(0, this, [this] { actualizar_menu_ventana(); }); });
+  connect(sub, &QObject::destroyed, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      actualizar_menu_ventana();
+      // With the last window gone the keys are the main window's: on "Recibos", which opens the next receipt.
+      if (mdi->subWindowList().isEmpty() && isActiveWindow() && !QApplication::activeModalWidget())
+        AdvGlowButton1->setFocus(Qt::OtherFocusReason);
+    });
+  });
 }
 
 void Tfprincipal::AdvGlowButton1Click() {
