@@ -36,6 +36,12 @@ QString filtro_qt(const QString& filtro) {
 
 bool nombre_con_punto(const QString& ruta) { return QFileInfo(ruta).fileName().contains('.'); }
 
+// The file format the user last chose, by its name in the list: the next dialog, of any print, proposes it.
+QString& formato_elegido_setupform() {
+  static QString formato;
+  return formato;
+}
+
 }  // namespace
 
 TdtSetupForm::TdtSetupForm(SistemaImpresion* sistema, QWidget* padre) : QDialog(padre), sistema_(sistema) {
@@ -162,7 +168,10 @@ void TdtSetupForm::FormShow() {
   SistemaImpresion& s = *sistema_;
   FillFormatList();
   UpdatePrinterLabel();
-  if (cboxFormat->currentIndex() < 0 && cboxFormat->count() > 0) cboxFormat->setCurrentIndex(0);
+  if (cboxFormat->currentIndex() < 0 && cboxFormat->count() > 0) {
+    const int ultimo = cboxFormat->findText(formato_elegido_setupform());
+    cboxFormat->setCurrentIndex(std::max(ultimo, 0));
+  }
 
   if (!s.hay_impresora()) {
     PrinterRB->setEnabled(false);
@@ -302,6 +311,7 @@ void TdtSetupForm::bbtnOKClick() {
       if (!nombre_con_punto(nombre)) nombre += s.renderizadores.at(size_t(s.renderizador)).extension();
     }
     s.archivo_salida = nombre;
+    formato_elegido_setupform() = cboxFormat->currentText();
   }
   if (s.permite(kOpcionCopias)) {
     bool ok = false;
