@@ -421,7 +421,8 @@ void Grilla::encajar_columnas() {
     const int natural = naturales_.value(c, columnWidth(c));
     total += natural;
     if (!es_columna_texto(c)) continue;
-    const int piso = std::max(horizontalHeader()->sectionSizeHint(c), 60);
+    // Codes and numbers stay whole: only a long text (a name, a concept) gives way, never below its title.
+    const int piso = std::max(horizontalHeader()->sectionSizeHint(c), std::min(natural, kTextoQueCede));
     if (natural <= piso) continue;
     textos.emplace_back(c, piso);
     holgura += natural - piso;
@@ -450,7 +451,8 @@ QSize Grilla::minimumSizeHint() const {
   for (int c = 0; c < filtro_->columnCount(); ++c) {
     if (isColumnHidden(c)) continue;
     const int natural = naturales_.value(c, columnWidth(c));
-    ancho += es_columna_texto(c) ? std::min(natural, std::max(horizontalHeader()->sectionSizeHint(c), 60)) : natural;
+    ancho += es_columna_texto(c) ? std::max(horizontalHeader()->sectionSizeHint(c), std::min(natural, kTextoQueCede))
+                                 : natural;
   }
   r.setWidth(std::max(r.width(), std::min(ancho, kAnchoGrillaQueCrece)));
   return r;

@@ -174,6 +174,8 @@ class Grilla : public QTableView {
   // kAnchoGrillaQueCrece: a wider grid scrolls.
   QSize minimumSizeHint() const override;
   static constexpr int kAnchoGrillaQueCrece = 1000;
+  // A text column narrower than this keeps its width when the columns do not fit: codes and numbers are read whole.
+  static constexpr int kTextoQueCede = 120;
 
  private:
   // Columns wider together than the grid: its text columns give way, each in proportion to what it has beyond its

@@ -151,14 +151,26 @@ class RetornoFoco : public QObject {
     QTimer::singleShot(0, ventana, [destino, antes] {
       QWidget* ventana = destino;
       if (!ventana || !ventana->isVisible()) return;
+      // Where the keys belong: the MDI child that had them (a control of the main window itself, such as its
+      // buttons, is not that window's), else the window.
+      QWidget* hogar = ventana;
+      if (antes && antes->window() == ventana)
+        for (QWidget* p = antes; p && p != ventana; p = p->parentWidget())
+          if (qobject_cast<QMdiSubWindow*>(p)) hogar = p;
+      const auto en_hogar = [hogar](QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w == hogar || hogar->isAncestorOf(w));
+      };
       QWidget* actual = QApplication::focusWidget();
-      if (actual && actual->isVisible() && actual->window() == ventana) return;
+      if (en_hogar(actual)) return;
       QWidget* activa = QApplication::activeWindow();
       if (activa && activa != ventana && activa->isVisible() && !qobject_cast<QDialog*>(activa)) return;
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(hogar);
+          sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+        sub->mdiArea()->setActiveSubWindow(sub);
       // The control the window means to have the focus, else the one that had it.
       QWidget* foco = ventana->focusWidget();
-      if (!foco || !foco->isVisible() || !foco->isEnabled()) foco = antes;
-      if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana) foco->setFocus();
+      if (!en_hogar(foco)) foco = antes;
+      if (en_hogar(foco)) foco->setFocus();
       ventana->activateWindow();
     });
   }
