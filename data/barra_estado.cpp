@@ -47,6 +47,13 @@ void BarraEstado::mostrar_alerta(const QString& texto, int duracion_ms) {
   timer_->start();
 }
 
+void BarraEstado::mostrar_aviso(const QString& texto, int duracion_ms) {
+  if (estado() != Estado::Reposo) return;
+  timer_->setInterval(duracion_ms);
+  poner(texto, kColorReposo);
+  timer_->start();
+}
+
 void BarraEstado::mostrar_mensaje(bool suprimido) {
   if (suprimido || estado() != Estado::Reposo) return;
   poner(QStringLiteral("Solicitando información. Espere un momento..."), kColorSolicitando);

@@ -35,6 +35,9 @@ class BarraEstado : public QObject {
   void mostrar_advertencia(const QString& texto, int duracion_ms);
   // Beeps; shows "RECORDAR: " + texto in yellow for duracion_ms only when the bar is idle.
   void mostrar_alerta(const QString& texto, int duracion_ms);
+  // What an action did ("... se imprimió en la impresora X."), in the idle colour for duracion_ms, without a beep
+  // and only when the bar is idle.
+  void mostrar_aviso(const QString& texto, int duracion_ms);
   // Before a fetch: the blue notice, only when idle and not suppressed. Whoever shows the bar repaints it
   // on cambio() at once, because the fetch that follows blocks the event loop.
   void mostrar_mensaje(bool suprimido);

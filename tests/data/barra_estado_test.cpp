@@ -97,6 +97,19 @@ TEST_F(BarraEstadoTest, RecordatorioYConsultaDuranteAdvertenciaNoSeMuestranPeroV
   EXPECT_EQ(barra.texto(), kSolicitando);
 }
 
+// What an action did shows in the idle colour without a beep, never over a warning, and goes with the timer.
+TEST_F(BarraEstadoTest, AvisoDeLoHechoSinPitidoNiSobreUnaAdvertencia) {
+  barra.mostrar_advertencia("Sin existencias", kCorto);
+  barra.mostrar_aviso("La nota se imprimió en la impresora caja.", kCorto);
+  EXPECT_EQ(barra.texto(), "Advertencia: Sin existencias");
+  esperar_reposo();
+  barra.mostrar_aviso("La nota se imprimió en la impresora caja.", kCorto);
+  EXPECT_EQ(pitidos, 1);
+  EXPECT_EQ(barra.color(), BarraEstado::kColorReposo);
+  EXPECT_EQ(barra.texto(), "La nota se imprimió en la impresora caja.");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return barra.texto().isEmpty(); }, 2000));
+}
+
 TEST_F(BarraEstadoTest, ConsultaSuprimidaNoMuestraNada) {
   QSignalSpy cambios(&barra, &BarraEstado::cambio);
   barra.mostrar_mensaje(true);
