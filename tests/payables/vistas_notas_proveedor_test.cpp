@@ -634,8 +634,11 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
       e.dialogos.limpiar_registro();
       QTest::mouseClick(w->SBReplica, Qt::LeftButton);
       EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
-      EXPECT_TRUE(fdm->barra()->texto().contains(vez == 0 ? "copiada en " : "ya estaba copiada en "))
+      // The companies named by their codes, not by their databases.
+      EXPECT_TRUE(fdm->barra()->texto().endsWith(vez == 0 ? "000001 copiada en las compañías 002 y 003."
+                                                          : "000001 ya estaba copiada en las compañías 002 y 003."))
           << fdm->barra()->texto().toStdString();
+      EXPECT_FALSE(fdm->barra()->texto().contains("ketrova.fdb")) << fdm->barra()->texto().toStdString();
       for (const char* cia : {"002", "003"}) {
         const auto c = copias(cia, debito);
         ASSERT_EQ(c.size(), 1u) << cia << " vez " << vez;
@@ -706,7 +709,8 @@ TEST_F(VistasProveedorServidor, ReplicaEnDosEquiposDejaUnaCopia) {
   QTest::mouseClick(w->SBReplica, Qt::LeftButton);
   confirma.join();
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
-  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en ")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en la compañía 002."))
+      << fdm->barra()->texto().toStdString();
   EXPECT_EQ(kv::valor_unico(otra, "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'DNP'").toInt(), 1);
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
   delete w;
