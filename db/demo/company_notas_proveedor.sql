@@ -11,9 +11,9 @@
    The cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001.
    "Replica" and "Replica Dto" copy the notes into the related companies
    002 and 003 under the prefixes DNP and CNP; the debit note's "Almera"
-   has its key (CXPAGAR/DOCUMENTOS), moved into secretos.cfg the first time
-   the view opens, and the purchase invoice's loopback address where nothing
-   answers. */
+   has its key (CXPAGAR/DOCUMENTOS), which an administrator's log-in moves
+   into secretos.cfg, and the purchase invoice's loopback address where
+   nothing answers. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)
