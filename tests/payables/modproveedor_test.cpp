@@ -184,6 +184,24 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   EXPECT_EQ(e.dialogos.textos(), QStringList{"Error. No se encontró el tercero."});
 }
 
+// A supplier listed in CALI shows its city; the related company's database path shows to an administrator only.
+TEST_F(EditorProveedor, CiudadYServidorDeReplica) {
+  for (const bool administrador : {false, true}) {
+    SCOPED_TRACE(administrador);
+    fdm->principal().es_administrador = administrador;
+    ASSERT_TRUE(abrir("900111222")) << mensajes();
+    EXPECT_EQ(w->CBCiudad->currentText(), "CALI");
+    EXPECT_EQ(!w->EServidor->isHidden(), administrador);
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+      if (l->buddy() == w->EServidor) {
+        EXPECT_EQ(!l->isHidden(), administrador);
+      }
+    }
+    w->close();
+    cerrar_hijas();
+  }
+}
+
 class EditorProveedorDemo : public EditorProveedor {
  protected:
   EditorProveedorDemo() { demo_ = true; }
