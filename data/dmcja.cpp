@@ -637,21 +637,25 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       std::vector<std::pair<QString, QString>> numeros_depositos;
       if (!depositos.empty() && (!posteo.mensajes.isEmpty() || !posteo.diferidas.empty()))
         for (const Deposito& dep : depositos) {
-          const QString numero_dep = kv::texto_valor(
-              kv::valor_unico(t,
-                              dep.tipo == 71 ? "SELECT CONS_NUMERO FROM CONSIGNA WHERE CONS_ID = ?"
-                                             : "SELECT COTA_NUMERO FROM CONSIGNA_TARJETAS WHERE COTA_ID = ?",
-                              {dep.id}));
-          numeros_depositos.emplace_back(numero_visible(dep.prefijo, "~" + QString::number(dep.id, 36).toUpper()),
-                                         numero_visible(dep.prefijo, numero_dep));
+          const auto n = kv::filas(t,
+                                   dep.tipo == 71 ? "SELECT NUMERO_PROVISIONAL(CONS_ID), CONS_NUMERO FROM CONSIGNA "
+                                                    "WHERE CONS_ID = ?"
+                                                  : "SELECT NUMERO_PROVISIONAL(COTA_ID), COTA_NUMERO FROM "
+                                                    "CONSIGNA_TARJETAS WHERE COTA_ID = ?",
+                                   {dep.id});
+          if (n.empty())
+            numeros_depositos.emplace_back();
+          else
+            numeros_depositos.emplace_back(numero_visible(dep.prefijo, kv::texto_valor(n[0][0])),
+                                           numero_visible(dep.prefijo, kv::texto_valor(n[0][1])));
         }
       auto con_numero = [&](QString texto) {
         texto.replace(kNumeroPorTomar, visible);
         if (!provisional.isEmpty() && provisional != visible) texto.replace(provisional, visible);
         for (size_t k = 0; k < numeros_depositos.size(); ++k) {
-          texto.replace(numero_deposito_por_tomar(int(k)), numeros_depositos[k].second);
-          if (numeros_depositos[k].first != numeros_depositos[k].second)
-            texto.replace(numeros_depositos[k].first, numeros_depositos[k].second);
+          const auto& [provisional_dep, numero_dep] = numeros_depositos[k];
+          texto.replace(numero_deposito_por_tomar(int(k)), numero_dep);
+          if (!provisional_dep.isEmpty() && provisional_dep != numero_dep) texto.replace(provisional_dep, numero_dep);
         }
         return texto;
       };
