@@ -90,7 +90,7 @@ TEST_F(ClienteSftp, CadaRechazoSeDiceSinLaClaveYNoDejaArchivo) {
            " no coincide con la huella configurada; no se envió la contraseña ni el archivo."},
       {"clave errada", [](CuentaSftp& c) { c.clave = "clave-errada-7781"; },
        "El servidor SFTP " + maquina + " rechazó el usuario o la contraseña de la cuenta " +
-           qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO", "ketrova-sftp") + "."},
+           qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO") + "."},
       {"carpeta ausente", [&](CuentaSftp& c) { c.carpeta = sftp->carpeta() + "no-existe/"; },
        "La carpeta " + sftp->carpeta() + "no-existe/ no existe en el servidor SFTP " + maquina + "."},
       {"puerto cerrado", [&](CuentaSftp& c) { c.servidor = "127.0.0.1:" + QString::number(cerrado); },
