@@ -14,28 +14,27 @@ namespace {
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-const ClaseDocumento kFactura{
-    .tipo = 31,
-    .clase = Clase::Factura,
-    .tabla = "FACTURAS",
-    .columna = "FACT",
-    .numero = "FACT_NUMERO",
-    .codigo = "FACT_CUFE",
-    .vista = "IMPR_FACTURA",
-    .col_prefijo = "PREF",
-    .punto_venta = "PTVT_ID",
-    .marcas = "FACTURAS_ENVIO_FE",
-    .puerta_configuracion = true,
-    .fila_con_codigo = true,
-    .contingencia = true,
-    .orden = {"SI", "FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"},
-    .orden_contingencia = {"PLEMSI", "DISPAPELES", "FACTURA1"},
-    .sin_ruta = {"CARVAJAL", "YABI"},
-    .carpeta = "\\Facturacion\\",
-    .nombre = "factura",
-    .documento = "la factura",
-    .nombre_codigo = "CUFE"};
-const ClaseDocumento kDevolucion{
+const ClaseFe kFactura{.tipo = 31,
+                       .clase = Clase::Factura,
+                       .tabla = "FACTURAS",
+                       .columna = "FACT",
+                       .numero = "FACT_NUMERO",
+                       .codigo = "FACT_CUFE",
+                       .vista = "IMPR_FACTURA",
+                       .col_prefijo = "PREF",
+                       .punto_venta = "PTVT_ID",
+                       .marcas = "FACTURAS_ENVIO_FE",
+                       .puerta_configuracion = true,
+                       .fila_con_codigo = true,
+                       .contingencia = true,
+                       .orden = {"SI", "FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"},
+                       .orden_contingencia = {"PLEMSI", "DISPAPELES", "FACTURA1"},
+                       .sin_ruta = {"CARVAJAL", "YABI"},
+                       .carpeta = "\\Facturacion\\",
+                       .nombre = "factura",
+                       .documento = "la factura",
+                       .nombre_codigo = "CUFE"};
+const ClaseFe kDevolucion{
     .tipo = 33,
     .clase = Clase::Devolucion,
     .tabla = "DEVOLUCIONES_VENTAS",
@@ -56,7 +55,7 @@ const ClaseDocumento kDevolucion{
     .nombre = "Nota Crédito",
     .documento = "la devolución",
     .nombre_codigo = "CUDE"};
-const ClaseDocumento kDebito{
+const ClaseFe kDebito{
     .tipo = 41,
     .clase = Clase::Debito,
     .tabla = "NOTAS_DEBITO_CLIENTES",
@@ -76,7 +75,7 @@ const ClaseDocumento kDebito{
     .nombre = "Nota débito",
     .documento = "la nota débito",
     .nombre_codigo = "CUDE"};
-const ClaseDocumento kCredito{
+const ClaseFe kCredito{
     .tipo = 42,
     .clase = Clase::Credito,
     .tabla = "NOTAS_CREDITO_CLIENTES",
@@ -101,63 +100,63 @@ const ClaseDocumento kCredito{
 // notes (the purchase return, the supplier credit note). The keys of the sales routes they lack stay out of the
 // library route.
 const QStringList kSinRutaCompra{"SI", "CARVAJAL", "DIANKETROVA", "YABI"};
-const ClaseDocumento kFacturaCompra{.tipo = 21,
-                                    .clase = Clase::FacturaCompra,
-                                    .tabla = "FACTURAS_COMPRA",
-                                    .columna = "FACO",
-                                    .numero = "FACO_NUMERO",
-                                    .codigo = "FACO_NRONDE",
-                                    .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
-                                    .col_prefijo = "PREF",
-                                    .marcas = "NOTAS_ENVIO_FE",
-                                    .puerta_configuracion = true,
-                                    .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
-                                    .sin_ruta = kSinRutaCompra,
-                                    .carpeta = "\\Compras\\",
-                                    .nombre = "factura de compra",
-                                    .documento = "la factura de compra",
-                                    .nombre_codigo = "CUDS",
-                                    .vendedor = "NULL",
-                                    .rutas_posteriores = true};
-const ClaseDocumento kDevolucionCompra{.tipo = 24,
-                                       .clase = Clase::DevolucionCompra,
-                                       .tabla = "DEVOLUCIONES_COMPRAS",
-                                       .columna = "DVCO",
-                                       .numero = "DVCO_NUMERO",
-                                       .codigo = "DVCO_CUDS",
-                                       .vista = "IMPR_DEVOLPROV(:ID)",
-                                       .col_prefijo = "PREF",
-                                       .marcas = "NOTAS_ENVIO_FE",
-                                       .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
-                                       .sin_ruta = kSinRutaCompra,
-                                       .carpeta = "\\Compras\\",
-                                       .nombre = "nota de ajuste",
-                                       .documento = "la devolución de compra",
-                                       .nombre_codigo = "CUDS",
-                                       .vendedor = "NULL",
-                                       .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)",
-                                       .rutas_posteriores = true};
-const ClaseDocumento kDebitoProveedor{.tipo = 51,
-                                      .clase = Clase::DebitoProveedor,
-                                      .tabla = "NOTAS_DEBITO_PROVEEDOR",
-                                      .columna = "NDPR",
-                                      .numero = "NDPR_NUMERO",
-                                      .codigo = "NDPR_NRONDE",
-                                      .vista = "IMPR_NOTADBPR(:ID)",
-                                      .col_prefijo = "PREFIJO",
-                                      .marcas = "NOTAS_ENVIO_FE",
-                                      .puerta_configuracion = true,
-                                      .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
-                                      .carpeta = "\\Cxpagar\\",
-                                      .nombre = "nota débito de proveedor",
-                                      .documento = "la nota débito del proveedor",
-                                      .nombre_codigo = "CUDS",
-                                      .vendedor = "NULL",
-                                      .libreria_hka = true,
-                                      .rutas_posteriores = true};
+const ClaseFe kFacturaCompra{.tipo = 21,
+                             .clase = Clase::FacturaCompra,
+                             .tabla = "FACTURAS_COMPRA",
+                             .columna = "FACO",
+                             .numero = "FACO_NUMERO",
+                             .codigo = "FACO_NRONDE",
+                             .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
+                             .col_prefijo = "PREF",
+                             .marcas = "NOTAS_ENVIO_FE",
+                             .puerta_configuracion = true,
+                             .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
+                             .sin_ruta = kSinRutaCompra,
+                             .carpeta = "\\Compras\\",
+                             .nombre = "factura de compra",
+                             .documento = "la factura de compra",
+                             .nombre_codigo = "CUDS",
+                             .vendedor = "NULL",
+                             .rutas_posteriores = true};
+const ClaseFe kDevolucionCompra{.tipo = 24,
+                                .clase = Clase::DevolucionCompra,
+                                .tabla = "DEVOLUCIONES_COMPRAS",
+                                .columna = "DVCO",
+                                .numero = "DVCO_NUMERO",
+                                .codigo = "DVCO_CUDS",
+                                .vista = "IMPR_DEVOLPROV(:ID)",
+                                .col_prefijo = "PREF",
+                                .marcas = "NOTAS_ENVIO_FE",
+                                .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
+                                .sin_ruta = kSinRutaCompra,
+                                .carpeta = "\\Compras\\",
+                                .nombre = "nota de ajuste",
+                                .documento = "la devolución de compra",
+                                .nombre_codigo = "CUDS",
+                                .vendedor = "NULL",
+                                .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)",
+                                .rutas_posteriores = true};
+const ClaseFe kDebitoProveedor{.tipo = 51,
+                               .clase = Clase::DebitoProveedor,
+                               .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                               .columna = "NDPR",
+                               .numero = "NDPR_NUMERO",
+                               .codigo = "NDPR_NRONDE",
+                               .vista = "IMPR_NOTADBPR(:ID)",
+                               .col_prefijo = "PREFIJO",
+                               .marcas = "NOTAS_ENVIO_FE",
+                               .puerta_configuracion = true,
+                               .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
+                               .carpeta = "\\Cxpagar\\",
+                               .nombre = "nota débito de proveedor",
+                               .documento = "la nota débito del proveedor",
+                               .nombre_codigo = "CUDS",
+                               .vendedor = "NULL",
+                               .libreria_hka = true,
+                               .rutas_posteriores = true};
 // The support document a credit note adjusts is a purchase invoice (21), a debit note (51) or a weekly
 // summary (any other type).
-const ClaseDocumento kCreditoProveedor{
+const ClaseFe kCreditoProveedor{
     .tipo = 52,
     .clase = Clase::CreditoProveedor,
     .tabla = "NOTAS_CREDITO_PROVEEDOR",
@@ -230,13 +229,13 @@ void correo_devolucion(Envio& e) {
 
 // The code as it stands now, read again once the document is reserved.
 QString codigo_actual(const Envio& e) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   return texto(
       kv::valor_unico(*e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
 }
 
 void enviar_por_ruta(Envio& e) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const QVariantList marca = c.clase == Clase::Factura ? QVariantList{e.id} : QVariantList{c.tipo, e.id};
   // One desk sends a document at a time, and only while it has no code.
   ReservaEnvio reserva(*e.db, c.marcas,
@@ -261,16 +260,16 @@ void enviar_por_ruta(Envio& e) {
 
 }  // namespace
 
-const ClaseDocumento* clase_documento(int tipo) {
-  for (const ClaseDocumento* c : clases_documento())
+const ClaseFe* clase_documento(int tipo) {
+  for (const ClaseFe* c : clases_documento())
     if (c->tipo == tipo) return c;
   return nullptr;
 }
 
-const std::vector<const ClaseDocumento*>& clases_documento() {
-  static const std::vector<const ClaseDocumento*> t{&kFactura,         &kDevolucion,      &kDebito,
-                                                    &kCredito,         &kFacturaCompra,   &kDevolucionCompra,
-                                                    &kDebitoProveedor, &kCreditoProveedor};
+const std::vector<const ClaseFe*>& clases_documento() {
+  static const std::vector<const ClaseFe*> t{&kFactura,         &kDevolucion,      &kDebito,
+                                             &kCredito,         &kFacturaCompra,   &kDevolucionCompra,
+                                             &kDebitoProveedor, &kCreditoProveedor};
   return t;
 }
 
@@ -312,7 +311,7 @@ Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QStri
   return p;
 }
 
-Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long id) {
+Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id) {
   const QString col = c.columna;
   const bool factura = c.clase == Clase::Factura;
   const QString sql =
@@ -347,8 +346,7 @@ Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long 
   return d;
 }
 
-bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& remision_vista, bool automatico,
-                   bool forzado) {
+bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision_vista, bool automatico, bool forzado) {
   if (!d.existe || d.anulado || !d.codigo.isEmpty()) return false;
   // An adjustment note goes only once the document it adjusts has its code.
   if (c.sql_referencia && d.ref_codigo.isEmpty()) return false;
@@ -357,7 +355,7 @@ bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& r
   return automatico || forzado;
 }
 
-Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const Documento& d, QString* cufe_factura) {
+Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
   // An adjustment note goes on the provider row of the document it adjusts.
   if (c.sql_referencia) return leer_proveedor(db, d.ref_prefijo, d.ref_numero, d.ref_tipo);
   Proveedor p = leer_proveedor(db, d.prefijo, d.numero, c.tipo);
@@ -378,7 +376,7 @@ Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const
   return p;
 }
 
-QString ruta_documento(const ClaseDocumento& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia) {
+QString ruta_documento(const ClaseFe& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia) {
   if (!p.encontrado || (c.requiere_usuario && p.token_fe.isEmpty())) return {};
   if (c.requiere_clave && (p.token_fe.isEmpty() || p.clave_fe.isEmpty())) return {};
   const QString& k = p.clave;
@@ -477,7 +475,7 @@ bool leer_envio(Envio& e) {
 void enviar(Envio& e) {
   LimpiarForzado limpiar{e.forzado};
   if (!leer_envio(e)) return;
-  const ClaseDocumento* c = e.clase;
+  const ClaseFe* c = e.clase;
   const Documento& d = e.documento;
   const bool automatico =
       c->puerta_configuracion && conf_fe("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI";

@@ -1,6 +1,6 @@
 // The submission of an electronic document from its print window's creation, before the window shows: the
 // sales invoice (type 31), the credit note of a sales return (33), the customer debit note (41) and the
-// customer credit note (42). One sender for every kind: the kinds are rows of one table (ClaseDocumento) that
+// customer credit note (42). One sender for every kind: the kinds are rows of one table (ClaseFe) that
 // says what tells them apart (the gate, the document's row and code column, the provider row and its fallback,
 // the route keys and their order, the send reservation, the library call, the write-back, the messages, the
 // e-mail), and each provider's route serves every kind with its own table of differences (proveedores.h).
@@ -50,7 +50,7 @@ enum class Clase {
 // automatic-send key, or the referenced support document's code), their provider row (the referenced
 // document's type and prefix, the number compared as text), their library rule and keys, their log folders
 // ("\Compras\", "\Cxpagar\") and their titles.
-struct ClaseDocumento {
+struct ClaseFe {
   int tipo;  // 31, 33, 41, 42; 21, 24, 51, 52
   Clase clase;
   const char* tabla;          // the document's table
@@ -99,9 +99,9 @@ const T& por_clase(Clase k, const T& factura, const Resto&... resto) {
 }
 
 // The row of a document type (31, 33, 41, 42); nullptr for any other.
-const ClaseDocumento* clase_documento(int tipo);
+const ClaseFe* clase_documento(int tipo);
 // Every row of the table.
-const std::vector<const ClaseDocumento*>& clases_documento();
+const std::vector<const ClaseFe*>& clases_documento();
 
 // The provider row of AUTORIZACIONES for a document's prefix and number.
 struct Proveedor {
@@ -136,7 +136,7 @@ struct Documento {
   QString ref_prefijo, ref_numero, ref_codigo;
   int ref_tipo = 0;
 };
-Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long id);
+Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id);
 
 // What the print window hands to the sender, and what the sender leaves for it.
 struct Envio {
@@ -170,7 +170,7 @@ struct Envio {
   std::function<void(const QString&)> mensaje_fe;
 
   // Read by the sender.
-  const ClaseDocumento* clase = nullptr;
+  const ClaseFe* clase = nullptr;
   Documento documento;
   QString prefijo, numero, vendedor, nit;  // the document's, as its row gives them
   bool modo_debug_fe = false;
@@ -211,16 +211,15 @@ bool leer_envio(Envio& e);
 
 // Whether the document goes now: it exists, is not void, has no code, and for a gated kind the automatic send
 // is on or forced; a return of a delivery note (its print rows' REMISION) never goes.
-bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& remision_vista, bool automatico,
-                   bool forzado);
+bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision_vista, bool automatico, bool forzado);
 // The document's own provider row, else (for the kinds with a fallback) the row of any type that covers the
 // referenced invoice; cufe_factura receives the invoice's CUFE when the kind reads it. A repgra_fe only from
 // the document's own row.
-Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const Documento& d, QString* cufe_factura);
+Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura);
 // The route the row names for this kind: kRutaLibreria (user and password set and a key of no route of its
 // own, empty and lower-case keys included), one of the kind's own keys (exact), or empty for none. A return of
 // a delivery note has no "SI" or "CARVAJAL" route; the invoice's text file only while it has no CUFE.
-QString ruta_documento(const ClaseDocumento& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia);
+QString ruta_documento(const ClaseFe& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia);
 
 // A document marked as being submitted by this desk for as long as the object lives, in a table of marks
 // (FACTURAS_ENVIO_FE, NOTAS_ENVIO_FE: the document's key columns, FEEN_INICIO, FEEN_USUARIO). tomada() false when

@@ -32,7 +32,7 @@ kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacio
   return a;
 }
 
-QString log_clase(const ClaseDocumento& c) { return QString::fromUtf8(c.carpeta) + "LOGREST.TXT"; }
+QString log_clase(const ClaseFe& c) { return QString::fromUtf8(c.carpeta) + "LOGREST.TXT"; }
 
 namespace {
 

@@ -43,7 +43,7 @@ enum class CuerpoFe {
 inline constexpr const char* kLogRest = "\\Facturacion\\LOGREST.TXT";
 inline constexpr const char* kLogCartera = "\\Cartera\\LOGREST.TXT";
 // The request log of a kind: its area folder's "LOGREST.TXT".
-QString log_clase(const ClaseDocumento& c);
+QString log_clase(const ClaseFe& c);
 
 // One header line of a row.
 enum class LineaFe {

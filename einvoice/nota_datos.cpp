@@ -152,7 +152,7 @@ bool usa_tarifa(const Datos& d, const QString& codigo) {
   return false;
 }
 
-bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
+bool leer(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
   d.clase = &c;
   d.id = id;
   if (c.tipo == 33) {

@@ -64,7 +64,7 @@ struct Factura {
 
 // The note as both documents read it.
 struct Datos {
-  const ClaseDocumento* clase = nullptr;
+  const ClaseFe* clase = nullptr;
   long long id = 0;
   std::unique_ptr<VistaFactura> v;
   QString prefijo, numero, folio;  // folio: the number as an integer
@@ -105,7 +105,7 @@ bool usa_tarifa(const Datos& d, const QString& codigo);
 
 // Reads the note; false with 'error' set when it cannot be documented (its number is not an integer, its
 // referenced invoice is not stored).
-bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
+bool leer(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
 
 // The documents from a note already read (the routes read it and build at once; the benchmark builds from
 // open rows, as the invoice's documents are timed).

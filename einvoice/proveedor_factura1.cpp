@@ -843,7 +843,7 @@ QString sin_entero_factura1(Decimal d) {
 struct TarifasCompra {
   Decimal base0, base19, iva19, base5, iva5;
 };
-TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long long id, const VistaFactura& v,
+TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseFe& c, long long id, const VistaFactura& v,
                              const QString& pref) {
   TarifasCompra t;
   const auto g = kv::filas(db,
@@ -885,7 +885,7 @@ TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long 
 }
 
 QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
   const bool nota = c.clase == Clase::DebitoProveedor || credito;
   if (v.filas() == 0) {

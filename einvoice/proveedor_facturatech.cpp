@@ -694,7 +694,7 @@ struct Forma {
   bool debito;      // the debit note's codes ("ND", "92", "30"/"32"); the customer notes' amounts are "#.00"
 };
 
-QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long long id, const VistaFactura& v,
+QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, const VistaFactura& v,
                           bool modo_debug_fe, QString& error, QString* aviso) {
   const Forma f{c.clase == Clase::Devolucion, c.clase == Clase::Debito};
   if (v.filas() == 0) {
@@ -935,7 +935,7 @@ const SoporteFacturatech& soporte_facturatech(Clase k) {
 }
 
 QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const SoporteFacturatech& f = soporte_facturatech(c.clase);
   const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
   if (v.filas() == 0) {

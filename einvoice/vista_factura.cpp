@@ -33,7 +33,7 @@ VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QStri
 VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera)
     : VistaFactura(db, procedimiento, id, moneda_extranjera, QString(), nullptr) {}
 
-VistaFactura::VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera,
+VistaFactura::VistaFactura(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera,
                            const QString& orden, const QHash<QString, QString>* alias)
     : VistaFactura(db, c.vista, id, moneda_extranjera, orden, alias) {}
 

@@ -20,7 +20,7 @@ class Attachment;
 
 namespace kv::fe {
 
-struct ClaseDocumento;
+struct ClaseFe;
 
 class VistaFactura {
  public:
@@ -32,7 +32,7 @@ class VistaFactura {
   // arguments around :ID ("IMPR_NOTADBPR(:ID)"), never a text from outside.
   VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera = false);
   // The rows of a kind's document; alias: column names read as others when the rows lack them.
-  VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera = false,
+  VistaFactura(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera = false,
                const QString& orden = {}, const QHash<QString, QString>* alias = nullptr);
   int filas() const { return v_.registros(); }
   bool tiene(const QString& columna) const {

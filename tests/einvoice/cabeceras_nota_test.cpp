@@ -44,7 +44,7 @@ class CabecerasNota : public ::testing::Test {
 // The kind's row of the sender's table, then the exchange.
 kv::net::Respuesta intercambiar(kv::fe::Envio& e, Clase n, ClienteFe c, ModoFe m, const QString& url,
                                 const QByteArray& cuerpo) {
-  for (const kv::fe::ClaseDocumento* k : kv::fe::clases_documento())
+  for (const kv::fe::ClaseFe* k : kv::fe::clases_documento())
     if (k->clase == n) e.clase = k;
   return kv::fe::intercambiar(e, c, m, url, cuerpo);
 }

@@ -21,13 +21,13 @@
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
 
-using kv::fe::ClaseDocumento;
+using kv::fe::ClaseFe;
 using kv::fe::Documento;
 using kv::fe::Proveedor;
 
 namespace {
 
-TEST(ClaseDocumento, PuertaPorClase) {
+TEST(ClaseFe, PuertaPorClase) {
   struct Caso {
     int tipo;
     bool anulada;
@@ -56,7 +56,7 @@ TEST(ClaseDocumento, PuertaPorClase) {
   EXPECT_EQ(kv::fe::clase_documento(99), nullptr);
 }
 
-TEST(ClaseDocumento, RutaPorClave) {
+TEST(ClaseFe, RutaPorClave) {
   struct Caso {
     int tipo;
     const char* clave;
@@ -203,8 +203,8 @@ class EnvioNota : public ::testing::Test {
 };
 
 TEST_F(EnvioNota, ProveedorPropioDeLaFacturaOVacio) {
-  const ClaseDocumento& nd = *kv::fe::clase_documento(41);
-  const ClaseDocumento& nc = *kv::fe::clase_documento(42);
+  const ClaseFe& nd = *kv::fe::clase_documento(41);
+  const ClaseFe& nc = *kv::fe::clase_documento(42);
   QString cufe;
   // The debit note's own range, compared as integers ("000001" inside "1"-"5000").
   Documento n = kv::fe::leer_documento(e.dm->Ketrova, nd, id_nd);
@@ -222,7 +222,7 @@ TEST_F(EnvioNota, ProveedorPropioDeLaFacturaOVacio) {
   EXPECT_EQ(p.clave_fe, "clave-fe");
   EXPECT_EQ(cufe, "cufe-fe1234");
   // The return asks for its representation on its own row only, and reads no CUFE.
-  const ClaseDocumento& dv = *kv::fe::clase_documento(33);
+  const ClaseFe& dv = *kv::fe::clase_documento(33);
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE TIDO_COD IN (31, 33)");
   cufe.clear();
   n = kv::fe::leer_documento(e.dm->Ketrova, dv, 5700);

@@ -305,7 +305,7 @@ class NotasRutas : public NotasXml {
     return x;
   }
   QString codigo(int tipo) {
-    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
+    const kv::fe::ClaseFe& c = *kv::fe::clase_documento(tipo);
     return valor(QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {id(tipo)});
   }
   QString ruta(const QString& relativa) const { return kv::net::ruta_en_instalacion(e.inst.directorio(), relativa); }
