@@ -53,17 +53,18 @@ enum class Clase {
 struct ClaseFe {
   int tipo;  // 31, 33, 41, 42; 21, 24, 51, 52
   Clase clase;
-  const char* tabla;          // the document's table
-  const char* columna;        // its column prefix ("FACT", "DEVT"...); the key is <columna>_ID
-  const char* numero;         // the column of its number
-  const char* codigo;         // the column that receives the provider's code
-  const char* referencia;     // the referenced invoice: prefix followed by its 8-digit number; nullptr for none
-  const char* remision;       // the delivery note it comes from (the return's DEVT_REMID); nullptr for none
-  const char* cufe;           // the referenced invoice's CUFE, written beside the code; nullptr for none
-  const char* vista;          // its print rows' procedure, PROC(ID, MONEDA)
-  const char* col_prefijo;    // the print rows' prefix column
-  const char* punto_venta;    // the point of sale a refusal may block; nullptr for none
-  const char* marcas;         // the table of the send reservation (ReservaEnvio)
+  bool compra = false;      // a purchase kind: the supplier's support document (21, 51) or its adjustment note (24, 52)
+  const char* tabla;        // the document's table
+  const char* columna;      // its column prefix ("FACT", "DEVT"...); the key is <columna>_ID
+  const char* numero;       // the column of its number
+  const char* codigo;       // the column that receives the provider's code
+  const char* referencia;   // the referenced invoice: prefix followed by its 8-digit number; nullptr for none
+  const char* remision;     // the delivery note it comes from (the return's DEVT_REMID); nullptr for none
+  const char* cufe;         // the referenced invoice's CUFE, written beside the code; nullptr for none
+  const char* vista;        // its print rows' procedure, PROC(ID, MONEDA)
+  const char* col_prefijo;  // the print rows' prefix column
+  const char* punto_venta;  // the point of sale a refusal may block; nullptr for none
+  const char* marcas;       // the table of the send reservation (ReservaEnvio)
   bool puerta_configuracion;  // sent only with the automatic send on or the forced flag set
   bool fila_con_codigo;       // the provider row is read for a document that has its code (its stored PDF)
   bool requiere_usuario;      // a provider row without AUTO_TOKENEMP counts as none

@@ -91,11 +91,6 @@ const ClaseDataico& clase_dataico(Clase k) {
                    credito_proveedor);
 }
 
-bool de_compra(Clase k) {
-  return k == Clase::FacturaCompra || k == Clase::DevolucionCompra || k == Clase::DebitoProveedor ||
-         k == Clase::CreditoProveedor;
-}
-
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
 QString unir(const QString& a, const QString& b) { return b.isEmpty() ? a : a + " " + b; }
 // "dd/mm/yyyy", as DATAICO reads dates.
@@ -359,7 +354,7 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
     error = "No se encontró " + QString::fromUtf8(e.clase->documento) + " para enviarla a DATAICO.";
     return {};
   }
-  if (de_compra(k)) return texto_documento(documento_compra(e, v, t));
+  if (e.clase->compra) return texto_documento(documento_compra(e, v, t));
   Json d;
   d["env"] = e.modo_debug_fe ? "PRUEBAS" : "PRODUCCION";
   d["dataico_account_id"] = cadena(e.proveedor.token_fe);

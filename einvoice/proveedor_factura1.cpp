@@ -1150,7 +1150,7 @@ QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString&
 
 QByteArray documento_factura1(Envio& e, QString& error) {
   error.clear();
-  if (e.clase->clase >= Clase::FacturaCompra) return soporte_factura1(e, VistaFactura(*e.db, *e.clase, e.id), error);
+  if (e.clase->compra) return soporte_factura1(e, VistaFactura(*e.db, *e.clase, e.id), error);
   if (e.clase->clase == Clase::Factura) {
     const VistaFactura v(*e.db, *e.clase, e.id, e.moneda_extranjera,
                          orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));

@@ -1544,12 +1544,12 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
-  if (e.clase->clase >= Clase::FacturaCompra)
-    return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
+  if (e.clase->compra) return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
   const bool factura_ = e.clase->clase == Clase::Factura;
   // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
   // in TDC.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase >= Clase::Debito && e.moneda_extranjera, {},
+  const VistaFactura v(*e.db, *e.clase, e.id,
+                       (e.clase->clase == Clase::Debito || e.clase->clase == Clase::Credito) && e.moneda_extranjera, {},
                        factura_ ? nullptr : &alias_notas());
   return documento_facturatech(e, v, error, aviso);
 }
@@ -1557,7 +1557,7 @@ QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
   error.clear();
   if (e.clase->clase == Clase::Factura) return factura_facturatech(e, v);
-  if (e.clase->clase >= Clase::FacturaCompra) return soporte_facturatech(e, v, error);
+  if (e.clase->compra) return soporte_facturatech(e, v, error);
   return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
 }
 
