@@ -37,14 +37,16 @@ struct ClaseDispapeles {
 };
 
 const ClaseDispapeles& clase_dispapeles(Clase k) {
-  static const ClaseDispapeles factura{"Enviar FACTURA ", true, "FACT_FECHADIAN"};
-  static const ClaseDispapeles devolucion{"Enviar Devolucion ", true, "DEVT_FECHADIAN"};
-  static const ClaseDispapeles debito{"Enviar Nota Debito ", false, nullptr};
-  static const ClaseDispapeles credito{"Enviar Nota Credito ", false, nullptr};
+  static const ClaseDispapeles factura{.titulo = "Enviar FACTURA ", .bloquea = true, .fecha = "FACT_FECHADIAN"};
+  static const ClaseDispapeles devolucion{.titulo = "Enviar Devolucion ", .bloquea = true, .fecha = "DEVT_FECHADIAN"};
+  static const ClaseDispapeles debito{.titulo = "Enviar Nota Debito ", .bloquea = false, .fecha = nullptr};
+  static const ClaseDispapeles credito{.titulo = "Enviar Nota Credito ", .bloquea = false, .fecha = nullptr};
   // The purchase invoice and return have no DISPAPELES route (their kinds do not name the key).
-  static const ClaseDispapeles sin_ruta{"", false, nullptr};
-  static const ClaseDispapeles debito_proveedor{"Enviar CARGO ", false, nullptr, true};
-  static const ClaseDispapeles credito_proveedor{"Enviar NOTA DS ", false, nullptr, true};
+  static const ClaseDispapeles sin_ruta{.titulo = "", .bloquea = false, .fecha = nullptr};
+  static const ClaseDispapeles debito_proveedor{
+      .titulo = "Enviar CARGO ", .bloquea = false, .fecha = nullptr, .mensaje_fe = true};
+  static const ClaseDispapeles credito_proveedor{
+      .titulo = "Enviar NOTA DS ", .bloquea = false, .fecha = nullptr, .mensaje_fe = true};
   return por_clase(k, factura, devolucion, debito, credito, sin_ruta, sin_ruta, debito_proveedor, credito_proveedor);
 }
 

@@ -108,8 +108,10 @@ struct TablaNotaCliente {
   const char* sin_referencia;
   const char* prefijo_ref;  // "nd", "nc": ndidfact, ndcod...
 };
-const TablaNotaCliente kDebito_factura1{"92", "5", "30", "32", "nd"};
-const TablaNotaCliente kCreditoCliente{"91", "4", "20", "22", "nc"};
+const TablaNotaCliente kDebito_factura1{
+    .tipocomprobante = "92", .xslt = "5", .con_referencia = "30", .sin_referencia = "32", .prefijo_ref = "nd"};
+const TablaNotaCliente kCreditoCliente{
+    .tipocomprobante = "91", .xslt = "4", .con_referencia = "20", .sin_referencia = "22", .prefijo_ref = "nc"};
 
 // The number of the authorisation of this kind that covers the note.
 QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& folio) {
@@ -1197,21 +1199,66 @@ struct ClaseFactura1 {
 };
 
 const ClaseFactura1& clase_factura1(Clase k) {
-  static const ClaseFactura1 factura_factura1{
-      "\\Facturacion\\", "Autenticacion envio de FACTURA ", "Envio de FACTURA ", "FV", true, "FV", true};
-  static const ClaseFactura1 devolucion_factura1{
-      "\\Facturacion\\", "Autenticacion envio de DEVOLUCION ", "Envio DEVOLUCION ", nullptr, false, "DV", false};
-  static const ClaseFactura1 debito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "ND", false, nullptr, false};
-  static const ClaseFactura1 credito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "NC", false, nullptr,
-                                     false};
-  static const ClaseFactura1 factura_compra{
-      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
-  static const ClaseFactura1 devolucion_compra{
-      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
-  static const ClaseFactura1 debito_proveedor{
-      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
-  static const ClaseFactura1 credito_proveedor{
-      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "NDS", false, nullptr, false, true};
+  static const ClaseFactura1 factura_factura1{.carpeta = "\\Facturacion\\",
+                                              .autenticacion = "Autenticacion envio de FACTURA ",
+                                              .envio = "Envio de FACTURA ",
+                                              .respuesta = "FV",
+                                              .por_estado = true,
+                                              .representacion = "FV",
+                                              .log_propio = true};
+  static const ClaseFactura1 devolucion_factura1{.carpeta = "\\Facturacion\\",
+                                                 .autenticacion = "Autenticacion envio de DEVOLUCION ",
+                                                 .envio = "Envio DEVOLUCION ",
+                                                 .respuesta = nullptr,
+                                                 .por_estado = false,
+                                                 .representacion = "DV",
+                                                 .log_propio = false};
+  static const ClaseFactura1 debito{.carpeta = "\\Cartera\\",
+                                    .autenticacion = "Autenticacion envio NC ",
+                                    .envio = "Envio NC ",
+                                    .respuesta = "ND",
+                                    .por_estado = false,
+                                    .representacion = nullptr,
+                                    .log_propio = false};
+  static const ClaseFactura1 credito{.carpeta = "\\Cartera\\",
+                                     .autenticacion = "Autenticacion envio NC ",
+                                     .envio = "Envio NC ",
+                                     .respuesta = "NC",
+                                     .por_estado = false,
+                                     .representacion = nullptr,
+                                     .log_propio = false};
+  static const ClaseFactura1 factura_compra{.carpeta = "\\Compras\\",
+                                            .autenticacion = "Autenticacion envio DS ",
+                                            .envio = "Envio de DS ",
+                                            .respuesta = "DS",
+                                            .por_estado = false,
+                                            .representacion = nullptr,
+                                            .log_propio = false,
+                                            .soporte = true};
+  static const ClaseFactura1 devolucion_compra{.carpeta = "\\Compras\\",
+                                               .autenticacion = "Autenticacion envio DS ",
+                                               .envio = "Envio de DS ",
+                                               .respuesta = "DS",
+                                               .por_estado = false,
+                                               .representacion = nullptr,
+                                               .log_propio = false,
+                                               .soporte = true};
+  static const ClaseFactura1 debito_proveedor{.carpeta = "\\Cxpagar\\",
+                                              .autenticacion = "Autenticacion envio DS ",
+                                              .envio = "Envio de DS ",
+                                              .respuesta = "DS",
+                                              .por_estado = false,
+                                              .representacion = nullptr,
+                                              .log_propio = false,
+                                              .soporte = true};
+  static const ClaseFactura1 credito_proveedor{.carpeta = "\\Cxpagar\\",
+                                               .autenticacion = "Autenticacion envio DS ",
+                                               .envio = "Envio de DS ",
+                                               .respuesta = "NDS",
+                                               .por_estado = false,
+                                               .representacion = nullptr,
+                                               .log_propio = false,
+                                               .soporte = true};
   return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, factura_compra, devolucion_compra,
                    debito_proveedor, credito_proveedor);
 }

@@ -53,23 +53,30 @@ struct ClaseFacturatech {
 };
 
 const ClaseFacturatech& clase_facturatech(Clase k) {
-  static const ClaseFacturatech factura_facturatech{"\\facturacion\\", true, " FACTURA ", true};
-  static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
-  static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
-  static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
+  static const ClaseFacturatech factura_facturatech{
+      .carpeta = "\\facturacion\\", .direccion_de_fila = true, .titulo = " FACTURA ", .bloquea = true};
+  static const ClaseFacturatech devolucion{
+      .carpeta = "\\facturacion\\", .direccion_de_fila = true, .titulo = " DEVOLUCION ", .bloquea = false};
+  static const ClaseFacturatech debito{
+      .carpeta = "\\cartera\\", .direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
+  static const ClaseFacturatech credito{
+      .carpeta = "\\cartera\\", .direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
   // The purchase kinds: the support-document service's operations; the download by prefix and number in its
   // namespace, except the purchase invoice's by prefix and folio.
   const auto soporte = [](const char* carpeta, std::array<const char*, 3> titulos, bool por_mensaje) {
-    ClaseFacturatech c{carpeta, false, nullptr, false};
-    c.soporte = true;
-    c.subida = "uploadDocument";
-    c.estado = "documentStatus";
-    c.descarga = "downloadCUDS";
-    c.miembro_prefijo = "prefix";
-    c.miembro_numero = "number";
-    c.descarga_en_soporte = true;
+    ClaseFacturatech c{.carpeta = carpeta,
+                       .direccion_de_fila = false,
+                       .titulo = nullptr,
+                       .bloquea = false,
+                       .soporte = true,
+                       .subida = "uploadDocument",
+                       .estado = "documentStatus",
+                       .descarga = "downloadCUDS",
+                       .miembro_prefijo = "prefix",
+                       .miembro_numero = "number",
+                       .descarga_en_soporte = true,
+                       .estado_por_mensaje = por_mensaje};
     std::copy(titulos.begin(), titulos.end(), c.titulos);
-    c.estado_por_mensaje = por_mensaje;
     return c;
   };
   static const ClaseFacturatech factura_compra = [&] {
@@ -927,10 +934,38 @@ struct SoporteFacturatech {
 
 const SoporteFacturatech& soporte_facturatech(Clase k) {
   static const SoporteFacturatech vacio{};
-  static const SoporteFacturatech factura{"DS", "05", "PREF", false, false, true, "VENCE", "VENCE"};
-  static const SoporteFacturatech devolucion{"NC", "95", "PREF", false, false, false, "FECHA", "FECHA"};
-  static const SoporteFacturatech debito{"DS", "05", "PREFIJO", true, true, true, "VENCE", "VENCE"};
-  static const SoporteFacturatech credito{"NC", "95", "PREFIJO", true, true, false, "FECHA", "FECHA"};
+  static const SoporteFacturatech factura{.tipo_enc = "DS",
+                                          .operacion = "05",
+                                          .prefijo = "PREF",
+                                          .sin_entero = false,
+                                          .nota_proveedor = false,
+                                          .retenciones = true,
+                                          .vence_enc = "VENCE",
+                                          .vence_mep = "VENCE"};
+  static const SoporteFacturatech devolucion{.tipo_enc = "NC",
+                                             .operacion = "95",
+                                             .prefijo = "PREF",
+                                             .sin_entero = false,
+                                             .nota_proveedor = false,
+                                             .retenciones = false,
+                                             .vence_enc = "FECHA",
+                                             .vence_mep = "FECHA"};
+  static const SoporteFacturatech debito{.tipo_enc = "DS",
+                                         .operacion = "05",
+                                         .prefijo = "PREFIJO",
+                                         .sin_entero = true,
+                                         .nota_proveedor = true,
+                                         .retenciones = true,
+                                         .vence_enc = "VENCE",
+                                         .vence_mep = "VENCE"};
+  static const SoporteFacturatech credito{.tipo_enc = "NC",
+                                          .operacion = "95",
+                                          .prefijo = "PREFIJO",
+                                          .sin_entero = true,
+                                          .nota_proveedor = true,
+                                          .retenciones = false,
+                                          .vence_enc = "FECHA",
+                                          .vence_mep = "FECHA"};
   return por_clase(k, vacio, vacio, vacio, vacio, factura, devolucion, debito, credito);
 }
 

@@ -36,14 +36,44 @@ struct ClasePlemsi {
 };
 
 const ClasePlemsi& clase_plemsi(Clase k) {
-  static const ClasePlemsi factura{"billing/invoice", "Enviar FACTURA ", true, nullptr, true};
-  static const ClasePlemsi devolucion{"billing/credit", "Enviar Devolucion ", true, "QRCode", false};
-  static const ClasePlemsi debito{"billing/debit", "Enviar FACTURA ", false, "QRStr", false};
-  static const ClasePlemsi credito{"billing/credit", "Enviar FACTURA ", false, "QRCode", false};
-  static const ClasePlemsi factura_compra{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi devolucion_compra{"purchase/credit", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi debito_proveedor{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi credito_proveedor{"purchase/credit", "Enviar NDS ", true, nullptr, false, true};
+  static const ClasePlemsi factura{
+      .servicio = "billing/invoice", .titulo = "Enviar FACTURA ", .exito = true, .siguiente = nullptr, .bloquea = true};
+  static const ClasePlemsi devolucion{.servicio = "billing/credit",
+                                      .titulo = "Enviar Devolucion ",
+                                      .exito = true,
+                                      .siguiente = "QRCode",
+                                      .bloquea = false};
+  static const ClasePlemsi debito{
+      .servicio = "billing/debit", .titulo = "Enviar FACTURA ", .exito = false, .siguiente = "QRStr", .bloquea = false};
+  static const ClasePlemsi credito{.servicio = "billing/credit",
+                                   .titulo = "Enviar FACTURA ",
+                                   .exito = false,
+                                   .siguiente = "QRCode",
+                                   .bloquea = false};
+  static const ClasePlemsi factura_compra{.servicio = "purchase/invoice",
+                                          .titulo = "Enviar DS ",
+                                          .exito = true,
+                                          .siguiente = nullptr,
+                                          .bloquea = false,
+                                          .lista_errores = true};
+  static const ClasePlemsi devolucion_compra{.servicio = "purchase/credit",
+                                             .titulo = "Enviar DS ",
+                                             .exito = true,
+                                             .siguiente = nullptr,
+                                             .bloquea = false,
+                                             .lista_errores = true};
+  static const ClasePlemsi debito_proveedor{.servicio = "purchase/invoice",
+                                            .titulo = "Enviar DS ",
+                                            .exito = true,
+                                            .siguiente = nullptr,
+                                            .bloquea = false,
+                                            .lista_errores = true};
+  static const ClasePlemsi credito_proveedor{.servicio = "purchase/credit",
+                                             .titulo = "Enviar NDS ",
+                                             .exito = true,
+                                             .siguiente = nullptr,
+                                             .bloquea = false,
+                                             .lista_errores = true};
   return por_clase(k, factura, devolucion, debito, credito, factura_compra, devolucion_compra, debito_proveedor,
                    credito_proveedor);
 }
