@@ -31,6 +31,8 @@ const ClaseFe kFactura{.tipo = 31,
                        .orden_contingencia = {"PLEMSI", "DISPAPELES", "FACTURA1"},
                        .sin_ruta = {"CARVAJAL", "YABI"},
                        .carpeta = "\\Facturacion\\",
+                       .espera_principal = std::chrono::seconds(90),
+                       .espera_secundario = std::chrono::seconds(30),
                        .nombre = "factura",
                        .documento = "la factura",
                        .nombre_codigo = "CUFE"};
@@ -52,6 +54,8 @@ const ClaseFe kDevolucion{
     .respaldo_factura = true,
     .orden = {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "PLEMSI", "DATAICO", "DIANKETROVA"},
     .carpeta = "\\Facturacion\\",
+    .espera_principal = std::chrono::seconds(90),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota Crédito",
     .documento = "la devolución",
     .nombre_codigo = "CUDE"};
@@ -72,6 +76,8 @@ const ClaseFe kDebito{
     .cufe_respaldo = true,
     .orden = {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "DIANKETROVA"},
     .carpeta = "\\Cartera\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota débito",
     .documento = "la nota débito",
     .nombre_codigo = "CUDE"};
@@ -92,6 +98,8 @@ const ClaseFe kCredito{
     .cufe_respaldo = true,
     .orden = {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "PLEMSI", "DIANKETROVA"},
     .carpeta = "\\Cartera\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota Crédito",
     .documento = "la nota crédito",
     .nombre_codigo = "CUDE"};
@@ -114,11 +122,12 @@ const ClaseFe kFacturaCompra{.tipo = 21,
                              .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
                              .sin_ruta = kSinRutaCompra,
                              .carpeta = "\\Compras\\",
+                             .espera_principal = std::chrono::seconds(30),
+                             .espera_secundario = std::chrono::seconds(30),
                              .nombre = "factura de compra",
                              .documento = "la factura de compra",
                              .nombre_codigo = "CUDS",
-                             .vendedor = "NULL",
-                             .rutas_posteriores = true};
+                             .vendedor = "NULL"};
 const ClaseFe kDevolucionCompra{.tipo = 24,
                                 .clase = Clase::DevolucionCompra,
                                 .compra = true,
@@ -132,12 +141,13 @@ const ClaseFe kDevolucionCompra{.tipo = 24,
                                 .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
                                 .sin_ruta = kSinRutaCompra,
                                 .carpeta = "\\Compras\\",
+                                .espera_principal = std::chrono::seconds(30),
+                                .espera_secundario = std::chrono::seconds(30),
                                 .nombre = "nota de ajuste",
                                 .documento = "la devolución de compra",
                                 .nombre_codigo = "CUDS",
                                 .vendedor = "NULL",
-                                .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)",
-                                .rutas_posteriores = true};
+                                .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)"};
 const ClaseFe kDebitoProveedor{.tipo = 51,
                                .clase = Clase::DebitoProveedor,
                                .compra = true,
@@ -151,12 +161,13 @@ const ClaseFe kDebitoProveedor{.tipo = 51,
                                .puerta_configuracion = true,
                                .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
                                .carpeta = "\\Cxpagar\\",
+                               .espera_principal = std::chrono::seconds(30),
+                               .espera_secundario = std::chrono::seconds(30),
                                .nombre = "nota débito de proveedor",
                                .documento = "la nota débito del proveedor",
                                .nombre_codigo = "CUDS",
                                .vendedor = "NULL",
-                               .libreria_hka = true,
-                               .rutas_posteriores = true};
+                               .libreria_hka = true};
 // The support document a credit note adjusts is a purchase invoice (21), a debit note (51) or a weekly
 // summary (any other type).
 const ClaseFe kCreditoProveedor{
@@ -172,6 +183,8 @@ const ClaseFe kCreditoProveedor{
     .marcas = "NOTAS_ENVIO_FE",
     .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
     .carpeta = "\\Cxpagar\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "nota crédito de proveedor",
     .documento = "la nota crédito del proveedor",
     .nombre_codigo = "CUDS",
@@ -188,16 +201,7 @@ const ClaseFe kCreditoProveedor{
         "LEFT(TRIM(NCPR_DOCSOPORTE), MAXVALUE(CHAR_LENGTH(TRIM(NCPR_DOCSOPORTE)) - 6, 0)) AS PREFIJO, "
         "RIGHT(TRIM(NCPR_DOCSOPORTE), 6) AS NUMERO FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = ?) R",
     .libreria_hka = true,
-    .requiere_clave = true,
-    .rutas_posteriores = true};
-
-// The web keys whose routes serve the purchase kinds already.
-const QStringList& rutas_compra() {
-  static const QStringList t{
-      "FACTURATECH", "FACTURA1", "PLEMSI", "DATAICO", "DISPAPELES",
-  };
-  return t;
-}
+    .requiere_clave = true};
 
 bool es_entero(const QString& t) {
   bool ok = false;
@@ -503,13 +507,6 @@ void enviar(Envio& e) {
     } else {
       e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
-      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria && !rutas_compra().contains(e.ruta)) {
-        // Its web route comes in a later version: said in the status bar, nothing sent.
-        if (e.aviso)
-          e.aviso("La ruta " + e.ruta + " de " + QString::fromUtf8(c->documento) + " llega en una versión posterior; " +
-                  e.prefijo + e.numero + " no se envió.");
-        e.ruta.clear();
-      }
       if (!e.ruta.isEmpty()) enviar_por_ruta(e);
     }
   }

@@ -1,11 +1,12 @@
-// The submission of an electronic document from its print window's creation, before the window shows: the
-// sales invoice (type 31), the credit note of a sales return (33), the customer debit note (41) and the
-// customer credit note (42). One sender for every kind: the kinds are rows of one table (ClaseFe) that
-// says what tells them apart (the gate, the document's row and code column, the provider row and its fallback,
-// the route keys and their order, the send reservation, the library call, the write-back, the messages, the
-// e-mail), and each provider's route serves every kind with its own table of differences (proveedores.h).
-// A failed submission leaves the document without code, says why, and never stops the print. Example, from a
-// print window's creation:
+// The submission of an electronic document from its print window's creation, before the window shows, for the
+// eight kinds: the sales invoice (type 31), the credit note of a sales return (33), the customer debit note (41)
+// and the customer credit note (42); the purchase invoice's support document (21), the purchase return's
+// adjustment note (24), the supplier debit note's support document (51) and the supplier credit note's
+// adjustment note (52). One sender for every kind: the kinds are rows of one table (ClaseFe) that says what tells
+// them apart (the gate, the document's row and code column, the provider row and its fallback, the route keys and
+// their order, the send reservation, the area folder, the waits, the messages, the e-mail), and each provider's
+// route serves every kind with its own table of differences (proveedores.h). A failed submission leaves the
+// document without code, says why, and never stops the print. Example, from a print window's creation:
 //   kv::fe::Envio e;  // db, installation, user, kind, the document's id, the window's parts
 //   e.tipo = 33;
 //   e.id = id_devolucion;
@@ -45,11 +46,10 @@ enum class Clase {
   CreditoProveedor
 };
 
-// What tells one kind's submission from another's. The purchase kinds (21 purchase invoice, 24 purchase return,
-// 51 supplier debit note, 52 supplier credit note) join as rows: their tables, code columns, gate (the
-// automatic-send key, or the referenced support document's code), their provider row (the referenced
-// document's type and prefix, the number compared as text), their library rule and keys, their log folders
-// ("\Compras\", "\Cxpagar\") and their titles.
+// What tells one kind's submission from another's, a row per kind. A new kind is a row here and a row at its
+// place in each route's and provider's table (por_clase); the purchase kinds' rows give their gate (the
+// automatic-send key, or the referenced support document's code), their provider row (the referenced document's
+// type and prefix), their library rule and keys, their area folders ("\Compras\", "\Cxpagar\") and titles.
 struct ClaseFe {
   int tipo;  // 31, 33, 41, 42; 21, 24, 51, 52
   Clase clase;
@@ -74,7 +74,13 @@ struct ClaseFe {
   QStringList orden;          // the provider keys of its own routes, in the order they are tried
   QStringList orden_contingencia;
   QStringList sin_ruta;  // keys of other kinds' routes: no route of this kind, and never the library's
-  const char* carpeta;   // the area folder: library work, request log ("\Facturacion\", "\Cartera\")
+  // The area folder of every route's files and request log ("\Facturacion\", "\Cartera\", "\Compras\",
+  // "\Cxpagar\"), the library's work folder below it.
+  const char* carpeta;
+  // How long a web route waits for its provider on each client: the main one (the document) and the second
+  // (log-ins, status and code queries).
+  std::chrono::seconds espera_principal;
+  std::chrono::seconds espera_secundario;
   // Messages: "la factura electrónica", "la Nota Crédito electrónica"... are nombre() below.
   const char* nombre;                 // "factura", "Nota Crédito", "Nota débito": "la <nombre> electrónica <number>"
   const char* documento;              // "la factura", "la devolución", "la nota débito"
@@ -84,9 +90,8 @@ struct ClaseFe {
   // (prefix followed by its 6-character number), that document's type and its code; nullptr for none. A kind
   // with it is sent only when the reference has its code, and its provider row is the reference's.
   const char* sql_referencia = nullptr;
-  bool libreria_hka = false;       // the library runs only for the empty key or "HKA" (else for every key of no route)
-  bool requiere_clave = false;     // without user and password no route at all
-  bool rutas_posteriores = false;  // its web keys without a purchase route yet: said, nothing sent
+  bool libreria_hka = false;    // the library runs only for the empty key or "HKA" (else for every key of no route)
+  bool requiere_clave = false;  // without user and password no route at all
 };
 
 // A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
@@ -99,7 +104,7 @@ const T& por_clase(Clase k, const T& factura, const Resto&... resto) {
   return *filas[int(k)];
 }
 
-// The row of a document type (31, 33, 41, 42); nullptr for any other.
+// The row of a document type (31, 33, 41, 42, 21, 24, 51, 52); nullptr for any other.
 const ClaseFe* clase_documento(int tipo);
 // Every row of the table.
 const std::vector<const ClaseFe*>& clases_documento();
@@ -197,8 +202,8 @@ struct Envio {
 
 // The whole step of the print window's creation: reads the document, applies its kind's gate, takes it for
 // this desk (another desk sending it at the same time: told, nothing sent), reads the provider row, runs the
-// one route it names (a route of a later version says so in the status bar), clears the forced flag, and for
-// the return mails its PDF when configured. Failures are told through e.mensaje.
+// one route it names, clears the forced flag, and for the return mails its PDF when configured. Failures are
+// told through e.mensaje.
 void enviar(Envio& e);
 
 // The step of a print window's creation that needs nothing of the window but its document (the purchase kinds):

@@ -400,12 +400,19 @@ Clase clase_de(const Envio& e) { return e.clase ? e.clase->clase : Clase::Factur
 
 }  // namespace
 
+std::chrono::milliseconds espera_fe(const Envio& e, ClienteFe c) {
+  if (e.tiempo_limite_fe.count() > 0) return e.tiempo_limite_fe;
+  if (!e.clase) return {};
+  return c == ClienteFe::Principal ? e.clase->espera_principal : e.clase->espera_secundario;
+}
+
 kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo) {
   const FilaCabecera& f = fila_cabecera(e.proveedor_fe, clase_de(e), c, m);
   kv::net::Peticion p;
   p.url = direccion_fila(f, url, e.modo_debug_fe);
   p.cuerpo = cuerpo;
   p.cabecera_completa = f.completa;
+  p.tiempo_limite = espera_fe(e, c);
   const QByteArray clave = e.proveedor.clave_fe.toUtf8();
   for (const LineaCabecera& l : f.lineas) {
     switch (l.tipo) {
@@ -534,11 +541,6 @@ kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, ModoFe m, const QString& 
   kv::net::Peticion p = peticion_fe(e, c, m, url, cuerpo);
   p.cuerpo_secreto = tipo != CuerpoFe::Comun;
   p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
-  p.tiempo_limite = e.tiempo_limite_fe;
-  // The customer notes' windows wait 30 s for a document; the invoice's and the return's the client's own.
-  const Clase k = clase_de(e);
-  if (p.tiempo_limite.count() == 0 && c == ClienteFe::Principal && (k == Clase::Debito || k == Clase::Credito))
-    p.tiempo_limite = std::chrono::seconds(30);
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
   kv::net::Respuesta r =
       en_cliente(c, e.dir_instalacion, p.url, [&p](kv::net::ClienteHttps& cliente) { return cliente.enviar(p); });

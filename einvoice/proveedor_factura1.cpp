@@ -1,8 +1,8 @@
-// FACTURA1: every kind as FACTURA1's XML document, written to "Facturacion/<P><N>.XML" (the invoice, the return) or
-// "Cartera/<P><N>.XML" (the customer notes), a log-in for a session token, the document posted Base64 in JSON,
+// FACTURA1: every kind as FACTURA1's XML document, written to the kind's area folder ("Facturacion/<P><N>.XML",
+// "Cartera/...", "Compras/...", "Cxpagar/..."), a log-in for a session token, the document posted Base64 in JSON,
 // its code (or that of a document the provider already holds) stored; then the invoice's annex the user picks and
 // the program's own representation of the invoice or the return uploaded. The answers are kept in the area folder
-// ("FV<P><N>.TXT", "ND...", "NC...", "PDF..."); the invoice's exchanges go to "Facturacion/LOGREST<P>.TXT".
+// ("FV<P><N>.TXT", "ND...", "NC...", "DS...", "PDF..."); the invoice's exchanges go to "Facturacion/LOGREST<P>.TXT".
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -1186,7 +1186,6 @@ namespace {
 
 // What each kind sends, keeps and reads where they differ.
 struct ClaseFactura1 {
-  const char* carpeta;        // the document's file, its kept answers
   const char* autenticacion;  // the log titles of the log-in and of the document
   const char* envio;
   const char* respuesta;       // the kept answer's file: its prefix ("FV"); nullptr: not kept
@@ -1199,60 +1198,52 @@ struct ClaseFactura1 {
 };
 
 const ClaseFactura1& clase_factura1(Clase k) {
-  static const ClaseFactura1 factura_factura1{.carpeta = "\\Facturacion\\",
-                                              .autenticacion = "Autenticacion envio de FACTURA ",
+  static const ClaseFactura1 factura_factura1{.autenticacion = "Autenticacion envio de FACTURA ",
                                               .envio = "Envio de FACTURA ",
                                               .respuesta = "FV",
                                               .por_estado = true,
                                               .representacion = "FV",
                                               .log_propio = true};
-  static const ClaseFactura1 devolucion_factura1{.carpeta = "\\Facturacion\\",
-                                                 .autenticacion = "Autenticacion envio de DEVOLUCION ",
+  static const ClaseFactura1 devolucion_factura1{.autenticacion = "Autenticacion envio de DEVOLUCION ",
                                                  .envio = "Envio DEVOLUCION ",
                                                  .respuesta = nullptr,
                                                  .por_estado = false,
                                                  .representacion = "DV",
                                                  .log_propio = false};
-  static const ClaseFactura1 debito{.carpeta = "\\Cartera\\",
-                                    .autenticacion = "Autenticacion envio NC ",
+  static const ClaseFactura1 debito{.autenticacion = "Autenticacion envio NC ",
                                     .envio = "Envio NC ",
                                     .respuesta = "ND",
                                     .por_estado = false,
                                     .representacion = nullptr,
                                     .log_propio = false};
-  static const ClaseFactura1 credito{.carpeta = "\\Cartera\\",
-                                     .autenticacion = "Autenticacion envio NC ",
+  static const ClaseFactura1 credito{.autenticacion = "Autenticacion envio NC ",
                                      .envio = "Envio NC ",
                                      .respuesta = "NC",
                                      .por_estado = false,
                                      .representacion = nullptr,
                                      .log_propio = false};
-  static const ClaseFactura1 factura_compra{.carpeta = "\\Compras\\",
-                                            .autenticacion = "Autenticacion envio DS ",
+  static const ClaseFactura1 factura_compra{.autenticacion = "Autenticacion envio DS ",
                                             .envio = "Envio de DS ",
                                             .respuesta = "DS",
                                             .por_estado = false,
                                             .representacion = nullptr,
                                             .log_propio = false,
                                             .soporte = true};
-  static const ClaseFactura1 devolucion_compra{.carpeta = "\\Compras\\",
-                                               .autenticacion = "Autenticacion envio DS ",
+  static const ClaseFactura1 devolucion_compra{.autenticacion = "Autenticacion envio DS ",
                                                .envio = "Envio de DS ",
                                                .respuesta = "DS",
                                                .por_estado = false,
                                                .representacion = nullptr,
                                                .log_propio = false,
                                                .soporte = true};
-  static const ClaseFactura1 debito_proveedor{.carpeta = "\\Cxpagar\\",
-                                              .autenticacion = "Autenticacion envio DS ",
+  static const ClaseFactura1 debito_proveedor{.autenticacion = "Autenticacion envio DS ",
                                               .envio = "Envio de DS ",
                                               .respuesta = "DS",
                                               .por_estado = false,
                                               .representacion = nullptr,
                                               .log_propio = false,
                                               .soporte = true};
-  static const ClaseFactura1 credito_proveedor{.carpeta = "\\Cxpagar\\",
-                                               .autenticacion = "Autenticacion envio DS ",
+  static const ClaseFactura1 credito_proveedor{.autenticacion = "Autenticacion envio DS ",
                                                .envio = "Envio de DS ",
                                                .respuesta = "NDS",
                                                .por_estado = false,
@@ -1329,9 +1320,6 @@ class RutaFactura1 {
   std::optional<QString> veredicto(const RespuestaFactura1& a);
   void anexo(bool previa);
   void representacion();
-  // A support document's answer: its code stored from a valid answer or from one of a document the provider
-  // already holds; documento and respuesta are the files of the document and of the answer.
-  void soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta);
   QByteArray pdf_factura(const QString& nombre);
   QByteArray pdf_devolucion(const QString& nombre);
 
@@ -1342,7 +1330,7 @@ class RutaFactura1 {
 };
 
 QString RutaFactura1::archivo(const QString& nombre) const {
-  const QString carpeta = kv::net::ruta_en_instalacion(e_.dir_instalacion, t_.carpeta, true);
+  const QString carpeta = kv::net::ruta_en_instalacion(e_.dir_instalacion, e_.clase->carpeta, true);
   if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) return {};
   return kv::net::ruta_segura(carpeta, kv::net::nombre_seguro(nombre));
 }
@@ -1396,7 +1384,7 @@ void RutaFactura1::correr() {
                           " no se envió: la dirección del proveedor FACTURA1 debe empezar por https://. Corríjala en "
                           "la autorización de numeración.");
   }
-  if (t_.log_propio) e_.log_fe = "\\Facturacion\\" + kv::net::nombre_seguro("LOGREST" + pref + ".TXT");
+  if (t_.log_propio) e_.log_fe = e_.clase->carpeta + kv::net::nombre_seguro("LOGREST" + pref + ".TXT");
 
   // The log-in: its body and its answer never reach the log.
   e_.log_rest = t_.autenticacion + pref + numero;
@@ -1427,36 +1415,27 @@ void RutaFactura1::correr() {
   const QString respuesta = t_.respuesta ? archivo(t_.respuesta + pref + folio_ + ".TXT") : QString();
   guardar_respuesta(respuesta, rd);
   const RespuestaFactura1 a = leer_factura1(rd.cuerpo);
-  if (t_.soporte) return soporte(a, ruta, respuesta);
   const std::optional<QString> codigo = veredicto(a);
   if (!codigo) return;
+  // Whatever the kind, an answer about another document stores nothing.
   if (const QString m = otro_documento(e_, pref, folio_, a.nombrado); !m.isEmpty()) return avisar(e_, m);
-  if (!guardar_codigo(e_, *codigo)) return;
-  codigo_ = *codigo;
-  if (!respuesta.isEmpty()) QFile::remove(respuesta);
-  if (a.existente && t_.por_estado) avisar(e_, "Factura previamente enviada con CUFE: " + codigo_);
-  if (t_.por_estado) anexo(a.existente);
-  representacion();
-}
-
-void RutaFactura1::soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta) {
-  if (!a.json) return avisar(e_, sin_codigo(e_));
-  if (!a.error.isEmpty()) {
-    if (a.existente && codigo_valido(a.codigo, 120) && guardar_codigo(e_, a.codigo)) {
-      QFile::remove(respuesta);
+  const bool guardado = guardar_codigo(e_, *codigo);
+  if (guardado && !respuesta.isEmpty()) QFile::remove(respuesta);
+  if (t_.soporte) {
+    // A support document the provider already held: its code kept, then said ("Error" and the provider's text),
+    // and its file goes.
+    if (!a.existente) return;
+    if (guardado) {
       avisar(e_, "Error");
-      QFile::remove(documento);
+      QFile::remove(ruta);
     }
     return avisar(e_, a.error);
   }
-  if (a.valido == "true") {
-    if (!codigo_valido(a.codigo, 120)) return avisar(e_, sin_codigo(e_));
-    if (guardar_codigo(e_, a.codigo)) QFile::remove(respuesta);
-    return;
-  }
-  if (!a.respuesta.isEmpty()) return avisar(e_, a.respuesta);
-  avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin error, validez ni lista de " +
-                 "respuestas.");
+  if (!guardado) return;
+  codigo_ = *codigo;
+  if (a.existente && t_.por_estado) avisar(e_, "Factura previamente enviada con CUFE: " + codigo_);
+  if (t_.por_estado) anexo(a.existente);
+  representacion();
 }
 
 std::optional<QString> RutaFactura1::veredicto(const RespuestaFactura1& a) {
@@ -1484,14 +1463,20 @@ std::optional<QString> RutaFactura1::veredicto(const RespuestaFactura1& a) {
       return std::nullopt;
     }
   } else if (a.error.isEmpty() && a.valido != "true") {
+    // Not valid: the provider's list of answers; without one, a support document says so always, a note only
+    // when the answer speaks of no validity at all.
     if (!a.respuesta.isEmpty())
       avisar(e_, a.respuesta);
+    else if (t_.soporte)
+      avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin error, validez ni lista de " +
+                     "respuestas.");
     else if (!a.con_validez)
       avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin validez ni CUDE.");
     return std::nullopt;
   }
   if (!codigo_valido(a.codigo, 120)) {
-    avisar(e_, sin_codigo(e_));
+    // A support document the provider already holds, without its code: the provider's text.
+    avisar(e_, t_.soporte && a.existente ? a.error : sin_codigo(e_));
     return std::nullopt;
   }
   return a.codigo;

@@ -1,7 +1,7 @@
-// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes),
-// written to "facturacion/<P><N>.XML" (the invoice, the return) or "cartera/<P><N>.XML" (the customer notes),
-// uploaded Base64 in a SOAP call, its status asked until it is signed ("SIGNED_XML") within a bounded wait, its
-// code fetched by prefix and folio and stored, the file deleted.
+// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes,
+// DOCUMENTO_SOPORTE for the purchase kinds), written to the kind's area folder ("Facturacion/<P><N>.XML",
+// "Cartera/...", "Compras/...", "Cxpagar/..."), uploaded Base64 in a SOAP call, its status asked until it is signed
+// ("SIGNED_XML") within a bounded wait, its code fetched by prefix and folio and stored, the file deleted.
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
@@ -33,7 +33,6 @@ namespace {
 
 // What each kind sends where they differ.
 struct ClaseFacturatech {
-  const char* carpeta;     // the document's file folder under the installation
   bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
   const char* titulo;      // after "Enviar", "TokenID", "Descarga CUFE" in the log; nullptr: no title
   bool bloquea;            // a refused upload blocks the point of sale
@@ -53,19 +52,14 @@ struct ClaseFacturatech {
 };
 
 const ClaseFacturatech& clase_facturatech(Clase k) {
-  static const ClaseFacturatech factura_facturatech{
-      .carpeta = "\\facturacion\\", .direccion_de_fila = true, .titulo = " FACTURA ", .bloquea = true};
-  static const ClaseFacturatech devolucion{
-      .carpeta = "\\facturacion\\", .direccion_de_fila = true, .titulo = " DEVOLUCION ", .bloquea = false};
-  static const ClaseFacturatech debito{
-      .carpeta = "\\cartera\\", .direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
-  static const ClaseFacturatech credito{
-      .carpeta = "\\cartera\\", .direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
+  static const ClaseFacturatech factura_facturatech{.direccion_de_fila = true, .titulo = " FACTURA ", .bloquea = true};
+  static const ClaseFacturatech devolucion{.direccion_de_fila = true, .titulo = " DEVOLUCION ", .bloquea = false};
+  static const ClaseFacturatech debito{.direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
+  static const ClaseFacturatech credito{.direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
   // The purchase kinds: the support-document service's operations; the download by prefix and number in its
   // namespace, except the purchase invoice's by prefix and folio.
-  const auto soporte = [](const char* carpeta, std::array<const char*, 3> titulos, bool por_mensaje) {
-    ClaseFacturatech c{.carpeta = carpeta,
-                       .direccion_de_fila = false,
+  const auto soporte = [](std::array<const char*, 3> titulos, bool por_mensaje) {
+    ClaseFacturatech c{.direccion_de_fila = false,
                        .titulo = nullptr,
                        .bloquea = false,
                        .soporte = true,
@@ -80,7 +74,7 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
     return c;
   };
   static const ClaseFacturatech factura_compra = [&] {
-    ClaseFacturatech c = soporte("\\compras\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
+    ClaseFacturatech c = soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
     c.descarga = "FtechAction.getCUFEFile";
     c.miembro_prefijo = "prefijo";
     c.miembro_numero = "folio";
@@ -88,11 +82,11 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
     return c;
   }();
   static const ClaseFacturatech devolucion_compra =
-      soporte("\\compras\\", {"Enviar NOTADS ", "TokenID NOTADS ", "Descarga CUDS Nota doc soporte "}, false);
+      soporte({"Enviar NOTADS ", "TokenID NOTADS ", "Descarga CUDS Nota doc soporte "}, false);
   static const ClaseFacturatech debito_proveedor =
-      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, true);
+      soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, true);
   static const ClaseFacturatech credito_proveedor =
-      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS Nota doc soporte "}, false);
+      soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS Nota doc soporte "}, false);
   return por_clase(k, factura_facturatech, devolucion, debito, credito, factura_compra, devolucion_compra,
                    debito_proveedor, credito_proveedor);
 }
@@ -1412,6 +1406,37 @@ void pausar(std::chrono::milliseconds t) {
   bucle.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The code of a download answer, for every kind: from an accepted answer whose code is clear and that names this
+// document, by the members the download was asked with (an answer that names another stores nothing, and says
+// which); else nullopt, the reason said ("Error consultando CUFE:", "...CUDS:"). The support documents keep the
+// code as it came, the sales kinds trimmed.
+std::optional<QString> leer_descarga(Envio& e, const kv::net::Respuesta& r, const ClaseFacturatech& t,
+                                     const char* miembro_prefijo, const char* miembro_numero) {
+  const QString consulta = QString("Error consultando ") + (t.soporte ? "CUDS:" : "CUFE:");
+  if (!aceptada(r)) {
+    avisar(e, consulta + texto_fallo(e, r));
+    return std::nullopt;
+  }
+  const QString codigo = valor_soap(r.cuerpo, "resourceData");
+  if (codigo.trimmed().isEmpty()) {
+    const QString error = valor_soap(r.cuerpo, "error");
+    avisar(e, error.isEmpty() ? sin_codigo(e) : consulta + decodificado(error));
+    return std::nullopt;
+  }
+  // An answer cut short, or one whose code is no code, is said as on every route.
+  if (!codigo_valido(codigo.trimmed(), 120)) {
+    avisar(e, sin_codigo(e));
+    return std::nullopt;
+  }
+  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, miembro_prefijo).trimmed(),
+                                   valor_soap(r.cuerpo, miembro_numero).trimmed()};
+  if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), nombrado); !m.isEmpty()) {
+    avisar(e, m);
+    return std::nullopt;
+  }
+  return t.soporte ? codigo : codigo.trimmed();
+}
+
 // The provider's three calls for a document already written: the upload, the status asked until it reads
 // "SIGNED_XML" (a status still being signed is asked again after a pause, each wait said in the status bar, up to
 // the bound of espera_firma), the code by prefix and folio. Returns the code of a clear answer that names this
@@ -1435,26 +1460,15 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
     return std::nullopt;
   }
   if (t.soporte) {
-    // The code of a clear answer, taken from the download: by the document's number, in the kind's operation,
-    // or by prefix and number in the support-document namespace on the recovery path.
+    // The code, downloaded by the document's prefix and number in the kind's operation, or by prefix and number
+    // in the support-document namespace on the recovery path.
     const auto descargar = [&](const char* operacion, const char* miembro_prefijo, const char* miembro_numero,
                                const QString& ns, const char* titulo_linea) -> std::optional<QString> {
       e.log_rest = titulo_soporte(titulo_linea);
       const kv::net::Respuesta r =
           llamar(e, ClienteFe::Secundario, operacion, {{miembro_prefijo, prefijo}, {miembro_numero, folio}}, ns,
                  d.direccion_descarga);
-      if (!aceptada(r)) {
-        avisar(e, "Error consultando CUDS:" + texto_fallo(e, r));
-        return std::nullopt;
-      }
-      // The code as it came, without trimming.
-      const QString codigo = valor_soap(r.cuerpo, "resourceData");
-      if (codigo.trimmed().isEmpty()) {
-        const QString error_codigo = valor_soap(r.cuerpo, "error");
-        avisar(e, error_codigo.isEmpty() ? sin_codigo(e) : "Error consultando CUDS:" + decodificado(error_codigo));
-        return std::nullopt;
-      }
-      return codigo;
+      return leer_descarga(e, r, t, miembro_prefijo, miembro_numero);
     };
     const QString codigo_subida = valor_soap(subida.cuerpo, "code");
     const QString mensaje_subida = decodificado(valor_soap(subida.cuerpo, "message"));
@@ -1547,30 +1561,8 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   // 3. The code, stored only from an accepted answer that names this document.
   e.log_rest = titulo("Descarga CUFE");
   const kv::net::Respuesta r =
-      llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", prefijo}, {"folio", folio}}, espacio);
-  if (!aceptada(r)) {
-    avisar(e, "Error consultando CUFE:" + texto_fallo(e, r));
-    return std::nullopt;
-  }
-  const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();
-  if (codigo.isEmpty()) {
-    const QString error_codigo = valor_soap(r.cuerpo, "error");
-    if (!error_codigo.isEmpty()) {
-      avisar(e, "Error consultando CUFE:" + decodificado(error_codigo));
-      return std::nullopt;
-    }
-  }
-  // An empty answer, one without the code or one cut short is said as on every route.
-  if (!codigo_valido(codigo, 120)) {
-    avisar(e, sin_codigo(e));
-    return std::nullopt;
-  }
-  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()};
-  if (const QString m = otro_documento(e, prefijo, folio, nombrado); !m.isEmpty()) {
-    avisar(e, m);
-    return std::nullopt;
-  }
-  return codigo;
+      llamar(e, ClienteFe::Secundario, t.descarga, {{t.miembro_prefijo, prefijo}, {t.miembro_numero, folio}}, espacio);
+  return leer_descarga(e, r, t, t.miembro_prefijo, t.miembro_numero);
 }
 
 }  // namespace
@@ -1613,7 +1605,7 @@ void ruta_facturatech(Envio& e) {
     e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
   // 1. The document, to its file.
   const QString nombre = kv::net::nombre_seguro(e.prefijo + sin_ceros(e.numero) + ".XML");
-  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, t.carpeta, true);
+  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, e.clase->carpeta, true);
   if (nombre.isEmpty() || carpeta.isEmpty() || !QDir().mkpath(carpeta))
     return avisar(e, titulo_documento(e) + " no se envió: no se pudo preparar su archivo.");
   const QString ruta = kv::net::ruta_segura(carpeta, nombre);
