@@ -148,11 +148,21 @@ QByteArray texto_nota(const Json& d, bool salto_inicial) {
   return salto_inicial ? "\r\n" + texto_documento(d) : texto_documento(d);
 }
 
-std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error) {
+QSet<QString> tarifas_devolucion(kv::Attachment& db, long long id) {
+  QSet<QString> t;
+  for (const auto& f : kv::filas(db, "SELECT DISTINCT TARIFA FROM FE_DEVOLUCION_LINEAS(?, 'N', '')", {id}))
+    t.insert(txt(f[0]));
+  return t;
+}
+
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos,
+                                           const QSet<QString>& usadas, QString& error) {
   GrupoIva g;
   for (const QString& c : codigos) {
     if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
-      error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
+      if (!usadas.contains(c)) continue;
+      error = "la tarifa de IVA " + c + " de sus líneas no tiene columnas SUMA" + c + " e IVA" + c +
+              " en la impresión de la devolución";
       return std::nullopt;
     }
     g.base += v.dec("SUMA" + c);

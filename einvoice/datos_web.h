@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -74,11 +75,16 @@ Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
 
+// The VAT-rate codes the lines of a return have, each line's as its documents read it (FE_DEVOLUCION_LINEAS).
+QSet<QString> tarifas_devolucion(kv::Attachment& db, long long id);
+
 // The base and VAT of a return's rate group: its print rows' columns SUMA<c> and IVA<c> summed over the group's
-// codes c; nullopt with 'error' naming a code the rows carry no columns for (they carry 0 to 14).
+// codes c. A code the rows carry no columns for (they carry 0 to 14) counts only when one of the return's lines
+// has it (usadas): then nullopt, with 'error' naming it; a code no line has adds nothing.
 struct GrupoIva {
   Decimal base, iva;
 };
-std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error);
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos,
+                                           const QSet<QString>& usadas, QString& error);
 
 }  // namespace kv::fe::datos_web

@@ -92,14 +92,15 @@ struct Grupo {
 };
 
 // Base and VAT of the rate codes of one percentage: the invoice's from the print rows' columns of each code or
-// its lines, the return's from the print rows' columns only (a code without them stops the note).
-std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, bool por_columnas,
+// its lines, the return's from the print rows' columns only (a code its lines have without them stops the note;
+// usadas: the return's lines' codes, nullptr for the invoice).
+std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, const QSet<QString>* usadas,
                            QString& error) {
   QStringList codigos;
   for (const auto& t : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje}))
     codigos << txt(t[0]);
-  if (por_columnas) {
-    const auto c = grupo_por_columnas(v, codigos, error);
+  if (usadas) {
+    const auto c = grupo_por_columnas(v, codigos, *usadas, error);
     if (!c) return std::nullopt;
     return Grupo{c->base, c->iva};
   }
@@ -292,8 +293,9 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error
   }
   std::optional<Grupo> g19, g5;
   if (!nota) {
-    g19 = grupo(db, v, 19, devolucion, error);
-    g5 = g19 ? grupo(db, v, 5, devolucion, error) : std::nullopt;
+    const QSet<QString> usadas = devolucion ? tarifas_devolucion(db, e.id) : QSet<QString>();
+    g19 = grupo(db, v, 19, devolucion ? &usadas : nullptr, error);
+    g5 = g19 ? grupo(db, v, 5, devolucion ? &usadas : nullptr, error) : std::nullopt;
     if (!g19 || !g5) return {};
   }
 

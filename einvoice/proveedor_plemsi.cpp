@@ -549,9 +549,10 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
                                  "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE D.DEVT_ID = ?",
                                  {e.id}))
     excluido.insert(txt(a[0]), txt(a[1]) == "S");
-  const auto g0 = grupo_por_columnas(v, cero, error);
-  const auto g19 = g0 ? grupo_por_columnas(v, diecinueve, error) : std::nullopt;
-  const auto g5 = g19 ? grupo_por_columnas(v, cinco, error) : std::nullopt;
+  const QSet<QString> usadas = tarifas_devolucion(db, e.id);
+  const auto g0 = grupo_por_columnas(v, cero, usadas, error);
+  const auto g19 = g0 ? grupo_por_columnas(v, diecinueve, usadas, error) : std::nullopt;
+  const auto g5 = g19 ? grupo_por_columnas(v, cinco, usadas, error) : std::nullopt;
   if (!g5) return {};
 
   Json d;

@@ -676,6 +676,34 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
   }
 }
 
+// A VAT-rate code the return's print rows carry no columns for (they carry the codes 0 to 14) counts only when a
+// line of the return has it: codes 15 (19 %), 16 (5 %) and 17 (0 %) that no line has leave both credit notes as
+// they were; a line of code 15 stops each, the code named.
+TEST_F(NotasWeb, TarifaSinColumnasCuentaSoloSiUnaLineaLaTiene) {
+  const QByteArray plemsi = documento("DVP"), ketrova = documento("DVK");
+  ASSERT_FALSE(plemsi.isEmpty());
+  ASSERT_FALSE(ketrova.isEmpty());
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (15, 19, 'IVA 19 B', 'N')");
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (16, 5, 'IVA 5 B', 'N')");
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (17, 0, 'EXENTO B', 'N')");
+  for (const auto& [prefijo, antes] : {std::pair{"DVP", plemsi}, std::pair{"DVK", ketrova}}) {
+    SCOPED_TRACE(prefijo);
+    QString error;
+    EXPECT_EQ(documento(prefijo, &error), antes) << error.toStdString();
+    sql("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 15 WHERE DEVT_ID = ? AND DVDE_ITEM = (SELECT "
+        "MIN(DVDE_ITEM) "
+        "FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ?)",
+        {nota(prefijo).second, nota(prefijo).second});
+    EXPECT_TRUE(documento(prefijo, &error).isEmpty());
+    EXPECT_TRUE(error.contains("tarifa de IVA 15") && error.contains("SUMA15")) << error.toStdString();
+    mensajes.clear();
+    enviar(prefijo);
+    EXPECT_TRUE(peer.peticiones().empty());
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains("tarifa de IVA 15")) << mensajes[0].toStdString();
+  }
+}
+
 // A write-back that fails says the CUDE so it is not lost, and stores nothing.
 TEST_F(NotasWeb, GuardarQueFallaDiceElCude) {
   e.como_dueno({"CREATE EXCEPTION E_NOTA_BLOQUEADA 'nota bloqueada'",
