@@ -63,16 +63,16 @@ struct LineaCabecera {
 struct FilaCabecera {
   const char* proveedor;  // "FACTURA1"
   unsigned clases;        // the kinds it serves: bits 1 << int(Clase)
-  ClienteFe cliente;
-  unsigned modos;  // the modes it serves: bits 1 << int(ModoFe)
+  ClienteFe cliente = ClienteFe::Principal;
+  unsigned modos = 1u << unsigned(ModoFe::Envio);  // the modes it serves: bits 1 << int(ModoFe)
   // The path the request goes to on the address's host (query included), in test mode and outside it; empty:
   // the address's own path.
-  const char* camino_prueba;
-  const char* camino;
+  const char* camino_prueba = "";
+  const char* camino = "";
   // true: lineas are the whole head after the request line; false: the client's own head (Host, User-Agent,
   // Accept, Accept-Encoding, Content-Type, Content-Length) with lineas added.
-  bool completa;
-  bool registrar_cuerpo;  // the log entry's next line is the body
+  bool completa = true;
+  bool registrar_cuerpo = false;  // the log entry's next line is the body
   std::vector<LineaCabecera> lineas;
 };
 

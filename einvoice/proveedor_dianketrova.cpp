@@ -19,20 +19,29 @@ using namespace datos_web;
 
 namespace {
 
+// The withholdings' columns of a kind's print rows: the amounts at the source, of VAT and of ICA, and their rates.
+struct RetencionesDianketrova {
+  const char* montos[3];
+  const char* tasas[3];
+};
+constexpr RetencionesDianketrova kRetencionesVenta{.montos = {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
+                                                   .tasas = {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
+constexpr RetencionesDianketrova kRetencionesNota{.montos = {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
+                                                  .tasas = {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
+
 // What each kind writes and reads where they differ.
 struct ClaseDianketrova {
-  const char* prefijo;         // the print rows' prefix
-  const char* telefono;        // and telephone
-  const char* titulo;          // the log entry's title
-  const char* lineas;          // the member of the lines
-  const char* descuento;       // the allowance's reason
-  const char* clave;           // the answer's member of the code...
-  const char* siguiente;       // ... and the member that follows it
-  bool validada;               // the answer must say "IsValid" "true"
-  bool bloquea;                // a refusal blocks the point of sale
-  int largo_rechazo;           // characters of a refusal shown; -1: all
-  const char* retenciones[3];  // the withholdings' amount columns: at the source, of VAT, of ICA...
-  const char* tasas[3];        // ... and their rates
+  const char* prefijo;    // the print rows' prefix
+  const char* telefono;   // and telephone
+  const char* titulo;     // the log entry's title
+  const char* lineas;     // the member of the lines
+  const char* descuento;  // the allowance's reason
+  const char* clave;      // the answer's member of the code...
+  const char* siguiente;  // ... and the member that follows it
+  const RetencionesDianketrova* retenciones;
+  bool validada = false;   // the answer must say "IsValid" "true"
+  bool bloquea = false;    // a refusal blocks the point of sale
+  int largo_rechazo = -1;  // characters of a refusal shown; -1: all
 };
 
 const ClaseDianketrova& clase_dianketrova(Clase k) {
@@ -43,11 +52,8 @@ const ClaseDianketrova& clase_dianketrova(Clase k) {
                                         .descuento = "Descuento pie de factura",
                                         .clave = "cufe",
                                         .siguiente = "QRStr",
-                                        .validada = false,
-                                        .bloquea = true,
-                                        .largo_rechazo = -1,
-                                        .retenciones = {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
-                                        .tasas = {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
+                                        .retenciones = &kRetencionesVenta,
+                                        .bloquea = true};
   static const ClaseDianketrova devolucion{.prefijo = "PREF",
                                            .telefono = "TELEFONO",
                                            .titulo = "Enviar Devolución ",
@@ -55,11 +61,9 @@ const ClaseDianketrova& clase_dianketrova(Clase k) {
                                            .descuento = "Descuento general",
                                            .clave = "cude",
                                            .siguiente = "QRStr",
+                                           .retenciones = &kRetencionesVenta,
                                            .validada = true,
-                                           .bloquea = false,
-                                           .largo_rechazo = 300,
-                                           .retenciones = {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
-                                           .tasas = {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
+                                           .largo_rechazo = 300};
   static const ClaseDianketrova debito{.prefijo = "PREFIJO",
                                        .telefono = "TEL",
                                        .titulo = "Enviar Nota Debito ",
@@ -67,11 +71,7 @@ const ClaseDianketrova& clase_dianketrova(Clase k) {
                                        .descuento = "Descuento general",
                                        .clave = "cude",
                                        .siguiente = "invoice_type_code",
-                                       .validada = false,
-                                       .bloquea = false,
-                                       .largo_rechazo = -1,
-                                       .retenciones = {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
-                                       .tasas = {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
+                                       .retenciones = &kRetencionesNota};
   static const ClaseDianketrova credito{.prefijo = "PREFIJO",
                                         .telefono = "TEL",
                                         .titulo = "Enviar Nota Credito ",
@@ -79,11 +79,7 @@ const ClaseDianketrova& clase_dianketrova(Clase k) {
                                         .descuento = "Descuento general",
                                         .clave = "cude",
                                         .siguiente = "invoice_type_code",
-                                        .validada = false,
-                                        .bloquea = false,
-                                        .largo_rechazo = -1,
-                                        .retenciones = {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
-                                        .tasas = {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
+                                        .retenciones = &kRetencionesNota};
   return por_clase(k, factura, devolucion, debito, credito);
 }
 
@@ -172,8 +168,8 @@ Json retenciones(const VistaFactura& v, const ClaseDianketrova& t, Decimal base,
   Json r = Json::array();
   const int ids[] = {6, 5, 7};
   for (int i = 0; i < 3; ++i)
-    if (!v.dec(t.retenciones[i]).esCero())
-      r.push_back(impuesto(ids[i], numero(v.dec(t.retenciones[i])), numero(v.dec(t.tasas[i])),
+    if (!v.dec(t.retenciones->montos[i]).esCero())
+      r.push_back(impuesto(ids[i], numero(v.dec(t.retenciones->montos[i])), numero(v.dec(t.retenciones->tasas[i])),
                            i == 1 ? numero(iva) : numero(base)));
   return r;
 }

@@ -477,6 +477,42 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor&
   return texto_documento(d);
 }
 
+// A line of a note without lines: its concept, one unit of the price without taxes given.
+Json linea_concepto(const VistaFactura& v, Decimal sin_impuestos, Decimal total, int tipo_impuesto) {
+  Json x;
+  x["codigoproducto"] = "01";
+  x["tipocodigoproducto"] = 999;
+  x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
+  x["cantidad"] = dos(Decimal(1));
+  x["unidadmedida"] = 94;
+  x["preciosinimpuestos"] = dos(sin_impuestos);
+  x["preciototal"] = dos(total);
+  x["valorunitario"] = numero(total);
+  x["tipoImpuesto"] = tipo_impuesto;
+  return x;
+}
+
+// The notes' withholdings (their print rows' RTFTE, RTIVA and RTICA columns), each on the amount, the VAT
+// withholding on base_iva.
+void retenciones_nota(Json& impuestos, const VistaFactura& v, Decimal monto, Json base_iva) {
+  struct Retencion {
+    const char* codigo;
+    const char* monto;
+    const char* porcentaje;
+  };
+  for (const Retencion& r : {Retencion{.codigo = "06", .monto = "RTFTEMONTO", .porcentaje = "RTFTEPORC"},
+                             Retencion{.codigo = "05", .monto = "RTIVAMONTO", .porcentaje = "RTIVAPORC"},
+                             Retencion{.codigo = "07", .monto = "RTICAMONTO", .porcentaje = "RTICAPORC"}}) {
+    const Decimal valor = v.dec(r.monto);
+    if (valor.esCero()) continue;
+    impuestos.push_back(impuesto(r.codigo,
+                                 {{"valorImpuestoRetencion", numero(valor)},
+                                  {"porcentaje", numero(v.dec(r.porcentaje))},
+                                  {"baseimponible", QLatin1String(r.codigo) == "05" ? base_iva : dos(monto)}},
+                                 true));
+  }
+}
+
 QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedor& p) {
   const VistaFactura& v = *n.v;
   const bool debito = n.clase->tipo == 41;
@@ -523,16 +559,7 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
           false));
     return imp;
   };
-  Json x;
-  x["codigoproducto"] = "01";
-  x["tipocodigoproducto"] = 999;
-  x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
-  x["cantidad"] = dos(Decimal(1));
-  x["unidadmedida"] = 94;
-  x["preciosinimpuestos"] = dos(monto);
-  x["preciototal"] = dos(total);
-  x["valorunitario"] = numero(total);
-  x["tipoImpuesto"] = ivaporc.esCero() ? 3 : 1;
+  Json x = linea_concepto(v, monto, total, ivaporc.esCero() ? 3 : 1);
   if (!dtoporc.esCero())
     x["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
                                          {"porcentajeDescuento", dos(dtoporc)},
@@ -543,25 +570,7 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) d["observacion"] = cadena(obs);
   Json todos = impuestos();
-  const Decimal rtfte = v.dec("RTFTEMONTO"), rtiva = v.dec("RTIVAMONTO"), rtica = v.dec("RTICAMONTO");
-  if (!rtfte.esCero())
-    todos.push_back(impuesto("06",
-                             {{"valorImpuestoRetencion", numero(rtfte)},
-                              {"porcentaje", numero(v.dec("RTFTEPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
-  if (!rtiva.esCero())
-    todos.push_back(impuesto("05",
-                             {{"valorImpuestoRetencion", numero(rtiva)},
-                              {"porcentaje", numero(v.dec("RTIVAPORC"))},
-                              {"baseimponible", numero(monto)}},
-                             true));
-  if (!rtica.esCero())
-    todos.push_back(impuesto("07",
-                             {{"valorImpuestoRetencion", numero(rtica)},
-                              {"porcentaje", numero(v.dec("RTICAPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
+  retenciones_nota(todos, v, monto, numero(monto));
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }
@@ -811,16 +820,7 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
   Json lineas = Json::array();
   for (int i = 0; i < 3; ++i) {
     if (bases[i].esCero()) continue;
-    Json x;
-    x["codigoproducto"] = "01";
-    x["tipocodigoproducto"] = 999;
-    x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
-    x["cantidad"] = dos(Decimal(1));
-    x["unidadmedida"] = 94;
-    x["preciosinimpuestos"] = dos(bases[i]);
-    x["preciototal"] = dos(bases[i]);
-    x["valorunitario"] = numero(bases[i]);
-    x["tipoImpuesto"] = 3;
+    Json x = linea_concepto(v, bases[i], bases[i], 3);
     Json imp = Json::array({impuesto_iva(i)});
     if (i == 0 && !impba.esCero()) imp.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
     if (i == 0 && !impupm.esCero())
@@ -852,18 +852,7 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
                               {"baseimponible", dos(monto)},
                               {"porcentaje", dos(v.dec("IMPUPPORC"))}},
                              false));
-  const std::tuple<const char*, const char*, const char*, bool> retenciones_nota[] = {
-      {"06", "RTFTEMONTO", "RTFTEPORC", false},
-      {"05", "RTIVAMONTO", "RTIVAPORC", true},
-      {"07", "RTICAMONTO", "RTICAPORC", false}};
-  for (const auto& [codigo, col, porc, sobre_iva] : retenciones_nota) {
-    if (v.dec(col).esCero()) continue;
-    todos.push_back(impuesto(codigo,
-                             {{"valorImpuestoRetencion", numero(v.dec(col))},
-                              {"porcentaje", numero(v.dec(porc))},
-                              {"baseimponible", sobre_iva ? numero(iva) : dos(monto)}},
-                             true));
-  }
+  retenciones_nota(todos, v, monto, numero(iva));
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }

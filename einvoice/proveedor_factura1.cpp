@@ -130,12 +130,51 @@ void periodo(pugi::xml_node enc, const QDate& f) {
   elemento(p, "FechaFin", nota::ultimo_dia(f));
 }
 
-// The receiver's block, common to every kind.
-void receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, const QString& nit) {
+// What the notes' and the purchase kinds' receiver blocks differ in.
+struct ReceptorFactura1 {
+  QString dv;                       // the check digit when the third party has none of the authority's
+  QString nombre;                   // "nombrereceptor", as written
+  bool codificado;                  // the other names and the address HTML-encoded
+  const char* regimen_sin_valor;    // the regime of a third party without one; nullptr: as stored
+  QString telefono;                 // "telefonoreceptor"
+  std::optional<QString> movil;     // "telefonomovilreceptor"; none: not written
+  bool correo_de_contacto = false;  // without an e-mail of its own, the contact's
+};
+
+// The head of the "Encabezado" of the notes and the purchase kinds: the emitter's key lines and the receiver.
+void emisor_receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, const QString& nit,
+                     const ReceptorFactura1& r) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  const int sucursal = fdm ? fdm->sucursal : 0;
   auto el = [&](const char* n, const QString& x) { elemento(enc, n, x); };
+  auto texto = [&](const QString& x) { return r.codificado ? codificado(x) : x; };
+  el("llavecomprobante", "1");
+  el("nitemisor", cia.nit_compania);
+  el("codSucursal", QString::number(sucursal == 0 ? 1 : sucursal));
   el("tiporeceptor", t.natural);
   el("tipoDocRec", t.tiid_codigo);
   el("nitreceptor", t.nitconta.isEmpty() ? nit : t.nitconta);
+  const QString dv = t.dvdian.isEmpty() ? r.dv : t.dvdian;
+  if (!dv.isEmpty()) el("digitoverificacion", dv);
+  el("obligacionesfiscalesreceptor", t.resprut);
+  el("tributoreceptor", "01");
+  el("regimenreceptor", t.regimen.isEmpty() && r.regimen_sin_valor ? QString(r.regimen_sin_valor) : t.regimen);
+  el("nombrereceptor", r.nombre);
+  el("segnombrereceptor", texto(t.nombre2));
+  el("apellidosreceptor", texto(t.apellido1) + " " + texto(t.apellido2));
+  el("nombrecomercialreceptor", texto(t.contacto));
+  el("paisreceptor", l.paiscod);
+  el("codigodepartamento", l.codciu.left(2));
+  el("departamentoreceptor", l.dpto);
+  el("codigociudadreceptor", l.codciu);
+  el("ciudadreceptor", l.ciu);
+  el("codigopostal", t.zona);
+  el("direccionreceptor", texto(t.dir));
+  el("telefonoreceptor", r.telefono);
+  if (r.movil) el("telefonomovilreceptor", *r.movil);
+  el("mailreceptor", t.email.isEmpty() && r.correo_de_contacto ? t.email_contacto : t.email);
+  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
 }
 
 // What the kinds' lines differ in.
@@ -243,6 +282,18 @@ void impuestos_iva(Impuestos_factura1& imps, const GruposIva& g, Decimal iva, co
   if (!g.g5.base.esCero()) imps.porcentual(fijo(g.g5.base), "5.00", "01", fijo(g.g5.iva));
   if (!g.g16.base.esCero()) imps.porcentual(fijo(g.g16.base), "16.00", "01", fijo(g.g16.iva));
   if (!v.dec("TOTINALC").esCero()) imps.porcentual(fijo(v.dec("SUMAINALC")), "8.00", "04", fijo(v.dec("TOTINALC")));
+}
+// The totals by rate in the extra fields of the head: the base at 0 %, the 19 % and 5 % bases and their VAT, then
+// the consumption and the bag taxes.
+void extras_tarifas(pugi::xml_node enc, Decimal base0, const Grupo& g19, const Grupo& g5, Decimal consumo,
+                    Decimal bolsa) {
+  elemento(enc, "extra9", agrupado(base0));
+  elemento(enc, "extra7", agrupado(g19.base));
+  elemento(enc, "extra12", agrupado(g19.iva));
+  elemento(enc, "extra8", agrupado(g5.base));
+  elemento(enc, "extra13", agrupado(g5.iva));
+  elemento(enc, "extra15", agrupado(consumo));
+  elemento(enc, "extra16", agrupado(bolsa));
 }
 Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
   return porcentaje == Decimal(19)             ? &g.g19
@@ -424,13 +475,7 @@ QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) 
   el("extra3", agrupado(pagar));
   el("extra5", dir_sucursal);
   el("extra6", tel_sucursal);
-  el("extra9", agrupado(base0));
-  el("extra7", agrupado(grupos.g19.base));
-  el("extra12", agrupado(grupos.g19.iva));
-  el("extra8", agrupado(grupos.g5.base));
-  el("extra13", agrupado(grupos.g5.iva));
-  el("extra15", agrupado(consumo));
-  el("extra16", agrupado(bolsa));
+  extras_tarifas(enc, base0, grupos.g19, grupos.g5, consumo, bolsa);
   if (!obs.isEmpty() || !texto_pago.isEmpty())
     el("textolibre", obs.isEmpty() ? texto_pago : texto_pago.isEmpty() ? obs : obs + " - " + texto_pago);
   if (!texto_cia.isEmpty()) el("extra2", texto_cia);
@@ -568,30 +613,13 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   DocumentoXml x("Factura", "http://www.w3.org/2001/XMLSchema-instance");
   pugi::xml_node enc = bloque(x.raiz(), "Encabezado");
   auto el = [&](const char* n, const QString& s) { elemento(enc, n, s); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  el("codSucursal", QString::number(fdm->sucursal == 0 ? 1 : fdm->sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = t.dvdian.isEmpty() ? v.texto("DV") : t.dvdian;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen.isEmpty() ? "49" : t.regimen);
-  el("nombrereceptor", codificado(v.texto("NOMTERCERO")));
-  el("segnombrereceptor", codificado(t.nombre2));
-  el("apellidosreceptor", codificado(t.apellido1) + " " + codificado(t.apellido2));
-  el("nombrecomercialreceptor", codificado(t.contacto));
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", codificado(t.dir));
-  el("telefonoreceptor", v.texto("TELEFONO"));
-  el("telefonomovilreceptor", v.texto("CEL"));
-  el("mailreceptor", t.email);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = v.texto("DV"),
+                   .nombre = codificado(v.texto("NOMTERCERO")),
+                   .codificado = true,
+                   .regimen_sin_valor = "49",
+                   .telefono = v.texto("TELEFONO"),
+                   .movil = v.texto("CEL")});
   el("tipocomprobante", "91");
   const QString res = resolucion(db, 33, d.prefijo, d.folio);
   if (!res.isEmpty()) el("noresolucion", res);
@@ -616,13 +644,7 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   el("extra3", agrupado(pagar));
   el("extra5", cia.direccion_compania);
   el("extra6", cia.telefonos_compania);
-  el("extra9", agrupado(b0));
-  el("extra7", agrupado(grupos.g19.base));
-  el("extra12", agrupado(grupos.g19.iva));
-  el("extra8", agrupado(grupos.g5.base));
-  el("extra13", agrupado(grupos.g5.iva));
-  el("extra15", agrupado(consumo));
-  el("extra16", agrupado(bolsa));
+  extras_tarifas(enc, b0, grupos.g19, grupos.g5, consumo, bolsa);
   el("montoletra", fdm->numero_a_letras(pagar));
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) el("textolibre", obs);
@@ -696,7 +718,6 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
 QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
   const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito_factura1 : kCreditoCliente;
   const VistaFactura& v = *d.v;
-  const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
   const nota::Tercero t = nota::leer_tercero(db, nit);
   const nota::Lugar l = nota::leer_lugar(db, nit);
@@ -707,30 +728,13 @@ QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
   DocumentoXml x("Factura", "http://www.w3.org/2001/XMLSchema-instance");
   pugi::xml_node enc = bloque(x.raiz(), "Encabezado");
   auto el = [&](const char* n, const QString& s) { elemento(enc, n, s); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  el("codSucursal", QString::number(fdm->sucursal == 0 ? 1 : fdm->sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = t.dvdian.isEmpty() ? t.dv : t.dvdian;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen.isEmpty() ? "49" : t.regimen);
-  el("nombrereceptor", t.nombre1.isEmpty() ? v.texto("NOMBRE") : t.nombre1);
-  el("segnombrereceptor", t.nombre2);
-  el("apellidosreceptor", t.apellido1 + " " + t.apellido2);
-  el("nombrecomercialreceptor", t.contacto);
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", t.dir);
-  el("telefonoreceptor", v.texto("TEL"));
-  el("telefonomovilreceptor", v.texto("CEL"));
-  el("mailreceptor", t.email);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = t.dv,
+                   .nombre = t.nombre1.isEmpty() ? v.texto("NOMBRE") : t.nombre1,
+                   .codificado = false,
+                   .regimen_sin_valor = "49",
+                   .telefono = v.texto("TEL"),
+                   .movil = v.texto("CEL")});
   el("tipocomprobante", k.tipocomprobante);
   const QString res = resolucion(db, d.clase->tipo, d.prefijo, d.folio);
   if (!res.isEmpty()) el("noresolucion", res);
@@ -952,33 +956,14 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   pugi::xml_node raiz = x.raiz();
   pugi::xml_node enc = bloque(raiz, "Encabezado");
   auto el = [&](const char* nombre, const QString& valor) { elemento(enc, nombre, valor); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  const int sucursal = fdm ? fdm->sucursal : 0;
-  el("codSucursal", QString::number(sucursal == 0 ? 1 : sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = !t.dvdian.isEmpty() ? t.dvdian : t.dv;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen);
-  el("nombrereceptor", v.texto(nota ? "NOMBRE" : "NOMTERCERO"));
-  el("segnombrereceptor", codificado(t.nombre2));
-  el("apellidosreceptor", codificado(t.apellido1) + " " + codificado(t.apellido2));
-  el("nombrecomercialreceptor", codificado(t.contacto));
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", codificado(t.dir));
-  el("telefonoreceptor", v.texto(nota ? "TEL" : "TELEFONO"));
-  if (nota) el("telefonomovilreceptor", v.texto("CEL"));
-  QString correo = t.email;
-  if (nota && correo.isEmpty()) correo = t.email_contacto;
-  el("mailreceptor", correo);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = t.dv,
+                   .nombre = v.texto(nota ? "NOMBRE" : "NOMTERCERO"),
+                   .codificado = true,
+                   .regimen_sin_valor = nullptr,
+                   .telefono = v.texto(nota ? "TEL" : "TELEFONO"),
+                   .movil = nota ? std::optional<QString>(v.texto("CEL")) : std::nullopt,
+                   .correo_de_contacto = nota});
   el("tipocomprobante", devolucion || credito ? "95" : "05");
   el("noresolucion", resolucion_);
   el("prefijo", pref);
@@ -1019,16 +1004,12 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
     el("extra9", agrupado(subtotal));
     el("extra12", "0.00");
     el("extra13", "0.00");
+    el("extra15", "0.00");
+    el("extra16", "0.00");
   } else {
     tc = tarifas_compra(db, c, e.id, v, pref);
-    el("extra9", agrupado(tc.base0));
-    el("extra7", agrupado(tc.base19));
-    el("extra12", agrupado(tc.iva19));
-    el("extra8", agrupado(tc.base5));
-    el("extra13", agrupado(tc.iva5));
+    extras_tarifas(enc, tc.base0, {tc.base19, tc.iva19}, {tc.base5, tc.iva5}, Decimal(), Decimal());
   }
-  el("extra15", "0.00");
-  el("extra16", "0.00");
   const QString obs = v.crudo("OBS").trimmed();
   if (nota) {
     auto observacion = [&](int id) {
@@ -1188,10 +1169,10 @@ namespace {
 struct ClaseFactura1 {
   const char* autenticacion;  // the log titles of the log-in and of the document
   const char* envio;
-  const char* respuesta;       // the kept answer's file: its prefix ("FV"); nullptr: not kept
-  bool por_estado;             // the answer's "StatusCode" decides (the invoice's); else its "Valido"
-  const char* representacion;  // the own representation's file prefix ("FV"); nullptr: none
-  bool log_propio;             // the exchanges to "\Facturacion\LOGREST<prefix>.TXT"
+  const char* respuesta;                 // the kept answer's file: its prefix ("FV"); nullptr: not kept
+  bool por_estado = false;               // the answer's "StatusCode" decides (the invoice's); else its "Valido"
+  const char* representacion = nullptr;  // the own representation's file prefix ("FV"); nullptr: none
+  bool log_propio = false;               // the exchanges to "\Facturacion\LOGREST<prefix>.TXT"
   // The support documents (the purchase kinds): nothing said without an address; a document the provider already
   // holds is said ("Error", then its text) once its code is stored, and its file then goes.
   bool soporte = false;
@@ -1207,51 +1188,18 @@ const ClaseFactura1& clase_factura1(Clase k) {
   static const ClaseFactura1 devolucion_factura1{.autenticacion = "Autenticacion envio de DEVOLUCION ",
                                                  .envio = "Envio DEVOLUCION ",
                                                  .respuesta = nullptr,
-                                                 .por_estado = false,
-                                                 .representacion = "DV",
-                                                 .log_propio = false};
-  static const ClaseFactura1 debito{.autenticacion = "Autenticacion envio NC ",
-                                    .envio = "Envio NC ",
-                                    .respuesta = "ND",
-                                    .por_estado = false,
-                                    .representacion = nullptr,
-                                    .log_propio = false};
-  static const ClaseFactura1 credito{.autenticacion = "Autenticacion envio NC ",
-                                     .envio = "Envio NC ",
-                                     .respuesta = "NC",
-                                     .por_estado = false,
-                                     .representacion = nullptr,
-                                     .log_propio = false};
-  static const ClaseFactura1 factura_compra{.autenticacion = "Autenticacion envio DS ",
-                                            .envio = "Envio de DS ",
-                                            .respuesta = "DS",
-                                            .por_estado = false,
-                                            .representacion = nullptr,
-                                            .log_propio = false,
-                                            .soporte = true};
-  static const ClaseFactura1 devolucion_compra{.autenticacion = "Autenticacion envio DS ",
-                                               .envio = "Envio de DS ",
-                                               .respuesta = "DS",
-                                               .por_estado = false,
-                                               .representacion = nullptr,
-                                               .log_propio = false,
-                                               .soporte = true};
-  static const ClaseFactura1 debito_proveedor{.autenticacion = "Autenticacion envio DS ",
-                                              .envio = "Envio de DS ",
-                                              .respuesta = "DS",
-                                              .por_estado = false,
-                                              .representacion = nullptr,
-                                              .log_propio = false,
-                                              .soporte = true};
-  static const ClaseFactura1 credito_proveedor{.autenticacion = "Autenticacion envio DS ",
-                                               .envio = "Envio de DS ",
-                                               .respuesta = "NDS",
-                                               .por_estado = false,
-                                               .representacion = nullptr,
-                                               .log_propio = false,
-                                               .soporte = true};
-  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, factura_compra, devolucion_compra,
-                   debito_proveedor, credito_proveedor);
+                                                 .representacion = "DV"};
+  static const ClaseFactura1 debito{
+      .autenticacion = "Autenticacion envio NC ", .envio = "Envio NC ", .respuesta = "ND"};
+  static const ClaseFactura1 credito{
+      .autenticacion = "Autenticacion envio NC ", .envio = "Envio NC ", .respuesta = "NC"};
+  // The purchase kinds: the same titles; the supplier credit note's answer kept as "NDS".
+  static const ClaseFactura1 soporte{
+      .autenticacion = "Autenticacion envio DS ", .envio = "Envio de DS ", .respuesta = "DS", .soporte = true};
+  static const ClaseFactura1 credito_proveedor{
+      .autenticacion = "Autenticacion envio DS ", .envio = "Envio de DS ", .respuesta = "NDS", .soporte = true};
+  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, soporte, soporte, soporte,
+                   credito_proveedor);
 }
 
 // A member's value as text (a string, a boolean or a number as written, a list one entry per line), searched

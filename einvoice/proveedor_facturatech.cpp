@@ -221,18 +221,32 @@ void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool 
   elemento(gte, "GTE_2", regimen == "01" ? "IVA" : "INC");
 }
 
+// A discount or charge of the document (DSC): its indicator as the kind writes it, its percentage, amount,
+// reason and base.
+void dsc(pugi::xml_node raiz, const char* indicador, const QString& porcentaje, Decimal importe, const char* razon,
+         Decimal base, const QString& cur) {
+  auto x = bloque(raiz, "DSC");
+  elemento(x, "DSC_1", indicador);
+  elemento(x, "DSC_2", porcentaje);
+  elemento(x, "DSC_3", plano(importe));
+  elemento(x, "DSC_4", cur);
+  elemento(x, "DSC_5", "01");
+  elemento(x, "DSC_6", razon);
+  elemento(x, "DSC_7", plano(base));
+  elemento(x, "DSC_8", cur);
+}
+
+// The payment means (MEP): the means, the form (cash, credit) and the due date.
+void mep(pugi::xml_node raiz, const QString& medio, const QString& forma, const QString& vence) {
+  auto x = bloque(raiz, "MEP");
+  elemento(x, "MEP_1", medio);
+  elemento(x, "MEP_2", forma);
+  elemento(x, "MEP_3", vence);
+}
+
 void descuento_facturatech(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
   const Decimal dto = v.dec("DTOMONTO");
-  if (dto <= Decimal()) return;
-  auto dsc = bloque(raiz, "DSC");
-  elemento(dsc, "DSC_1", "1");
-  elemento(dsc, "DSC_2", plano(v.dec("DTOPORC")));
-  elemento(dsc, "DSC_3", plano(dto));
-  elemento(dsc, "DSC_4", cur);
-  elemento(dsc, "DSC_5", "01");
-  elemento(dsc, "DSC_6", "Descuento general");
-  elemento(dsc, "DSC_7", plano(base));
-  elemento(dsc, "DSC_8", cur);
+  if (dto > Decimal()) dsc(raiz, "1", plano(v.dec("DTOPORC")), dto, "Descuento general", base, cur);
 }
 
 void totales(pugi::xml_node raiz, const QString& neto, const QString& total, const QString& con_descuento,
@@ -310,39 +324,47 @@ void linea_facturatech(pugi::xml_node raiz, const VistaFactura& v, int i, int n,
   if (!inalc.esCero()) tii_porcentual(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
 }
 
-// The foreign-currency block TDC of the invoice's and the return's documents: the totals divided by the exchange
-// rate. The caller writes it only for a rate other than 0 and 1.
-struct TotalesTdc {
-  QString moneda_iso;
-  Decimal tasa;
-  Decimal subtotal;
-  std::optional<Decimal> dtoit;  // the lines' item discounts, when any line has one
-  Decimal iva, consumo, bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo;
-};
+// The lines' item discounts, when any line has one (for TDC).
+std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
+  Decimal dtoit;
+  bool hay = false;
+  for (int i = 0; i < v.filas(); ++i) {
+    if (v.valor("DTOITMONTO", i).isNull()) continue;
+    hay = true;
+    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+  }
+  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
+}
 
-void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t) {
-  auto por = [&](Decimal x) { return dividido(x, t.tasa); };
+// The foreign-currency block TDC of the invoice's and the return's documents: their totals, as their print rows
+// give them, divided by the exchange rate. The caller writes it only for a rate other than 0 and 1.
+void bloque_tdc(pugi::xml_node raiz, const VistaFactura& v, const QString& moneda_iso, Decimal tasa, Decimal anticipo) {
+  const Decimal subtotal = v.dec("SUBTOTAL"), iva = v.dec("IVAMONTO"), consumo = v.dec("TOTCONSUMO"),
+                bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"),
+                adicional = v.dec("ADICIONAL"), dto = v.dec("DTOMONTO");
+  const std::optional<Decimal> dtoit = descuentos_lineas(v);
+  auto por = [&](Decimal x) { return dividido(x, tasa); };
   auto tdc = bloque(raiz, "TDC");
-  elemento(tdc, "TDC_1", t.moneda_iso);
-  elemento(tdc, "TDC_3", plano(t.tasa));
+  elemento(tdc, "TDC_1", moneda_iso);
+  elemento(tdc, "TDC_3", plano(tasa));
   auto e2 = bloque(tdc, "TDCE");
-  elemento(e2, "TDCE_1", por(t.dtoit ? t.subtotal + *t.dtoit : t.subtotal));
-  elemento(e2, "TDCE_2", t.dtoit ? por(*t.dtoit) : "0.00");
+  elemento(e2, "TDCE_1", por(dtoit ? subtotal + *dtoit : subtotal));
+  elemento(e2, "TDCE_2", dtoit ? por(*dtoit) : "0.00");
   elemento(e2, "TDCE_3", "0.00");
-  elemento(e2, "TDCE_4", por(t.subtotal));
-  elemento(e2, "TDCE_5", por(t.iva));
-  elemento(e2, "TDCE_6", por(t.consumo));
-  elemento(e2, "TDCE_7", por(t.bolsa));
+  elemento(e2, "TDCE_4", por(subtotal));
+  elemento(e2, "TDCE_5", por(iva));
+  elemento(e2, "TDCE_6", por(consumo));
+  elemento(e2, "TDCE_7", por(bolsa));
   elemento(e2, "TDCE_8", "0.00");
-  elemento(e2, "TDCE_9", por(t.bolsa + t.iva + t.consumo));
-  elemento(e2, "TDCE_10", por(t.totalfac + t.extra + t.adicional - t.dto));
-  elemento(e2, "TDCE_11", por(t.dto));
-  elemento(e2, "TDCE_12", por(t.extra + t.adicional));
-  elemento(e2, "TDCE_13", por(t.totalfac));
-  elemento(e2, "TDCE_14", por(t.rtefte));
-  elemento(e2, "TDCE_15", por(t.rteiva));
-  elemento(e2, "TDCE_16", por(t.rteica));
-  elemento(e2, "TDCE_17", por(t.anticipo));
+  elemento(e2, "TDCE_9", por(bolsa + iva + consumo));
+  elemento(e2, "TDCE_10", por(totalfac + extra + adicional - dto));
+  elemento(e2, "TDCE_11", por(dto));
+  elemento(e2, "TDCE_12", por(extra + adicional));
+  elemento(e2, "TDCE_13", por(totalfac));
+  elemento(e2, "TDCE_14", por(v.dec("RTEFTEMONTO")));
+  elemento(e2, "TDCE_15", por(v.dec("RTEIVAMONTO")));
+  elemento(e2, "TDCE_16", por(v.dec("RTEICAMONTO")));
+  elemento(e2, "TDCE_17", por(anticipo));
 }
 
 void orden_compra(pugi::xml_node raiz, const QString& orden, const VistaFactura& v) {
@@ -505,18 +527,6 @@ void iva_por_tasa(pugi::xml_node raiz, const VistaFactura& v, const QString& cur
   }
 }
 
-// The lines' item discounts, when any line has one (for TDC).
-std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
-  Decimal dtoit;
-  bool hay = false;
-  for (int i = 0; i < v.filas(); ++i) {
-    if (v.valor("DTOITMONTO", i).isNull()) continue;
-    hay = true;
-    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
-  }
-  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
-}
-
 // The numbering authorisation.
 void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, const QVariant& vence, const QString& pref,
          const QString& inicial, const QString& final_) {
@@ -591,8 +601,8 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
                 bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), iva = v.dec("IVAMONTO"),
-                extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL"), rtefte = v.dec("RTEFTEMONTO"),
-                rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"), anticipo = v.dec("ANTICIPO");
+                rtefte = v.dec("RTEFTEMONTO"), rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"),
+                anticipo = v.dec("ANTICIPO");
   descuento_facturatech(raiz, v, subtotal, "COP");
   totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), "COP");
   {
@@ -654,9 +664,7 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
                              id);
     const QString iso = m.empty() ? QString() : txt_facturatech(m[0][0]);
     const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
-    if (!tasa.esCero() && tasa != Decimal(1))
-      bloque_tdc(raiz, {iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra, adicional, dto,
-                        rtefte, rteiva, rteica, anticipo});
+    if (!tasa.esCero() && tasa != Decimal(1)) bloque_tdc(raiz, v, iso, tasa, anticipo);
   }
 
   // MEP
@@ -665,10 +673,7 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
         "SELECT M.MEPA_ID FROM MEDIOS_PAGO_DIAN M, FORMAS_PAGO F WHERE F.FOPA_NOM = ? AND F.FOPA_CODDIAN = M.MEPA_ID",
         {v.texto("FORMAP")});
     if (medio.isEmpty()) medio = "1";
-    auto mep = bloque(raiz, "MEP");
-    elemento(mep, "MEP_1", medio);
-    elemento(mep, "MEP_2", uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id));
-    elemento(mep, "MEP_3", v.fecha("VENCE"));
+    mep(raiz, medio, uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id), v.fecha("VENCE"));
   }
 
   // ITE; the lines sold for a mandator, all at once.
@@ -777,7 +782,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, c
   const Decimal iva = v.dec("IVAMONTO");
   if (f.devolucion) {
     const Decimal subtotal = v.dec("SUBTOTAL"), consumo = v.dec("TOTCONSUMO"), bolsa = v.dec("TOTIMPBOLSA"),
-                  totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL");
+                  totalfac = v.dec("TOTALFAC");
     totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), cur);
     // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
     iva_por_tasa(raiz, v, cur, [&](int porcentaje) {
@@ -795,9 +800,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, c
 
     // TDC: a rate other than 0 and 1; the amounts divided by it.
     const Decimal tasa = ref.tasa;
-    if (!tasa.esCero() && tasa != Decimal(1))
-      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra,
-                        adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"), v.dec("RTEICAMONTO"), Decimal()});
+    if (!tasa.esCero() && tasa != Decimal(1)) bloque_tdc(raiz, v, ref.moneda_iso, tasa, Decimal());
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
     totales(raiz, sin_entero(monto_ - dto), sin_entero(total), sin_entero(total + dto), cur);
@@ -843,30 +846,26 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, c
   auto autorizacion = [&] {
     drf(raiz, ref.auto_numero, ref.auto_fecha, ref.auto_vence, pref, ref.auto_inicial, ref.auto_final);
   };
-  auto mep = [&] {
-    auto x = bloque(raiz, "MEP");
-    if (f.devolucion) {
-      elemento(x, "MEP_1", "1");
-      elemento(x, "MEP_2", "1");
-      elemento(x, "MEP_3", v.fecha("FECHA"));
-    } else if (!factura_facturatech.isEmpty()) {
-      elemento(x, "MEP_1", ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago);
-      elemento(x, "MEP_2", !ref.hay_factura ? QString() : ref.contado == "S" ? QString("1") : QString("2"));
-      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
-    } else {
-      elemento(x, "MEP_1", "1");
-      elemento(x, "MEP_2", "1");
-      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
-    }
+  auto pago = [&] {
+    if (f.devolucion)
+      mep(raiz, "1", "1", v.fecha("FECHA"));
+    else if (!factura_facturatech.isEmpty())
+      mep(raiz, ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago,
+          !ref.hay_factura     ? QString()
+          : ref.contado == "S" ? QString("1")
+                               : QString("2"),
+          v.fecha(f.debito ? "VENCE" : "FECHA"));
+    else
+      mep(raiz, "1", "1", v.fecha(f.debito ? "VENCE" : "FECHA"));
   };
   if (f.devolucion) {
     if (ref.hay_autorizacion) autorizacion();
-    mep();
+    pago();
   } else if (f.debito) {
     if (con_referencia) autorizacion();
-    mep();
+    pago();
   } else if (con_referencia) {
-    mep();
+    pago();
     autorizacion();
   }
 
@@ -1192,17 +1191,9 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   }
 
   // DSC: the discount and the charge.
-  for (const bool cargo : {false, true}) {
-    auto dsc = bloque(raiz, "DSC");
-    elemento(dsc, "DSC_1", cargo ? "true" : "false");
-    elemento(dsc, "DSC_2", cargo ? monto(cuota(d("ADICIONAL") * Decimal(100), subtotal)) : plano(d("DTOPORC")));
-    elemento(dsc, "DSC_3", plano(cargo ? d("ADICIONAL") : dto));
-    elemento(dsc, "DSC_4", cur);
-    elemento(dsc, "DSC_5", "01");
-    elemento(dsc, "DSC_6", cargo ? "Valor adicional" : "Descuento general");
-    elemento(dsc, "DSC_7", plano(subtotal));
-    elemento(dsc, "DSC_8", cur);
-  }
+  dsc(raiz, "false", plano(d("DTOPORC")), dto, "Descuento general", subtotal, cur);
+  dsc(raiz, "true", monto(cuota(d("ADICIONAL") * Decimal(100), subtotal)), d("ADICIONAL"), "Valor adicional", subtotal,
+      cur);
   if (f.nota_proveedor && !trm.esCero() && trm != Decimal(1)) {
     auto tdc = bloque(raiz, "TDC");
     elemento(tdc, "TDC_1", cur);
@@ -1237,12 +1228,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   if (credito) referencia_ds();
   notas();
   if (devolucion) referencia_ds();
-  {
-    auto mep = bloque(raiz, "MEP");
-    elemento(mep, "MEP_1", "1");
-    elemento(mep, "MEP_2", "2");
-    elemento(mep, "MEP_3", v.fecha(f.vence_mep));
-  }
+  mep(raiz, "1", "2", v.fecha(f.vence_mep));
 
   // ITE
   const QString fecha_ibs = v.fecha("FECHA");  // once: every line repeats it
