@@ -235,11 +235,12 @@ void correo_devolucion(Envio& e) {
   enviar_correo_venta(m);
 }
 
-// The code as it stands now, read again once the document is reserved.
-QString codigo_actual(const Envio& e) {
+// The code as it stands now, read again once the document is reserved (the reads see what other desks committed).
+QString codigo_actual(Envio& e) {
   const ClaseFe& c = *e.clase;
+  LecturaFe lectura(e);
   return texto(
-      kv::valor_unico(*e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
+      kv::valor_unico(lectura, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
 }
 
 void enviar_por_ruta(Envio& e) {
@@ -261,7 +262,10 @@ void enviar_por_ruta(Envio& e) {
     e.ruta.clear();
     return;
   }
-  e.email_fe = texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
+  {
+    LecturaFe lectura(e);
+    e.email_fe = texto(kv::valor_unico(lectura, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
+  }
   for (const RutaFe& r : tabla_rutas())
     if (e.ruta == QLatin1String(r.clave)) return r.correr(e);
 }
@@ -294,7 +298,28 @@ QString sin_ceros(const QString& numero) {
   return ok ? QString::number(n) : numero.trimmed();
 }
 
+LecturaFe::LecturaFe(Envio& e)
+    : propia_(e.lectura ? nullptr : std::make_unique<kv::Transaction>(*e.db, true)),
+      t_(e.lectura ? e.lectura : propia_.get()) {}
+
+LecturaFe::~LecturaFe() = default;
+
 Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo) {
+  kv::Transaction t(db, true);
+  return leer_proveedor(t, prefijo, numero, tipo);
+}
+
+Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id) {
+  kv::Transaction t(db, true);
+  return leer_documento(t, c, id);
+}
+
+Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
+  kv::Transaction t(db, true);
+  return proveedor_documento(t, c, d, cufe_factura);
+}
+
+Proveedor leer_proveedor(kv::Transaction& db, const QString& prefijo, const QString& numero, int tipo) {
   Proveedor p;
   bool numerico = false;
   const qlonglong n = numero.trimmed().toLongLong(&numerico);
@@ -319,7 +344,7 @@ Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QStri
   return p;
 }
 
-Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id) {
+Documento leer_documento(kv::Transaction& db, const ClaseFe& c, long long id) {
   const QString col = c.columna;
   const bool factura = c.clase == Clase::Factura;
   const QString sql =
@@ -363,7 +388,7 @@ bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision
   return automatico || forzado;
 }
 
-Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
+Proveedor proveedor_documento(kv::Transaction& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
   // An adjustment note goes on the provider row of the document it adjusts.
   if (c.sql_referencia) return leer_proveedor(db, d.ref_prefijo, d.ref_numero, d.ref_tipo);
   Proveedor p = leer_proveedor(db, d.prefijo, d.numero, c.tipo);
@@ -405,17 +430,20 @@ ReservaEnvio::ReservaEnvio(kv::Attachment& db, const char* tabla, const QStringL
                            const QVariantList& valores, const QString& usuario)
     : db_(db), tabla_(tabla), valores_(valores) {
   for (const QString& c : claves) donde_ += (donde_.isEmpty() ? "" : " AND ") + c + " = ?";
-  // A mark left by a desk that stopped half-way does not hold the document for ever.
+  // One transaction: a mark left by a desk that stopped half-way does not hold the document for ever, and this
+  // desk's goes in its place.
+  kv::Transaction t(db_);
   kv::ejecutar(
-      db_, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
+      t, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
       valores_);
   try {
     QVariantList p = valores_;
     p << usuario;
-    kv::ejecutar(db_,
+    kv::ejecutar(t,
                  "INSERT INTO " + tabla_ + " (" + claves.join(", ") + ", FEEN_USUARIO) VALUES (" +
                      QString("?, ").repeated(int(claves.size())) + "?)",
                  p);
+    t.commit();
     tomada_ = true;
   } catch (const kv::DbError& error) {
     if (error.sqlcode() != -803 && !error.es_conflicto()) throw;
@@ -468,7 +496,10 @@ QString enviar_documento(int tipo, long long id) {
 bool leer_envio(Envio& e) {
   e.clase = clase_documento(e.tipo);
   if (!e.clase) return false;
-  e.documento = leer_documento(*e.db, *e.clase, e.id);
+  {
+    LecturaFe lectura(e);
+    e.documento = leer_documento(lectura, *e.clase, e.id);
+  }
   const Documento& d = e.documento;
   e.prefijo = d.prefijo;
   e.numero = d.numero;
@@ -482,6 +513,13 @@ bool leer_envio(Envio& e) {
 
 void enviar(Envio& e) {
   LimpiarForzado limpiar{e.forzado};
+  // Every read of the submission in one read-only transaction; the marks and the write-back commit on their own.
+  kv::Transaction lectura(*e.db, true);
+  e.lectura = &lectura;
+  struct Soltar {
+    Envio& e;
+    ~Soltar() { e.lectura = nullptr; }
+  } soltar{e};
   if (!leer_envio(e)) return;
   const ClaseFe* c = e.clase;
   const Documento& d = e.documento;
@@ -490,7 +528,7 @@ void enviar(Envio& e) {
   const bool forzado = e.forzado && *e.forzado;
   if (c->fila_con_codigo && d.existe && !d.anulado && !d.codigo.isEmpty() && (automatico || forzado)) {
     // Submitted already: its representation kept when configured.
-    e.proveedor = leer_proveedor(*e.db, e.prefijo, e.numero, c->tipo);
+    e.proveedor = leer_proveedor(lectura, e.prefijo, e.numero, c->tipo);
     pdf_guardado(e);
   } else if (debe_enviarse(*c, d, e.remision_vista, automatico, forzado)) {
     const bool soporte = c->clase == Clase::FacturaCompra || c->clase == Clase::DebitoProveedor;
@@ -505,7 +543,7 @@ void enviar(Envio& e) {
                 QString::fromUtf8(c->documento) + " " + e.prefijo + e.numero +
                 " no es un número entero: no se envía como " + como);
     } else {
-      e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
+      e.proveedor = proveedor_documento(lectura, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
       if (!e.ruta.isEmpty()) enviar_por_ruta(e);
     }

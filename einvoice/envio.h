@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -29,7 +30,8 @@
 
 namespace kv {
 class Attachment;
-}
+class Transaction;
+}  // namespace kv
 
 namespace kv::fe {
 
@@ -123,6 +125,7 @@ struct Proveedor {
 
 // The newest row of the document type (0: any type) whose range holds the number (compared as integers);
 // encontrado false when none or when the number is not a number.
+Proveedor leer_proveedor(kv::Transaction& db, const QString& prefijo, const QString& numero, int tipo = 31);
 Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo = 31);
 
 // The route keys of a provider row.
@@ -142,6 +145,7 @@ struct Documento {
   QString ref_prefijo, ref_numero, ref_codigo;
   int ref_tipo = 0;
 };
+Documento leer_documento(kv::Transaction& db, const ClaseFe& c, long long id);
 Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id);
 
 // What the print window hands to the sender, and what the sender leaves for it.
@@ -194,10 +198,32 @@ struct Envio {
   QString anexo;            // the PDF the user picked to go with the invoice
   int punto_venta = 0;      // the point of sale a refusal may block
 
+  // The one read-only transaction that every read of the submission shares while the sender runs (LecturaFe).
+  kv::Transaction* lectura = nullptr;
+
   // Left by the sender.
   QString ruta;        // the route that ran ("LIBRERIA", a key), empty when none
   QString codigo;      // the document's code after the send (the stored one when it had it)
   QString nombre_pdf;  // the document's representation as the provider named it
+};
+
+// The reads of a submission (its document, provider row, print rows and every look-up of its route) in one
+// read-only transaction: the sender's (Envio::lectura) while it runs, else one of its own for a document built
+// outside a submission. Each read on the attachment would be a transaction of its own, written through to disk
+// with forced writes. Example, in a document builder:
+//   LecturaFe lectura(e);
+//   kv::Transaction& db = lectura;
+class LecturaFe {
+ public:
+  explicit LecturaFe(Envio& e);
+  ~LecturaFe();
+  LecturaFe(const LecturaFe&) = delete;
+  LecturaFe& operator=(const LecturaFe&) = delete;
+  operator kv::Transaction&() { return *t_; }
+
+ private:
+  std::unique_ptr<kv::Transaction> propia_;
+  kv::Transaction* t_;
 };
 
 // The whole step of the print window's creation: reads the document, applies its kind's gate, takes it for
@@ -221,6 +247,7 @@ bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision
 // The document's own provider row, else (for the kinds with a fallback) the row of any type that covers the
 // referenced invoice; cufe_factura receives the invoice's CUFE when the kind reads it. A repgra_fe only from
 // the document's own row.
+Proveedor proveedor_documento(kv::Transaction& db, const ClaseFe& c, const Documento& d, QString* cufe_factura);
 Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura);
 // The route the row names for this kind: kRutaLibreria (user and password set and a key of no route of its
 // own, empty and lower-case keys included), one of the kind's own keys (exact), or empty for none. A return of

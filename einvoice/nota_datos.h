@@ -47,12 +47,12 @@ struct Tercero {
   QString tiid_codigo, regimen, zona, email, matricula, resprut, dir, apellido1, nombre1, apellido2, nombre2, contacto,
       email_contacto, nom, nitconta, dvdian, dv;
 };
-Tercero leer_tercero(kv::Attachment& db, const QString& nit);
+Tercero leer_tercero(kv::Transaction& db, const QString& nit);
 
 struct Lugar {
   QString ciu, dpto, codciu, paiscod, paisnom;
 };
-Lugar leer_lugar(kv::Attachment& db, const QString& nit);
+Lugar leer_lugar(kv::Transaction& db, const QString& nit);
 
 struct Factura {
   bool existe = false;

@@ -128,7 +128,7 @@ QString unir(const QString& a, const QString& b) { return b.isEmpty() ? a : a + 
 // "dd/mm/yyyy", as DATAICO reads dates.
 QString dia_mes_ano(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); }
 
-Json cliente(kv::Attachment& db, const VistaFactura& v, const ClaseDataico& k) {
+Json cliente(kv::Transaction& db, const VistaFactura& v, const ClaseDataico& k) {
   const QString nit = v.texto("NIT");
   const auto c = kv::filas(db,
                            "SELECT IIF(TI.TIID_NATUR = 'N', 'PERSONA_NATURAL', 'PERSONA_JURIDICA'), "
@@ -237,7 +237,8 @@ Json items(const VistaFactura& v, const ClaseDataico& k) {
 
 // The invoice's own members after its number.
 void cabecera_factura(Envio& e, const VistaFactura& v, Json& d) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const QString orden = txt(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id}));
   QString medio =
       txt(kv::valor_unico(db, "SELECT FOPA_NOMBREFE FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
@@ -290,7 +291,8 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
 // The purchase documents: the supplier as the customer, their numbering and (the adjustment notes) their support
 // document; the invoice's and the return's items from their lines, the supplier notes' from their VAT bases.
 Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Clase k = e.clase->clase;
   const bool ajuste = k == Clase::DevolucionCompra || k == Clase::CreditoProveedor;
   const bool nota = k == Clase::DebitoProveedor || k == Clase::CreditoProveedor;
@@ -361,7 +363,7 @@ Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
 QByteArray documento_dataico(Envio& e, QString& error) {
   const bool factura = e.clase->clase == Clase::Factura;
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, !factura && e.moneda_extranjera, {}, factura ? nullptr : &alias_notas());
+  const VistaFactura v(e, !factura && e.moneda_extranjera, {}, factura ? nullptr : &alias_notas());
   return documento_dataico(e, v, error);
 }
 
@@ -382,7 +384,10 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
     cabecera_factura(e, v, d);
   else
     cabecera_nota(e, v, d);
-  d["customer"] = cliente(*e.db, v, t);
+  {
+    LecturaFe lectura(e);
+    d["customer"] = cliente(lectura, v, t);
+  }
   if (Json c = cargos(v); !c.empty()) d["charges"] = std::move(c);
   d["items"] = items(v, t);
 

@@ -90,7 +90,7 @@ struct Grupo {
 // Base and VAT of the rate codes of one percentage: the invoice's from the print rows' columns of each code or
 // its lines, the return's from the print rows' columns only (a code its lines have without them stops the note;
 // usadas: the return's lines' codes, nullptr for the invoice).
-std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, const QSet<QString>* usadas,
+std::optional<Grupo> grupo(kv::Transaction& db, const VistaFactura& v, int porcentaje, const QSet<QString>* usadas,
                            QString& error) {
   QStringList codigos;
   for (const auto& t : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje}))
@@ -111,7 +111,7 @@ std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcen
 }
 
 // The issuer's establishment: the company block and the municipality of the city to suggest.
-void establecimiento(kv::Attachment& db, Json& d) {
+void establecimiento(kv::Transaction& db, Json& d) {
   const ValoresPrincipal& cia = fdm->principal();
   d["establishment_name"] = cadena(cia.nombre_compania);
   d["establishment_address"] = cadena(cia.direccion_compania);
@@ -122,7 +122,7 @@ void establecimiento(kv::Attachment& db, Json& d) {
 }
 
 // The customer, for the document's NIT; dv: the print rows' check digit (the customer notes take the row's).
-Json cliente(kv::Attachment& db, const QString& nit, const QString& dv, const QString& telefono) {
+Json cliente(kv::Transaction& db, const QString& nit, const QString& dv, const QString& telefono) {
   const Cliente c = leer_cliente(db, nit);
   Json j;
   j["identification_number"] = cadena(nit);
@@ -247,12 +247,13 @@ QString responsabilidad_dianketrova(const QString& resprut) {
 
 QByteArray documento_dianketrova(Envio& e, QString& error) {
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
+  const VistaFactura v(e, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_dianketrova(e, v, error);
 }
 
 QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Clase k = e.clase->clase;
   const ClaseDianketrova& t = clase_dianketrova(k);
   const bool factura = k == Clase::Factura, devolucion = k == Clase::Devolucion, nota = !factura && !devolucion;

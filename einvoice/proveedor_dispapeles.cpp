@@ -151,7 +151,7 @@ struct Adquirente {
   Json json;
   QString pais;
 };
-Adquirente adquirente_documento(kv::Attachment& db, const VistaFactura& v) {
+Adquirente adquirente_documento(kv::Transaction& db, const VistaFactura& v) {
   const QString nit = v.texto("NIT"), paciente = v.texto("PACIENTE");
   const bool es_paciente =
       !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
@@ -401,7 +401,7 @@ Json impuestos_documento(const VistaFactura& v, const Tarifas& tarifas, const Im
   return todos;
 }
 
-QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor& p, QString& error) {
+QByteArray devolucion(kv::Transaction& db, const nota::Datos& n, const Proveedor& p, QString& error) {
   const VistaFactura& v = *n.v;
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC"), subtotal = v.dec("SUBTOTAL"),
                 adicional = v.dec("ADICIONAL"), dtomonto = v.dec("DTOMONTO");
@@ -513,7 +513,7 @@ void retenciones_nota(Json& impuestos, const VistaFactura& v, Decimal monto, Jso
   }
 }
 
-QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedor& p) {
+QByteArray nota_cliente(kv::Transaction& db, const nota::Datos& n, const Proveedor& p) {
   const VistaFactura& v = *n.v;
   const bool debito = n.clase->tipo == 41;
   const Decimal monto = v.dec("MONTO"), total = v.dec("TOTAL"), extra = v.dec("EXTRA"), iva = v.dec("IVAMONTO"),
@@ -577,7 +577,8 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
 
 QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
-  kv::Transaction tra(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& tra = lectura;
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC");
   const auto con_propina = propina(extra, error);
   if (!con_propina) return {};
@@ -599,7 +600,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   }();
   const QString pref = v.texto("PREF"), nit = v.texto("NIT");
   const qlonglong consecutivo = sin_ceros(v.texto("NUMERO")).toLongLong();
-  Adquirente a = adquirente_documento(*e.db, v);
+  Adquirente a = adquirente_documento(tra, v);
   const QString tipo_documento = contingencia ? "5" : (a.pais != "CO" ? "4" : "1");
   const QString nit_punto =
       txt_dispapeles(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
@@ -722,16 +723,16 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
                                              .porc_up = dos(porc_up),
                                              .iva = ivamonto,
                                              .base_retenciones = subtotal - totconsumo});
-  tra.commit();
   return texto_documento(d);
 }
 
 // The supplier notes (51, 52): the supplier as the acquirer, one line per VAT base of rate 0, 19 and 5, the
 // account's credentials in the body.
 QByteArray nota_proveedor(Envio& e, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool credito = e.clase->clase == Clase::CreditoProveedor;
-  const VistaFactura v(db, *e.clase, e.id);
+  const VistaFactura v(e);
   if (v.filas() == 0) {
     error = QString("no se encontró ") + e.clase->documento;
     return {};
@@ -933,7 +934,7 @@ RespuestaDispapeles leer_dispapeles(const QByteArray& cuerpo) {
 QByteArray documento_dispapeles(Envio& e, QString& error) {
   error.clear();
   if (e.clase->clase == Clase::Factura) {
-    const VistaFactura v(*e.db, *e.clase, e.id);
+    const VistaFactura v(e);
     return factura(e, v, error);
   }
   if (e.clase->clase == Clase::DebitoProveedor || e.clase->clase == Clase::CreditoProveedor)
@@ -943,7 +944,8 @@ QByteArray documento_dispapeles(Envio& e, QString& error) {
   return nota::documento_dispapeles(*e.db, n, e.proveedor, error);
 }
 
-QByteArray nota::documento_dispapeles(kv::Attachment& db, const Datos& n, const Proveedor& p, QString& error) {
+QByteArray nota::documento_dispapeles(kv::Attachment& att, const Datos& n, const Proveedor& p, QString& error) {
+  kv::Transaction db(att, true);
   return n.clase->clase == Clase::Devolucion ? devolucion(db, n, p, error) : nota_cliente(db, n, p);
 }
 

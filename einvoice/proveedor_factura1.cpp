@@ -114,7 +114,7 @@ const TablaNotaCliente kCreditoCliente{
     .tipocomprobante = "91", .xslt = "4", .con_referencia = "20", .sin_referencia = "22", .prefijo_ref = "nc"};
 
 // The number of the authorisation of this kind that covers the note.
-QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& folio) {
+QString resolucion(kv::Transaction& db, int tipo, const QString& prefijo, const QString& folio) {
   return txt_factura1(
       kv::valor_unico(db,
                       "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
@@ -304,7 +304,8 @@ Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
 
 QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
   // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QString folio = sin_ceros(numero);
@@ -570,7 +571,7 @@ QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) 
   return d.texto();
 }
 
-QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString& error) {
+QByteArray devolucion_factura1(kv::Transaction& db, const nota::Datos& d, QString& error) {
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -715,7 +716,7 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   return x.texto();
 }
 
-QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
+QByteArray nota_cliente_factura1(kv::Transaction& db, const nota::Datos& d) {
   const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito_factura1 : kCreditoCliente;
   const VistaFactura& v = *d.v;
   const QString nit = v.texto("NIT");
@@ -898,7 +899,8 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + ".";
     return {};
   }
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   static const ValoresPrincipal vacio_cia;
   const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio_cia;
   auto d = [&](const char* col) { return v.dec(col); };
@@ -937,8 +939,8 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
       return {};
     }
   }
-  const nota::Tercero t = nota::leer_tercero(*e.db, nit);
-  const nota::Lugar l = nota::leer_lugar(*e.db, nit);
+  const nota::Tercero t = nota::leer_tercero(db, nit);
+  const nota::Lugar l = nota::leer_lugar(db, nit);
   QString moneda = "COP";
   Decimal tasa(1);
   if (nota) {
@@ -1127,13 +1129,14 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   return factura_factura1(e, v, contingencia);
 }
 
-QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString& error) {
+QByteArray nota::documento_factura1(kv::Attachment& att, const Datos& d, QString& error) {
+  kv::Transaction db(att, true);
   return d.clase->clase == Clase::Devolucion ? devolucion_factura1(db, d, error) : nota_cliente_factura1(db, d);
 }
 
 QByteArray documento_factura1(Envio& e, QString& error) {
   error.clear();
-  if (e.clase->compra) return soporte_factura1(e, VistaFactura(*e.db, *e.clase, e.id), error);
+  if (e.clase->compra) return soporte_factura1(e, VistaFactura(e), error);
   if (e.clase->clase == Clase::Factura) {
     const VistaFactura v(*e.db, *e.clase, e.id, e.moneda_extranjera,
                          orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));

@@ -541,7 +541,8 @@ void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, cons
 
 QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id};
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
@@ -970,7 +971,8 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
     error = "no se encontró " + QString::fromUtf8(c.documento) + ".";
     return {};
   }
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
   auto monto = [&](Decimal d) { return f.sin_entero ? sin_entero(d) : fijo(d); };
   auto tasa4 = [&](Decimal d) { return f.sin_entero ? sin_entero(d, 4) : fijo(d, 4); };
@@ -1557,7 +1559,7 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
-  if (e.clase->compra) return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
+  if (e.clase->compra) return documento_facturatech(e, VistaFactura(e), error, aviso);
   const bool factura_ = e.clase->clase == Clase::Factura;
   // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
   // in TDC.

@@ -85,7 +85,7 @@ const char* const kTotalLinea =
 
 // The customer of PLEMSI's documents: identified by its accounting NIT when it has one of its own. The return
 // writes its codes as numbers and its e-mail list split; the customer notes write every member as text.
-Json cliente_plemsi(kv::Attachment& db, const QString& nit, const QString& dv_vista, const QString& telefono,
+Json cliente_plemsi(kv::Transaction& db, const QString& nit, const QString& dv_vista, const QString& telefono,
                     bool devolucion) {
   const Cliente base = leer_cliente(db, nit);
   const QString identificacion = !base.nit_contable.isEmpty() && base.nit_contable != nit ? base.nit_contable : nit;
@@ -142,7 +142,8 @@ Decimal factor_descuento(const VistaFactura& v, int i) {
 
 QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   // Settings first: a malformed one stops the document before anything else.
   auto fecha_conf = [&](const char* propiedad, QDate& d) {
     const QString t = conf("CARTERA", "SALDOS", propiedad);
@@ -516,12 +517,12 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
     d["allHoldingsTaxTotals"] = std::move(r);
     d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));
   }
-  db.commit();
   return texto_documento(d);
 }
 
 QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Devolucion dv = leer_devolucion(db, e.id);
   if (v.filas() == 0 || !dv.existe) {
     error = "la devolución no tiene líneas para enviar";
@@ -685,7 +686,8 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
 }
 
 QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool debito = e.clase->clase == Clase::Debito;
   if (v.filas() == 0) {
     error = "la nota no se encontró";
@@ -853,6 +855,8 @@ Json descuento_general(const VistaFactura& v, Decimal base) {
 // with 'error' set when the document has no rows or its number is no integer.
 Json cabeza_compra(Envio& e, const VistaFactura& v, const char* col_prefijo, QString& error) {
   const int tipo = e.clase->tipo;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   if (v.filas() == 0) {
     error = QString("no se encontró ") + e.clase->documento;
     return nullptr;
@@ -865,16 +869,17 @@ Json cabeza_compra(Envio& e, const VistaFactura& v, const char* col_prefijo, QSt
   Json d;
   d["prefix"] = cadena(v.texto(col_prefijo));
   d["date"] = cadena(v.fecha("FECHA"));
-  d["time"] = cadena(hora_creacion(*e.db, tipo, e.id));
+  d["time"] = cadena(hora_creacion(db, tipo, e.id));
   d["number"] = numero_doc;
   d["send_email"] = "true";
-  d["resolution"] = cadena(resolucion(*e.db, tipo, v.texto(col_prefijo), v.texto("NUMERO")));
+  d["resolution"] = cadena(resolucion(db, tipo, v.texto(col_prefijo), v.texto("NUMERO")));
   return d;
 }
 
 // The purchase invoice (21) and the purchase return (24): one item per print row.
 QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool devolucion = e.clase->clase == Clase::DevolucionCompra;
   Json d = cabeza_compra(e, v, "PREF", error);
   if (d.is_null()) return {};
@@ -958,7 +963,8 @@ QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
 
 // The supplier notes (51, 52): up to three lines, one per VAT base.
 QByteArray nota_proveedor(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool credito = e.clase->clase == Clase::CreditoProveedor;
   Json d = cabeza_compra(e, v, "PREFIJO", error);
   if (d.is_null()) return {};
@@ -1039,7 +1045,7 @@ QString responsabilidad_plemsi(const QString& resprut) {
 
 QByteArray documento_plemsi(Envio& e, QString& error) {
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
+  const VistaFactura v(e, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_plemsi(e, v, error);
 }
 

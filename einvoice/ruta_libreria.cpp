@@ -370,7 +370,8 @@ void ruta_libreria(Envio& e) {
             "CADEXTRA, CAST(CADDETALLE AS VARCHAR(1024))"
           : "CADCLIENTE, CADENCABEZA, CADANTICIPO, CADAUTORIZADO, CADDESCUENTO, CADCONDPAGO, CADENTREGA, CADIMPTOS, "
             "CADPAGO, CADORDEN, CADTRM, CADEXTRA, CADDETALLE";
-  const auto filas = kv::filas(*e.db,
+  LecturaFe lectura(e);
+  const auto filas = kv::filas(static_cast<kv::Transaction&>(lectura),
                                QString("SELECT %1 FROM %2(?, ?, ?)")
                                    .arg(columnas, t.cadena22 ? "CADENA_FACTELECTRONICA22" : "CADENA_FACTELECTRONICA21"),
                                {e.clase->tipo, e.prefijo, e.numero});
