@@ -86,9 +86,11 @@ TEST_F(IntercambioFe, RegistroSinCredencialesPorProveedor) {
     ModoFe modo;
   };
   const std::vector<Caso> casos = {
-      {"DATAICO", ClienteFe::Principal, ModoFe::Envio},          {"FACTURA1", ClienteFe::Principal, ModoFe::Envio},
-      {"FACTURA1", ClienteFe::Secundario, ModoFe::InicioSesion}, {"DIANKETROVA", ClienteFe::Principal, ModoFe::Envio},
-      {"PLEMSI", ClienteFe::Principal, ModoFe::Envio},
+      {.proveedor = "DATAICO", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "FACTURA1", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "FACTURA1", .cliente = ClienteFe::Secundario, .modo = ModoFe::InicioSesion},
+      {.proveedor = "DIANKETROVA", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "PLEMSI", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.proveedor) + (c.cliente == ClienteFe::Principal ? " 1" : " 2"));
