@@ -98,7 +98,7 @@ std::optional<Grupo> grupo(kv::Transaction& db, const VistaFactura& v, int porce
   if (usadas) {
     const auto c = grupo_por_columnas(v, codigos, *usadas, error);
     if (!c) return std::nullopt;
-    return Grupo{c->base, c->iva};
+    return Grupo{.base = c->base, .iva = c->iva};
   }
   Grupo g;
   for (const QString& c : codigos) {

@@ -809,7 +809,8 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
     int porcentaje;
     const char* iva;  // nullptr: 0.00
   };
-  const Tasa tasas[] = {{0, nullptr}, {19, "IVA1"}, {5, "IVA2"}};
+  const Tasa tasas[] = {
+      {.porcentaje = 0, .iva = nullptr}, {.porcentaje = 19, .iva = "IVA1"}, {.porcentaje = 5, .iva = "IVA2"}};
   auto iva_de = [&](int i) { return tasas[i].iva ? v.dec(tasas[i].iva) : Decimal(); };
   auto impuesto_iva = [&](int i) {
     return impuesto("01",

@@ -1045,13 +1045,23 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
     el("ncfecha", v.fecha("FECHADS"));
   }
 
+  // The supplier notes' bases by rate: the column of the base, of its VAT (nullptr: none), the rate and the
+  // line's product code.
+  struct BaseNota {
+    const char* base;
+    const char* iva;
+    const char* tasa;
+    const char* producto;
+  };
+  const BaseNota bases_nota[] = {{.base = "BASE0", .iva = nullptr, .tasa = "0.00", .producto = "01"},
+                                 {.base = "BASE1", .iva = "IVA1", .tasa = "19.00", .producto = "02"},
+                                 {.base = "BASE2", .iva = "IVA2", .tasa = "5.00", .producto = "03"}};
+
   // Detalle
   pugi::xml_node det = bloque(raiz, "Detalle");
   int contador = 0;
   if (nota) {
-    const std::tuple<const char*, const char*, const char*, const char*> bases[] = {
-        {"BASE0", nullptr, "0.00", "01"}, {"BASE1", "IVA1", "19.00", "02"}, {"BASE2", "IVA2", "5.00", "03"}};
-    for (const auto& [base, iva, tasa_linea, producto] : bases) {
+    for (const auto& [base, iva, tasa_linea, producto] : bases_nota) {
       if (d(base).esCero()) continue;
       pugi::xml_node dt = bloque(det, "Det");
       auto de = [&](const char* nombre, const QString& valor) { elemento(dt, nombre, valor); };
@@ -1098,9 +1108,7 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   // Impuestos
   if (nota) {
     pugi::xml_node imps = bloque(raiz, "Impuestos");
-    const std::tuple<const char*, const char*, const char*> bases[] = {
-        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}};
-    for (const auto& [base, iva, tasa_imp] : bases) {
+    for (const auto& [base, iva, tasa_imp, producto] : bases_nota) {
       if (d(base).esCero()) continue;
       pugi::xml_node im = bloque(imps, "Imp");
       elemento(im, "llaveComprobante", "1");

@@ -703,7 +703,7 @@ struct Forma {
 
 QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, const VistaFactura& v,
                           bool modo_debug_fe, QString& error, QString* aviso) {
-  const Forma f{c.clase == Clase::Devolucion, c.clase == Clase::Debito};
+  const Forma f{.devolucion = c.clase == Clase::Devolucion, .debito = c.clase == Clase::Debito};
   if (v.filas() == 0) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a FACTURATECH.";
     return {};
@@ -820,8 +820,9 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, c
       int decimales;
     };
     for (const Retencion& r :
-         {Retencion{"06", "RTFTEMONTO", monto_, "RTFTEPORC", 4}, Retencion{"05", "RTIVAMONTO", iva, "RTIVAPORC", 2},
-          Retencion{"07", "RTICAMONTO", monto_, "RTICAPORC", 4}}) {
+         {Retencion{.codigo = "06", .monto = "RTFTEMONTO", .base = monto_, .tasa = "RTFTEPORC", .decimales = 4},
+          Retencion{.codigo = "05", .monto = "RTIVAMONTO", .base = iva, .tasa = "RTIVAPORC", .decimales = 2},
+          Retencion{.codigo = "07", .monto = "RTICAMONTO", .base = monto_, .tasa = "RTICAPORC", .decimales = 4}}) {
       const Decimal valor = v.dec(r.monto);
       if (valor.esCero()) continue;
       auto t = tim(raiz, true, sin_entero(valor), cur);
@@ -1123,26 +1124,31 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   // TOT
   {
     auto tot = bloque(raiz, "TOT");
-    const std::pair<const char*, Decimal> valores[] = {
-        {"TOT_1", subtotal - dto}, {"TOT_3", subtotal - dto}, {"TOT_5", total}, {"TOT_7", total + dto}, {"TOT_9", dto},
-        {"TOT_11", d("EXTRA")}};
-    int i = 2;
-    for (const auto& [nombre, valor] : valores) {
-      elemento(tot, nombre, monto(valor));
-      elemento(tot, ("TOT_" + std::to_string(i)).c_str(), cur);
+    // TOT_1, TOT_3 ... TOT_11, each followed by its currency.
+    const Decimal valores[] = {subtotal - dto, subtotal - dto, total, total + dto, dto, d("EXTRA")};
+    int i = 1;
+    for (const Decimal valor : valores) {
+      elemento(tot, ("TOT_" + std::to_string(i)).c_str(), monto(valor));
+      elemento(tot, ("TOT_" + std::to_string(i + 1)).c_str(), cur);
       i += 2;
     }
   }
 
   // TIM: VAT. The purchase invoice and return by rate (every code of a rate summed, the lines' bases as the
   // database totals them), only with VAT; the notes always, from their bases.
+  // The supplier notes' bases by rate: the column of the base, of its VAT (nullptr: none), the rate.
+  struct BaseNota {
+    const char* base;
+    const char* iva;
+    QString tasa;
+  };
+  const BaseNota bases_nota[] = {{.base = "BASE0", .iva = nullptr, .tasa = "0.00"},
+                                 {.base = "BASE1", .iva = "IVA1", .tasa = "19.00"},
+                                 {.base = "BASE2", .iva = "IVA2", .tasa = "5.00"},
+                                 {.base = "BASE3", .iva = "IVA3", .tasa = fijo(tasa3)}};
   if (f.nota_proveedor) {
     auto t = tim(raiz, false, monto(iva), cur);
-    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
-                                                                   {"BASE1", "IVA1", "19.00"},
-                                                                   {"BASE2", "IVA2", "5.00"},
-                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
-    for (const auto& [base, impuesto, tasa] : bases) {
+    for (const auto& [base, impuesto, tasa] : bases_nota) {
       if (d(base).esCero()) continue;
       imp(t, cur, "01", monto(d(base)), impuesto ? monto(d(impuesto)) : QString("0.00"), tasa);
     }
@@ -1177,12 +1183,24 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
       bool tasa4;
       bool decima;  // the municipal rate per thousand, written per cent
     };
-    const Retencion retenciones[] = {{"06", f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO", base_fuente,
-                                      f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC", true, false},
-                                     {"05", f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO", iva,
-                                      f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC", false, false},
-                                     {"07", f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO", base_fuente,
-                                      f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC", true, true}};
+    const Retencion retenciones[] = {{.codigo = "06",
+                                      .monto = f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO",
+                                      .base = base_fuente,
+                                      .tasa = f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC",
+                                      .tasa4 = true,
+                                      .decima = false},
+                                     {.codigo = "05",
+                                      .monto = f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO",
+                                      .base = iva,
+                                      .tasa = f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC",
+                                      .tasa4 = false,
+                                      .decima = false},
+                                     {.codigo = "07",
+                                      .monto = f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO",
+                                      .base = base_fuente,
+                                      .tasa = f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC",
+                                      .tasa4 = true,
+                                      .decima = true}};
     for (const Retencion& r : retenciones) {
       const Decimal valor = d(r.monto);
       if (valor.esCero()) continue;
@@ -1242,11 +1260,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   };
   int contador = 0;
   if (f.nota_proveedor) {
-    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
-                                                                   {"BASE1", "IVA1", "19.00"},
-                                                                   {"BASE2", "IVA2", "5.00"},
-                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
-    for (const auto& [columna, impuesto, tasa] : bases) {
+    for (const auto& [columna, impuesto, tasa] : bases_nota) {
       const Decimal base = d(columna);
       if (base.esCero()) continue;
       auto ite = bloque(raiz, "ITE");

@@ -764,9 +764,15 @@ QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
       Json::array({iva.esCero() ? impuesto(1, 0.0, 0, numero(monto))
                                 : impuesto(1, dos_decimales(iva), numero(v.dec("IVAPORC")), dos_decimales(monto))});
   Json retenciones = Json::array();
-  const std::tuple<int, const char*, const char*, Decimal> filas[] = {{6, "RTFTEMONTO", "RTFTEPORC", monto},
-                                                                      {5, "RTIVAMONTO", "RTIVAPORC", iva},
-                                                                      {7, "RTICAMONTO", "RTICAPORC", monto}};
+  struct Retencion {
+    int id;
+    const char* monto;
+    const char* porcentaje;
+    Decimal base;
+  };
+  const Retencion filas[] = {{.id = 6, .monto = "RTFTEMONTO", .porcentaje = "RTFTEPORC", .base = monto},
+                             {.id = 5, .monto = "RTIVAMONTO", .porcentaje = "RTIVAPORC", .base = iva},
+                             {.id = 7, .monto = "RTICAMONTO", .porcentaje = "RTICAPORC", .base = monto}};
   for (const auto& [id, col, porc, base] : filas) {
     if (v.dec(col).esCero()) continue;
     retenciones.push_back(impuesto(id, numero(v.dec(col)), numero(v.dec(porc)), numero(base)));
@@ -984,7 +990,9 @@ QByteArray nota_proveedor(Envio& e, const VistaFactura& v, QString& error) {
     const char* iva;  // nullptr: 0.00
     int porcentaje;
   };
-  const Base bases[] = {{"01", "BASE0", nullptr, 0}, {"02", "BASE1", "IVA1", 19}, {"03", "BASE2", "IVA2", 5}};
+  const Base bases[] = {{.codigo = "01", .base = "BASE0", .iva = nullptr, .porcentaje = 0},
+                        {.codigo = "02", .base = "BASE1", .iva = "IVA1", .porcentaje = 19},
+                        {.codigo = "03", .base = "BASE2", .iva = "IVA2", .porcentaje = 5}};
   Json items = Json::array(), grupos = Json::array();
   for (const Base& b : bases) {
     const Decimal base = v.dec(b.base);
