@@ -14,11 +14,6 @@
 #include "data/dataset.h"
 #include "data/decimal.h"
 
-namespace kv {
-class Attachment;
-class Transaction;
-}  // namespace kv
-
 namespace kv::fe {
 
 struct ClaseFe;
