@@ -90,7 +90,7 @@ const int kTipos[] = {31, 33, 41, 42, 21, 24, 51, 52};
 QString capital(const QString& s) { return s.left(1).toUpper() + s.mid(1).toLower(); }
 
 // FACTURATECH's answer: its members in one return element.
-Respuesta soap(const std::vector<std::pair<const char*, QByteArray>>& miembros) {
+Respuesta soap_demo(const std::vector<std::pair<const char*, QByteArray>>& miembros) {
   QByteArray valores;
   for (const auto& [clave, valor] : miembros) valores += "<" + QByteArray(clave) + ">" + valor + "</" + clave + ">";
   return {.estado = 200,
@@ -299,8 +299,8 @@ std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) 
   const QByteArray k = kCodigoDemo;
   if (de_compra(c.tipo)) {
     if (r == "FACTURATECH")
-      return {soap({{"code", "200"}, {"transactionID", "T-DEMO"}}), soap({{"code", "200"}}),
-              soap({{"resourceData", k}})};
+      return {soap_demo({{"code", "200"}, {"transactionID", "T-DEMO"}}), soap_demo({{"code", "200"}}),
+              soap_demo({{"resourceData", k}})};
     if (r == "DATAICO")
       return {json(201, c.tipo == 21 || c.tipo == 51 ? R"({"cufe":")" + k + R"(","uuid":"uuid-demo"})"
                                                      : R"({"cufe":")" + k + R"(","invoice_type_code":"NOTA"})")};
@@ -325,7 +325,8 @@ std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) 
     return {json(200, R"({"estadoProceso":1,"cufe":")" + k +
                           R"(","consulta":"CUFE\nFecFac: 2026-12-16\nHorFac: 09:05:03-05:00\n"})")};
   if (r == "FACTURATECH")
-    return {soap({{"transaccionID", "T-DEMO"}}), soap({{"status", "SIGNED_XML"}}), soap({{"resourceData", k}})};
+    return {soap_demo({{"transaccionID", "T-DEMO"}}), soap_demo({{"status", "SIGNED_XML"}}),
+            soap_demo({{"resourceData", k}})};
   if (r == "FACTURA1")
     return {json(200, R"({"token":"tok-sesion-demo"})"),
             json(200, R"({"StatusCode":"00","Valido":"true","cufe":")" + k + R"("})")};
