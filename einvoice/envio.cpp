@@ -299,10 +299,15 @@ QString sin_ceros(const QString& numero) {
 }
 
 LecturaFe::LecturaFe(Envio& e)
-    : propia_(e.lectura ? nullptr : std::make_unique<kv::Transaction>(*e.db, true)),
-      t_(e.lectura ? e.lectura : propia_.get()) {}
+    : e_(e),
+      propia_(e.lectura ? nullptr : std::make_unique<kv::Transaction>(*e.db, true)),
+      t_(e.lectura ? e.lectura : propia_.get()) {
+  if (propia_) e_.lectura = t_;
+}
 
-LecturaFe::~LecturaFe() = default;
+LecturaFe::~LecturaFe() {
+  if (propia_) e_.lectura = nullptr;
+}
 
 Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo) {
   kv::Transaction t(db, true);

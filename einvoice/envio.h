@@ -208,9 +208,10 @@ struct Envio {
 };
 
 // The reads of a submission (its document, provider row, print rows and every look-up of its route) in one
-// read-only transaction: the sender's (Envio::lectura) while it runs, else one of its own for a document built
-// outside a submission. Each read on the attachment would be a transaction of its own, written through to disk
-// with forced writes. Example, in a document builder:
+// read-only transaction: the sender's (Envio::lectura) while it runs; outside a submission (a document built on
+// its own) the first LecturaFe opens one and the reads under it share it while it lives. Each read on the
+// attachment would be a transaction of its own, written through to disk with forced writes. Example, in a
+// document builder:
 //   LecturaFe lectura(e);
 //   kv::Transaction& db = lectura;
 class LecturaFe {
@@ -222,6 +223,7 @@ class LecturaFe {
   operator kv::Transaction&() { return *t_; }
 
  private:
+  Envio& e_;
   std::unique_ptr<kv::Transaction> propia_;
   kv::Transaction* t_;
 };
