@@ -137,7 +137,9 @@ void TdtSetupForm::FillFormatList() {
     cboxFormat->addItem(r.nombre);
     filtro_ += "|" + r.filtro;
   }
-  if (elegido >= 0 && elegido < cboxFormat->count()) cboxFormat->setCurrentIndex(elegido);
+  // Refilled, the list keeps what was chosen in it; a new dialog proposes the format the user last chose.
+  const int i = elegido >= 0 ? elegido : cboxFormat->findText(formato_elegido_setupform());
+  if (i >= 0 && i < cboxFormat->count()) cboxFormat->setCurrentIndex(i);
 }
 
 int TdtSetupForm::indice_formato(const CorridaImpresion::Eleccion& e) const {
@@ -168,10 +170,6 @@ void TdtSetupForm::FormShow() {
   SistemaImpresion& s = *sistema_;
   FillFormatList();
   UpdatePrinterLabel();
-  if (cboxFormat->currentIndex() < 0 && cboxFormat->count() > 0) {
-    const int ultimo = cboxFormat->findText(formato_elegido_setupform());
-    cboxFormat->setCurrentIndex(std::max(ultimo, 0));
-  }
 
   if (!s.hay_impresora()) {
     PrinterRB->setEnabled(false);
