@@ -528,6 +528,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "CIUD_NOM"); });
   enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "PAIS_NOM"); });
+  // The salesperson's and the collector's names read whole ("VENDEDOR PRINCIPAL"), not cut to the column's room.
+  for (QComboBox* c : {CBVendedor, CBCobrador}) {
+    c->setMinimumContentsLength(20);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
   enlaces_cli->lista(CBVendedor, "VEND_COD", CVendedores, "VEND_COD",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "VEND_NOMBRE"); });
   enlaces_cli->lista(CBCobrador, "COBR_COD", CCobradores, "COBR_COD",
