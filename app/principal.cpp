@@ -212,6 +212,8 @@ QColor Tfprincipal::color_ventana() const {
 void Tfprincipal::agregar_hija(QWidget* ventana) {
   QMdiSubWindow* sub = mdi->addSubWindow(ventana);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // Tab goes from the window's last control to its first: the frame around them is no stop where keys do nothing.
+  sub->setFocusPolicy(Qt::ClickFocus);
   ventana->show();
   actualizar_menu_ventana();
   connect(sub, &QObject::destroyed, this, [this] {

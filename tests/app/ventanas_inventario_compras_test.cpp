@@ -1,6 +1,7 @@
 // The inventory, purchasing and payables windows (and the sales and receivables views that open the customer) as
 // their users meet them inside the real main window at 1366×768 on the demo as shipped: every text readable, every
-// window inside the main window's client area, every amount column as wide as its largest value; a document view's
+// window inside the main window's client area, every amount column as wide as its largest value, Tab round its
+// controls with no stop outside them; a document view's
 // print options closed give the keys back to the view, whose Esc then closes it; the counter receipt closed with Esc
 // comes back by the keyboard.
 #include <gtest/gtest.h>
@@ -105,6 +106,15 @@ QStringList montos_estrechos(QWidget* ventana) {
   return r;
 }
 
+// Tab once round the window's controls: every stop is one of its controls (the frame around them is none).
+void tab_en_la_ventana(PrincipalPrueba& p, QWidget* w) {
+  int paradas = 1;
+  for (QWidget* c : w->findChildren<QWidget*>())
+    if (c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus)) ++paradas;
+  if (!QApplication::focusWidget() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus();
+  for (int i = 0; i < paradas && !::testing::Test::HasFatalFailure(); ++i) p.tecla(Qt::Key_Tab);
+}
+
 void legible(PrincipalPrueba& p, QWidget* w) {
   EXPECT_TRUE(kv::test::textos_cortados(w).isEmpty()) << kv::test::textos_cortados(w).join("\n").toStdString();
   EXPECT_TRUE(montos_estrechos(w).isEmpty()) << montos_estrechos(w).join("\n").toStdString();
@@ -143,6 +153,7 @@ TEST(VentanasInventarioCompras, LegiblesEnLaPantallaDelMostrador) {
     QWidget* w = vista(p, d);
     ASSERT_NE(w, nullptr) << p.mensajes().toStdString();
     legible(p, w);
+    tab_en_la_ventana(p, w);
     cerrar_hijas(p);
   }
   for (const Ventana& v : ventanas()) {
@@ -153,6 +164,7 @@ TEST(VentanasInventarioCompras, LegiblesEnLaPantallaDelMostrador) {
     kv::mostrar_hija(w);
     p.procesar();
     legible(p, w);
+    tab_en_la_ventana(p, w);
     cerrar_hijas(p);
   }
 }
