@@ -364,7 +364,8 @@ TEST_F(ImpresionInventario, RotulosDeLaSalida) {
 }
 
 // TR 000001 on a landscape layout: "TOTAL IVA" prints the total with taxes, as "TOTAL MAS CONSUMO" does; a line's
-// cost with taxes adds its VAT over its quantity (a line of no quantity: its cost and consumption tax); the
+// cost with taxes adds its consumption tax and VAT over its quantity (a line of no quantity: its cost), its
+// "CONSUMO ITEM" the line's consumption tax, which "CONSUMO DOCUMENTO" sums; the
 // destination's stand and lot expiry (none for a lot stored with the year 9999); no posting lines, the transfer
 // posted or not; the report titled "Transferencia  No. " once drawn.
 TEST_F(ImpresionInventario, Transferencia) {
@@ -375,6 +376,8 @@ TEST_F(ImpresionInventario, Transferencia) {
   sql("INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CANT, TRAS_UNIDAD, TRAS_COSTO, "
       "TRAS_CONSUMO, TRAS_IVAMONTO, TRAS_TOTAL, TRAS_LOTEDES) VALUES (1, 2, '2003', 0, 'UND', 1000, 50, 190, 0, "
       "'LD-1')");
+  sql("INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CANT, TRAS_UNIDAD, TRAS_COSTO, "
+      "TRAS_CONSUMO, TRAS_IVAMONTO, TRAS_TOTAL) VALUES (1, 3, '2001', 4, 'UND', 500, 80, 380, 2000)");
   sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('4001', '02', 'LD-2', DATE '2030-01-15')");
   sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('2003', '02', 'LD-1', DATE '9999-12-31')");
   sql("INSERT INTO STANDS (ARTI_COD, STAND_BODEGA, STAND_COD) VALUES ('4001', '02', 'N-07')");
@@ -387,10 +390,12 @@ TEST_F(ImpresionInventario, Transferencia) {
           {{"BOD DESTINO", "N", 100, 60, 30},
            {"TOTAL IVA", "N", 1400, 100, 0, "N", "0"},
            {"TOTAL MAS CONSUMO", "N", 1400, 140, 0, "N", "0"},
+           {"CONSUMO DOCUMENTO", "N", 1400, 180, 0, "N", "0"},
            {"ARTICULO", "S", 100, 300, 6},
            {"COSTO CON IMPUESTOS", "S", 500, 300, 0, "N", "0"},
            {"STAND DESTINO", "S", 700, 300, 6},
            {"LOTE DESTINO VENCE", "S", 900, 300, 10},
+           {"CONSUMO ITEM", "S", 1150, 300, 0, "N", "0"},
            {"CUENTA CONTABLE", "S", 1200, 300, 8}});
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_HORIZ = 'S' WHERE TIDO_COD = 13 AND PREF_PRE = 'TR'");
   ASSERT_TRUE(abrir(13, 1));
@@ -399,9 +404,10 @@ TEST_F(ImpresionInventario, Transferencia) {
   ASSERT_TRUE(p) << mensajes();
   EXPECT_GT(p->tamano(0).width(), p->tamano(0).height()) << "landscape";
   const QStringList r = p->renglones(0);
-  EXPECT_EQ(r.mid(0, 3), QStringList({"BODEGA NORTE", "153,600", "153,600"})) << r.join(" / ").toStdString();
-  EXPECT_TRUE(r.contains("4001 7,616 N-07 2030/01/15")) << r.join(" / ").toStdString();
-  EXPECT_TRUE(r.contains("2003 1,050")) << r.join(" / ").toStdString();
+  EXPECT_EQ(r.mid(0, 4), QStringList({"BODEGA NORTE", "155,730", "155,730", "130"})) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("4001 7,616 N-07 2030/01/15 0")) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("2003 1,000 50")) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("2001 615 80")) << r.join(" / ").toStdString();
   EXPECT_FALSE(r.join(" ").contains("143505")) << "a transfer prints no posting lines";
   ASSERT_TRUE(abrir(13, 1));
   EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Transferencia  No. TR000001");
