@@ -511,7 +511,8 @@ TEST_F(CorreoSalida, AdjuntosYCopias) {
 }
 
 // The messages: an incomplete account names its sender, host and user (never the password), a third party without
-// an address is named, and neither prints or sends; PDFs of an earlier print never go (no labels this time).
+// an address is named, and neither prints or sends: the window stays open and F2 then prints on paper; PDFs of an
+// earlier print never go (no labels this time).
 TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "NO");
   QDir(e.inst.directorio()).mkpath("inventario");
@@ -530,6 +531,11 @@ TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
   EXPECT_EQ(e.dialogos.textos(), QStringList({"El tercero JUAN CARLOS PEREZ GOMEZ no tiene una dirección de correo "
                                               "electrónico registrada."}));
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  ASSERT_TRUE(w && w->isVisible()) << "a refused e-mail leaves the window open";
+  ASSERT_TRUE(imprimir(cola)) << "F2 then prints on paper: " << mensajes();
+  EXPECT_FALSE(w && w->isVisible());
 
   kv::ejecutar(e.dm->Ketrova, "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'");
   e.dialogos.limpiar_registro();
@@ -538,6 +544,8 @@ TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   EXPECT_EQ(e.dialogos.textos(), QStringList({"Debe configurar una cuenta de correo para el usuario. "
                                               "mail:almacen@empresa.co Host: User:almacen@empresa.co"}));
   EXPECT_EQ(smtp->mensajes().size(), 1u);
+  ASSERT_TRUE(w && w->isVisible());
+  EXPECT_TRUE(imprimir(cola)) << mensajes();
 }
 
 // OI 000031 on a layout of its prefix: the destination warehouse by its own look-ups (nothing without one), the
