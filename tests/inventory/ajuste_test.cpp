@@ -463,7 +463,8 @@ TEST_F(AjusteVentana, AjustadoSoloImprimeYDerecho43) {
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Acceso no permitido. comuníquese con el administrador del sistema."}));
 }
 
-// F2 on a cancelled adjustment does nothing, key or button; F11 refuses it and refuses a counting sheet.
+// F2 on a cancelled adjustment does nothing, key or button; "F11:Contabilidad" (button or key) refuses it and
+// refuses a counting sheet.
 TEST_F(AjusteVentana, AnuladoYHojaNoSeContabilizan) {
   sql("UPDATE AJUSTES SET AJUS_ANULADO = 'S' WHERE AJUS_ID = 1");
   ASSERT_TRUE(abrir(1));
@@ -475,10 +476,9 @@ TEST_F(AjusteVentana, AnuladoYHojaNoSeContabilizan) {
   ASSERT_TRUE(abrir(2));
   QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
   QTest::keyClick(w->DBGridEh1, Qt::Key_F11);
-  EXPECT_EQ(e->dialogos.textos(),
-            QStringList({"Un documento anulado no se contabiliza.",
-                         "Una hoja de conteo no se contabiliza: quite la marca \"Sólo imprimir sin ajustar\" y grabe "
-                         "el ajuste."}));
+  const QString hoja =
+      "Una hoja de conteo no se contabiliza: quite la marca \"Sólo imprimir sin ajustar\" y grabe el ajuste.";
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Un documento anulado no se contabiliza.", hoja, hoja}));
   EXPECT_EQ(comprobantes(1) + comprobantes(2), 0);
 }
 
