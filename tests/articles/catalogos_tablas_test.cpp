@@ -191,8 +191,7 @@ TEST_F(Tablas, TarifasImprimeYExportaLaGrilla) {
   EXPECT_EQ(titulo, "Definición de Marcas");
 
   QTemporaryDir dir;
-  e.dialogos.dar_archivo(dir.filePath("tarifas"));
-  e.dialogos.elegir_opcion(1);  // CSV
+  e.dialogos.dar_archivo(dir.filePath("tarifas"), 1);  // CSV
   accion("&Guardar selección")->trigger();
   QFile f(dir.filePath("tarifas.csv"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
