@@ -48,7 +48,9 @@ class TecladoAjuste : public ::testing::Test {
   // A mnemonic presses its button as a click the user sees, a moment later.
   bool tras_clic(const std::function<bool()>& listo) { return QTest::qWaitFor(listo, 2000); }
   QWidget* foco() const { return QApplication::focusWidget(); }
-  QString conteo() const { return w->DBGridEh1->modelo()->index(2, w->DBGridEh1->modelo()->columna("AJUS_EXNUE")).data().toString(); }
+  QString conteo() const {
+    return w->DBGridEh1->modelo()->index(2, w->DBGridEh1->modelo()->columna("AJUS_EXNUE")).data().toString();
+  }
 
   kv::test::PrincipalPrueba p;
   Tfedtajuste* w = nullptr;

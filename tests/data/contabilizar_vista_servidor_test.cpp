@@ -61,7 +61,8 @@ kv::FilaContableVista fila_f11(int tipo) {
 }
 
 // One desk of an installation the test made: logs in, reads the document, says "lista", presses F11 once told "ya"
-// and writes what it showed (its messages, then its status bar) and how the flow ended to a file. Started by the test below only.
+// and writes what it showed (its messages, then its status bar) and how the flow ended to a file. Started by the test
+// below only.
 TEST(EquipoF11, DISABLED_Contabilizar) {
   const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
   if (directorio.isEmpty()) GTEST_SKIP() << "solo como equipo de otra prueba";
@@ -112,9 +113,7 @@ class F11EnOchoEquipos : public ::testing::TestWithParam<DocumentoF11> {
     kv::crear_modulos_datos(e->dm.get());
     ASSERT_EQ(contar("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
   }
-  int contar(const QString& sql, const QVariantList& p = {}) {
-    return kv::valor_unico(e->dm->Ketrova, sql, p).toInt();
-  }
+  int contar(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p).toInt(); }
 
   // Eight desks on the document, every one pressing F11 only once all have read it. What each showed.
   QStringList ronda(const DocumentoF11& d, int n) {
