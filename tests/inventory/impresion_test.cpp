@@ -452,6 +452,29 @@ TEST_F(ImpresionInventario, AjusteDeSaldos) {
   EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Ajuste de Saldo  No. AJ000001");
 }
 
+// The demo as shipped, EN 000001 posted in both books: F2 prints its posting lines in both blocks of its layout, the
+// third party's NIT on the supplier's line of each (220505 keeps it in both books).
+TEST_F(ImpresionInventario, EntradaDelDemoConElTerceroEnAmbosLibros) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", ("2," + cola.nombre + "\r\n").toUtf8());
+  const int interfaz =
+      kv::valor_unico(e.dm->Ketrova, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = 11").toInt();
+  const int idcnt = kv::valor_unico(e.dm->Ketrova, "SELECT IDCNT FROM CONTABIL_ENTRADA(2, ?)", {interfaz}).toInt();
+  ASSERT_GT(idcnt, 0);
+  kv::valor_unico(e.dm->Ketrova, "SELECT NERRORES FROM CONTABIL_ENTRADA_NIIF(2, ?, ?)", {interfaz, idcnt});
+  kv::ejecutar(e.dm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  ASSERT_TRUE(abrir(11, 2));
+  QTest::keyClick(w, Qt::Key_F2);
+  const auto p = cola.siguiente();
+  ASSERT_TRUE(p) << mensajes();
+  QStringList proveedor;
+  for (const QString& r : p->renglones(0))
+    if (r.startsWith("220505")) proveedor << r;
+  ASSERT_EQ(proveedor.size(), 2) << p->renglones(0).join(" / ").toStdString();
+  for (const QString& r : proveedor) EXPECT_TRUE(r.contains("900111222")) << r.toStdString();
+}
+
 class CorreoSalida : public ImpresionInventario {
  protected:
   void SetUp() override {
