@@ -208,6 +208,9 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
     fdm->revisar_contabilizacion = true;
     kv::revisar_y_contabilizar(doc.ventana, fila_contable(kTipoAjuste),
                                {doc.id, texto(cab.valor("PREF_PRE")), doc.fecha}, posteo.id, true);
+  } else if (posteo.id != 0 && sin_comprobante.isEmpty()) {
+    // The voucher made with the save, named as F11 names it.
+    kv::avise_comprobante(kTipoAjuste, doc.id);
   }
   return kv::GrabacionAjuste::Ajustada;
 }

@@ -33,6 +33,8 @@ std::optional<std::pair<QString, QString>> comprobante(Transaction& t, int tipo,
   return std::pair{texto_valor(filas[0][0]).trimmed(), filas[0][1].toString()};
 }
 
+void aviso(const QString& comprobante) { fdm->mostrar_aviso("Contabilizado en el comprobante " + comprobante + "."); }
+
 // Another desk's posting of the same document held this one back or got there first: the user is told which,
 // never the engine's text.
 ResultadoVista otro_equipo(const FilaContableVista& fila, const DocumentoVista& doc) {
@@ -125,7 +127,7 @@ ResultadoVista revision(QWidget* vista, const FilaContableVista& fila, const Doc
   const auto hecho = haga_comprobante(fila, doc, id_contabilizacion);
   if (!hecho) return otro_equipo(fila, doc);
   // The view looks the same after a posting: the status bar names what it made.
-  fdm->mostrar_aviso("Contabilizado en el comprobante " + *hecho + ".");
+  aviso(*hecho);
   return ResultadoVista::contabilizado;
 }
 
@@ -140,6 +142,13 @@ bool de_otro_equipo(const DbError& e) {
 }
 
 }  // namespace
+
+void avise_comprobante(int tipo, int id) {
+  Transaction t(fdm->Ketrova, true);
+  const auto hecho = comprobante(t, tipo, id);
+  t.commit();
+  if (hecho) aviso(hecho->second);
+}
 
 PasoVista& antes_de_paso_vista() {
   static PasoVista f;

@@ -262,6 +262,8 @@ TEST_F(AjusteVentana, QuitarLaMarcaAjustaContabilizaEImprime) {
   EXPECT_EQ(movimientos(2), 3) << mensajes();
   EXPECT_EQ(saldo("2001"), colas - Decimal(6));
   EXPECT_EQ(comprobantes(2), 1) << "nothing to review: the voucher at once";
+  EXPECT_TRUE(fdm->barra()->texto().startsWith("Contabilizado en el comprobante "))
+      << fdm->barra()->texto().toStdString();
   EXPECT_EQ(impresiones, 1);
   EXPECT_FALSE(w->es_hoja_de_conteo());
   EXPECT_EQ(w->SpeedButton1->text(), "F2: Imprime");
