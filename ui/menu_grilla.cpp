@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
@@ -54,7 +55,9 @@ void guardar_tabla_elegida(QWidget* ventana, const TablaGrilla& tabla, const QSt
   const QString nombre = dialogos().archivo_guardar(ventana, "Guardar selección", archivo, tipos.join(";;"), &tipo);
   if (nombre.isEmpty() || tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
   const auto formato = FormatoArchivo(tipo);
-  guardar_tabla(tabla, formato, nombre_con_extension(nombre, formato));
+  const QString ruta = nombre_con_extension(nombre, formato);
+  guardar_tabla(tabla, formato, ruta);
+  if (fdm) fdm->mostrar_aviso("Selección guardada en " + QDir::toNativeSeparators(ruta) + ".");
 }
 
 }  // namespace kv

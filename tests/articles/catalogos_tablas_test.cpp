@@ -199,6 +199,7 @@ TEST_F(Tablas, TarifasImprimeYExportaLaGrilla) {
   EXPECT_TRUE(csv.startsWith("Cod.")) << csv.left(80).toStdString();
   EXPECT_TRUE(csv.contains("IVA GENERAL 19%"));
   EXPECT_TRUE(csv.contains("Cta.Estam.DV.Niif"));
+  EXPECT_EQ(e.dm->barra()->texto(), "Selección guardada en " + dir.filePath("tarifas.csv") + ".");
 }
 
 // Levels: numbered after the highest stored one, a dropped row keeps its number used; a row without level or
