@@ -64,23 +64,10 @@ kv::FilaContableVista fila_f11(int tipo) {
 // and writes what it showed (its messages, then its status bar) and how the flow ended to a file. Started by the test
 // below only.
 TEST(EquipoF11, DISABLED_Contabilizar) {
-  const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
-  if (directorio.isEmpty()) GTEST_SKIP() << "solo como equipo de otra prueba";
-  qputenv("KETROVA_DIRECTORIO", directorio.toUtf8());
-  auto dm = std::make_unique<Tfdm>();
-  fdm = dm.get();
   kv::test::DialogosGuionados dialogos;
-  dm->mostrar_dialogo_error = [](const QString& texto, const QString& crudo) {
-    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", texto + " " + crudo);
-  };
-  const QString servidor = qEnvironmentVariable("KV_HIJO_SERVIDOR");
-  const QString clave = qEnvironmentVariable("KETROVA_TEST_CLAVE_ADMIN");
-  dm->conectar_general(servidor, "ADMIN", clave);
-  dm->usuario = "ADMIN";
+  const auto dm = kv::test::equipo_hijo("ADMIN");
+  if (!dm) GTEST_SKIP() << "solo como equipo de otra prueba";
   dm->principal().es_administrador = true;
-  dm->conectar_compania(servidor, "001", "ADMIN", clave);
-  dm->cargue_configuracion();
-  kv::crear_modulos_datos(dm.get());
   const int tipo = qEnvironmentVariableIntValue("KV_HIJO_TIPO");
   const int id = qEnvironmentVariableIntValue("KV_HIJO_ID");
   const auto f = kv::filas(fdm->Ketrova, qEnvironmentVariable("KV_HIJO_CABECERA"), {id});
