@@ -133,6 +133,16 @@ namespace {
 // Stands for the receipt's number in the messages written before it is taken.
 const QString kNumeroPorTomar = QStringLiteral("\u0001");
 
+// Stands for the number of the receipt's k-th deposit in those messages, as it is taken at the end too.
+QString numero_deposito_por_tomar(int k) { return QStringLiteral("\u0002%1\u0002").arg(k); }
+
+// A deposit the database made for one of the receipt's payment lines.
+struct Deposito {
+  int tipo;  // 71 bank deposit, 64 card deposit
+  int id;
+  QString prefijo;
+};
+
 // A document's prefix and number as people read them ("RC000012"); prefix "0000" means none.
 QString numero_visible(const QString& prefijo, const QString& numero) {
   const QString p = prefijo.trimmed();
@@ -221,7 +231,8 @@ void registre_error(kv::Transaction& t, int tipo, int id, int codigo, const QStr
 }
 
 QString sin_contabilizar(const QString& documento, const QString& causa) {
-  return documento + " quedó grabado sin contabilizar: " + causa;
+  return documento + (documento.startsWith("La ") ? " quedó grabada" : " quedó grabado") +
+         " sin contabilizar: " + causa;
 }
 
 // Prepares the posting of one document inside the flow's transaction and, unless it asks for the review, turns
@@ -583,24 +594,27 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       paso("contabilizacion");
       contabilice_en(t, "contabilice_recibo", 61, id, doc.id_interfaz, fecha, documento_provisional, posteo);
       const bool revisar_recibo = posteo.revisar;
-      // Deposits the database made for payment forms that go straight into a bank.
+      // Deposits the database made for payment forms that go straight into a bank. Like the receipt, each takes
+      // its number at the end: the messages name it by a mark until then.
       paso("consignaciones");
+      std::vector<Deposito> depositos;
       for (const auto& f : kv::filas(t,
                                      "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM "
                                      "CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = ?",
                                      {id})) {
-        const int deposito = f[1].toInt();
-        const QString unidad = kv::texto_valor(f[3]);
-        if (f[0].toInt() == 71) {
-          const int id_interfaz = interfaz(t, 71, kv::texto_valor(f[2]).toInt(), unidad);
+        const Deposito dep{f[0].toInt() == 71 ? 71 : 64, f[1].toInt(), kv::texto_valor(f[3])};
+        const QString marca = numero_deposito_por_tomar(int(depositos.size()));
+        depositos.push_back(dep);
+        if (dep.tipo == 71) {
+          const int id_interfaz = interfaz(t, 71, kv::texto_valor(f[2]).toInt(), dep.prefijo);
           if (id_interfaz != 0)
-            contabilice_en(t, "contabilice_consigna", 71, deposito, id_interfaz, fecha,
-                           "La consignación " + numero_visible(unidad, QString::number(deposito)), posteo);
+            contabilice_en(t, "contabilice_consigna", 71, dep.id, id_interfaz, fecha, "La consignación " + marca,
+                           posteo);
         } else {
-          const int id_interfaz = interfaz(t, 64, -1, unidad);
+          const int id_interfaz = interfaz(t, 64, -1, dep.prefijo);
           if (id_interfaz != 0)
-            contabilice_en(t, "contabilice_consignatj", 64, deposito, id_interfaz, fecha,
-                           "La consignación de tarjetas " + QString::number(deposito), posteo);
+            contabilice_en(t, "contabilice_consignatj", 64, dep.id, id_interfaz, fecha,
+                           "La consignación de tarjetas " + marca, posteo);
         }
       }
       posteo.revisar = revisar_recibo;
@@ -618,9 +632,31 @@ int Tfdmcja::grabar_recibo(DocumentoReciboCaja& doc) {
       r.set_valor_fila(fila_recibo, "RECA_NUMERO", tomado);
       r.set_valor_fila(fila_recibo, "NUMOK", numok);
       const QString visible = numero_visible(prefijo, tomado);
+      // The deposits' numbers, read only when a message names one: the mark, or the provisional number a
+      // posting message of the deposit carries ('~' and its key in base 36).
+      std::vector<std::pair<QString, QString>> numeros_depositos;
+      if (!depositos.empty() && (!posteo.mensajes.isEmpty() || !posteo.diferidas.empty()))
+        for (const Deposito& dep : depositos) {
+          const auto n = kv::filas(t,
+                                   dep.tipo == 71 ? "SELECT NUMERO_PROVISIONAL(CONS_ID), CONS_NUMERO FROM CONSIGNA "
+                                                    "WHERE CONS_ID = ?"
+                                                  : "SELECT NUMERO_PROVISIONAL(COTA_ID), COTA_NUMERO FROM "
+                                                    "CONSIGNA_TARJETAS WHERE COTA_ID = ?",
+                                   {dep.id});
+          if (n.empty())
+            numeros_depositos.emplace_back();
+          else
+            numeros_depositos.emplace_back(numero_visible(dep.prefijo, kv::texto_valor(n[0][0])),
+                                           numero_visible(dep.prefijo, kv::texto_valor(n[0][1])));
+        }
       auto con_numero = [&](QString texto) {
         texto.replace(kNumeroPorTomar, visible);
         if (!provisional.isEmpty() && provisional != visible) texto.replace(provisional, visible);
+        for (size_t k = 0; k < numeros_depositos.size(); ++k) {
+          const auto& [provisional_dep, numero_dep] = numeros_depositos[k];
+          texto.replace(numero_deposito_por_tomar(int(k)), numero_dep);
+          if (!provisional_dep.isEmpty() && provisional_dep != numero_dep) texto.replace(provisional_dep, numero_dep);
+        }
         return texto;
       };
       for (auto& texto : posteo.mensajes) texto = con_numero(texto);

@@ -189,7 +189,7 @@ QString duracion(std::chrono::milliseconds t) {
 }
 
 QString mensaje_error_cliente_https(const Resultado& r, const QUrl& url, std::chrono::milliseconds limite,
-                                    qint64 maximo) {
+                                    qint64 maximo, const QString& ca) {
   const QString servidor = autoridad(url);
   QString texto;
   switch (r.codigo) {
@@ -209,7 +209,11 @@ QString mensaje_error_cliente_https(const Resultado& r, const QUrl& url, std::ch
       texto = "No se pudo establecer una conexión segura con el servidor " + servidor + ".";
       break;
     case CURLE_SSL_CACERT_BADFILE:
-      texto = "No se pudo leer el archivo de certificados raíz " + QString::fromLatin1(kPaqueteCa) + ".";
+      // The installation's bundle when it has one, else the system's store (Debian's ca-certificates).
+      texto = ca.isEmpty() ? QStringLiteral(
+                                 "No se pudo leer el almacén de certificados raíz del sistema (paquete "
+                                 "ca-certificates); no se envió nada.")
+                           : "No se pudo leer el archivo de certificados raíz " + ca + "; no se envió nada.";
       break;
     case CURLE_GOT_NOTHING:
       texto = "El servidor " + servidor + " cerró la conexión sin responder.";
@@ -397,7 +401,8 @@ Respuesta ClienteHttps::enviar(const Peticion& p) {
     r.cuerpo = std::move(res.cuerpo);
     r.tipo_contenido = r.cabecera("Content-Type");
     r.traza = traza.join("\r\n");
-    if (res.codigo != CURLE_OK) return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo));
+    if (res.codigo != CURLE_OK)
+      return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo, ca));
 
     const bool redirige = r.estado == 301 || r.estado == 302 || r.estado == 303 || r.estado == 307 || r.estado == 308;
     if (!redirige || res.redireccion.isEmpty()) break;

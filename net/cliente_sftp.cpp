@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -85,37 +86,56 @@ void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString
     throw ErrorRed("No se pudo leer el archivo " + archivo_local + ".");
   const qint64 tamano = archivo.size();
 
-  QUrl url;
-  url.setScheme("sftp");
-  url.setHost(servidor.host());
-  url.setPort(servidor.port(22));
-  url.setPath(carpeta + nombre);
-  const QByteArray url_texto = url.toEncoded();
+  // The file travels under a name of its own in the same folder and takes its name only once every byte is
+  // there, so the provider's inbox never holds a short file under the name it picks up. A file already there under
+  // that name is replaced (removed, then the new one renamed over it).
+  const QString temporal =
+      nombre + "." + QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0') + ".filepart";
+  auto entre_comillas = [&](const QString& n) { return QByteArray("\"") + (carpeta + n).toUtf8() + "\""; };
+  const QByteArray borrar_anterior = "*rm " + entre_comillas(nombre);
+  const QByteArray renombrar = "rename " + entre_comillas(temporal) + " " + entre_comillas(nombre);
+  const QByteArray borrar_temporal = "rm " + entre_comillas(temporal);
 
   iniciar_curl();
-  std::unique_ptr<CURL, LiberarCurl> h(curl_easy_init());
-  if (!h) throw ErrorRed(QStringLiteral("No se pudo preparar la subida por SFTP."));
-  CURL* e = h.get();
   const QByteArray usuario = c.usuario.toUtf8();
   const QByteArray clave = c.clave.toUtf8();
+  // A handle logged in to the server the fingerprint names, on a path of the folder.
+  auto conexion = [&](const QString& ruta, std::chrono::milliseconds limite) {
+    std::unique_ptr<CURL, LiberarCurl> h(curl_easy_init());
+    if (!h) throw ErrorRed(QStringLiteral("No se pudo preparar la subida por SFTP."));
+    CURL* e = h.get();
+    QUrl url;
+    url.setScheme("sftp");
+    url.setHost(servidor.host());
+    url.setPort(servidor.port(22));
+    url.setPath(ruta);
+    curl_easy_setopt(e, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "sftp");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // The server is the one whose key has this fingerprint, or it gets nothing; the password is the only way in
+    // (no keys of the program's account are offered).
+    curl_easy_setopt(e, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, huella.constData());
+    curl_easy_setopt(e, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
+    curl_easy_setopt(e, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, clave.constData());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes.tiempo_conexion.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(limite.count()));
+    return h;
+  };
+
+  std::unique_ptr<CURL, LiberarCurl> h = conexion(carpeta + temporal, ajustes.tiempo_limite);
+  CURL* e = h.get();
   Lectura lectura{&archivo};
   char detalle[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(e, CURLOPT_URL, url_texto.constData());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "sftp");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  // The server is the one whose key has this fingerprint, or it gets nothing; the password is the only way in
-  // (no keys of the program's account are offered).
-  curl_easy_setopt(e, CURLOPT_SSH_HOST_PUBLIC_KEY_SHA256, huella.constData());
-  curl_easy_setopt(e, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
-  curl_easy_setopt(e, CURLOPT_USERNAME, usuario.constData());
-  curl_easy_setopt(e, CURLOPT_PASSWORD, clave.constData());
+  curl_slist* despues = curl_slist_append(nullptr, borrar_anterior.constData());
+  despues = curl_slist_append(despues, renombrar.constData());
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> comandos(despues, curl_slist_free_all);
   curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(e, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
   curl_easy_setopt(e, CURLOPT_READFUNCTION, leer);
   curl_easy_setopt(e, CURLOPT_READDATA, &lectura);
   curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(tamano));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes.tiempo_conexion.count()));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(ajustes.tiempo_limite.count()));
+  curl_easy_setopt(e, CURLOPT_POSTQUOTE, comandos.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, detalle);
 
   CURLcode codigo = CURLE_OK;
@@ -145,6 +165,10 @@ void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString
     case CURLE_REMOTE_DISK_FULL:
       texto = "El servidor SFTP " + maquina + " no tiene espacio para " + nombre + ".";
       break;
+    case CURLE_QUOTE_ERROR:
+      texto = "El servidor SFTP " + maquina + " recibió el archivo " + nombre +
+              " pero no permitió darle su nombre en la carpeta " + carpeta + ".";
+      break;
     case CURLE_COULDNT_RESOLVE_HOST:
       texto = "No se encontró el servidor SFTP " + servidor.host() + ".";
       break;
@@ -164,6 +188,23 @@ void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString
   if (lectura.error) texto = "No se pudo leer el archivo " + archivo_local + ".";
   const QString d = QString::fromUtf8(detalle).trimmed();
   if (codigo != CURLE_OK) texto += " (" + (d.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : d) + ")";
+
+  // What the cut upload wrote is removed through a connection of its own (the first one may be what failed). Nothing
+  // was written when the server was never reached, refused the log-in or the folder.
+  const bool nada_escrito = codigo == CURLE_PEER_FAILED_VERIFICATION || codigo == CURLE_LOGIN_DENIED ||
+                            codigo == CURLE_REMOTE_FILE_NOT_FOUND || codigo == CURLE_REMOTE_ACCESS_DENIED ||
+                            codigo == CURLE_COULDNT_RESOLVE_HOST || codigo == CURLE_COULDNT_CONNECT;
+  if (!nada_escrito) {
+    std::unique_ptr<CURL, LiberarCurl> limpieza = conexion(carpeta, ajustes.tiempo_conexion + ajustes.tiempo_limite);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> quitar(
+        curl_slist_append(nullptr, borrar_temporal.constData()), curl_slist_free_all);
+    curl_easy_setopt(limpieza.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(limpieza.get(), CURLOPT_QUOTE, quitar.get());
+    CURLcode borrado = CURLE_OK;
+    esperar([&] { borrado = curl_easy_perform(limpieza.get()); });
+    if (borrado != CURLE_OK)
+      texto += " No se pudo borrar del servidor el archivo incompleto " + temporal + " de la carpeta " + carpeta + ".";
+  }
   // Only the password is hidden: the rest of the account (read from the secrets, so marked as secret for the
   // logs) is what the user needs to see to mend the setting.
   throw ErrorRed(texto.replace(c.clave, QStringLiteral("***")));

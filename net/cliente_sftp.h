@@ -35,11 +35,13 @@ struct AjustesSftp {
 };
 
 // Puts the local file into cuenta.carpeta as nombre_remoto (a plain file name; an existing file of that name is
-// replaced) and returns once the server has taken every byte; the screen repaints meanwhile. Throws ErrorRed
-// with a Spanish message that never carries the password: an incomplete account, a fingerprint that is not a
-// SHA-256 one, a server key that does not match it (nothing is sent then, not even the user name's password),
-// a refused log-in, a remote folder that does not exist or cannot be written, no connection, no answer in time,
-// a local file that cannot be read, an upload cut short.
+// replaced) and returns once the server has taken every byte; the screen repaints meanwhile. The bytes go under a
+// temporary name in the same folder ("<nombre_remoto>.<code>.filepart") that becomes nombre_remoto only once they
+// are all there: nothing short ever stands under nombre_remoto. Throws ErrorRed with a Spanish message that never
+// carries the password: an incomplete account, a fingerprint that is not a SHA-256 one, a server key that does not
+// match it (nothing is sent then, not even the user name's password), a refused log-in, a remote folder that does
+// not exist or cannot be written, no connection, no answer in time, a local file that cannot be read, an upload cut
+// short, a name the server would not give. What a failed upload wrote is removed, or the message says it stayed.
 void subir_sftp(const CuentaSftp& cuenta, const QString& archivo_local, const QString& nombre_remoto,
                 const AjustesSftp& ajustes = {});
 

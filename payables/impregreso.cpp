@@ -246,6 +246,9 @@ DatosImpresion Tfimpregreso::datos() {
   valores_.clear();
   d.encabezado = [this](const QString& dato) {
     if (dato == "NUMERO PAGINA" || dato == "PAGINAS TOTALES") return item(dato);
+    // The payment forms' totals follow the detail lines of their page.
+    if (dato.startsWith("TOTAL FORMA ") && !dato.startsWith("TOTAL FORMA PAGO"))
+      return item(dato).bajado(lineas_pagina() * entrelinea_);
     // The company's logo is drawn on the first page only.
     if (dato == "LOGO COMPANIA" && numero_pagina() > 1) return ValorItem::nada();
     auto i = valores_.find(dato);
@@ -310,6 +313,7 @@ void Tfimpregreso::imprimir() {
     fin_de_comando();
     return;
   }
+  entrelinea_ = formato->formato.FORM_ENTRELINEA;
   const ResultadoImpresion r = imprimir_formato(*formato, variante(), datos(), preparacion(*formato));
   if (r == ResultadoImpresion::SinImpresora) return;
   // The extra cheque of one bank account, on the cheque layout of the bank document's prefix whatever F10 said.
@@ -322,6 +326,7 @@ void Tfimpregreso::imprimir() {
       // The payment counts one copy, however many reports its print makes.
       const QString copias = modulo_copias;
       modulo_copias.clear();
+      entrelinea_ = cheque->formato.FORM_ENTRELINEA;
       imprimir_formato(*cheque, variante(), datos(), preparacion(*cheque));
       modulo_copias = copias;
     }

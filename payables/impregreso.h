@@ -53,4 +53,5 @@ class Tfimpregreso : public kv::impresion::VentanaImpresion {
   kv::impresion::Variante variante() const;
   kv::impresion::Preparacion preparacion(const kv::impresion::FormatoImpresion& f) const;
   std::map<QString, kv::impresion::ValorItem> valores_;
+  int entrelinea_ = 0;  // FORM_ENTRELINEA of the layout printing
 };

@@ -1,5 +1,7 @@
 #include "payables/movimientos.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,14 +28,12 @@ namespace {
 // The documents the movements open from a row.
 const std::vector<int> kTiposMovimientos = {21, 24, 43, 51, 52, 53, 55, 62};
 
-// The payables document whose payments F8 lists, by the row's short name; 0: none.
-int tipo_abonos(const QString& nombre) {
-  if (nombre == "CARGOACR") return 51;
-  if (nombre == "DSCTOACR") return 52;
-  if (nombre == "ANTICACR") return 55;
-  if (nombre.startsWith('F')) return 21;
-  if (nombre == "DEVOLPRV") return 24;
-  return 0;
+// The payables documents whose payments F8 lists: debit and credit notes, advances, invoices and returns.
+const std::vector<int> kTiposAbonos = {51, 52, 55, 21, 24};
+
+// The document type of a row, by its short name among the document types; 0 for none.
+int tipo_fila(const QString& nombre) {
+  return kv::valor_unico(fdm->Ketrova, "SELECT TIDO_COD FROM TIPO_DOCUMENTO WHERE TIDO_NOMCORTO = ?", {nombre}).toInt();
 }
 
 const char* kFormatoFecha = "yyyy/MM/dd";
@@ -172,23 +172,22 @@ void Tfmovimientos::FormActivate() {
 
 void Tfmovimientos::SBConsultarClick() {
   const bool hay = CMovimientos->activo() && !CMovimientos->vacio();
-  const QVariant tipo =
-      hay ? kv::valor_unico(fdm->Ketrova, "SELECT TIDO_COD FROM TIPO_DOCUMENTO WHERE TIDO_NOMCORTO = ?",
-                            {CMovimientos->texto("TIPODOC")})
-          : QVariant();
-  if (tipo.isNull()) {
+  const int tipo = hay ? tipo_fila(CMovimientos->texto("TIPODOC")) : 0;
+  if (tipo == 0) {
     kv::mostrar("Consulte El Documento En el Modulo Correspondiente");
     cerrar();
     return;
   }
-  kv::abrir_vista_documento(tipo.toInt(), CMovimientos->texto("IDDOC"), kTiposMovimientos,
+  kv::abrir_vista_documento(tipo, CMovimientos->texto("IDDOC"), kTiposMovimientos,
                             [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 void Tfmovimientos::SBAbonosClick() {
   if (!CMovimientos->activo() || CMovimientos->vacio()) return;
-  const int tipo = tipo_abonos(CMovimientos->texto("TIPODOC").trimmed());
-  if (tipo == 0) return;
+  // By the row's type, as F4 finds it: the short names this database gives those documents ("NDPROV", "NCPROV",
+  // "ANTPROV", "FACTCOMP", "DEVCOMP") are not the ones the window once listed ("CARGOACR", "DSCTOACR"...).
+  const int tipo = tipo_fila(CMovimientos->texto("TIPODOC"));
+  if (std::find(kTiposAbonos.begin(), kTiposAbonos.end(), tipo) == kTiposAbonos.end()) return;
   fdm->tipo_doc = QString::number(tipo);
   fdm->id_doc = CMovimientos->texto("IDDOC");
   if (!abrir_hija("Tfabonosprv")) {

@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "printing/codigos_barras.h"
+#include "sales/items_factura.h"
 
 using kv::impresion::CajaImagen;
 using kv::impresion::ReglaBloque;
@@ -253,6 +254,14 @@ ValorItem ConsultasFactura::detalle(const QString& d, int fila) {
       it = mandantes_.insert(item, r.empty() ? QVariantList(2) : r[0]);
     }
     return ValorItem::texto_no_blanco(texto_consultas_factura((*it)[d == "MANDANTE ITEM" ? 0 : 1]));
+  }
+  // The delivery address of the first customer order consolidated into the invoice, on every line.
+  if (const int i = columna_entrega_pedido(d); i >= 0) {
+    if (!entrega_) {
+      auto r = kv::filas(db_, sql_entrega_pedido("FACTURAS", "FACT_CONSOLIDA", "FACT_ID"), {id_});
+      entrega_ = r.empty() ? QVariantList(3) : r[0];
+    }
+    return ValorItem::texto_no_blanco(texto_consultas_factura((*entrega_)[i]));
   }
   // The delivery note a line came from heads its group of lines: printed only where the origin changes.
   static const QStringList kRemision = {"PREFIJO REMISION ITEM", "NUMERO REMISION ITEM", "ORDEN REMISION ITEM",

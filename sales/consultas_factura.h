@@ -59,7 +59,7 @@ class ConsultasFactura {
   int id_;
   const ClientDataSet& filas_;
   AjustesConsultas aj_;
-  std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_;
+  std::optional<QVariantList> factura_, tercero_, sucursal_, cliente_, vendedor_, salud_, entrega_;
   std::optional<std::vector<QVariantList>> cuotas_;  // due date and amount of each instalment
   QHash<int, QVariantList> mandantes_, remisiones_;  // by line item, by delivery note
   ItemsArticulo articulo_;                           // the article-line items every sales print shares

@@ -333,6 +333,19 @@ ValorItem item_encabezado(const ContextoEncabezado& c, const QString& d) {
   return ValorItem::nada();
 }
 
+int columna_entrega_pedido(const QString& d) {
+  static const QStringList kEntrega = {"DIRECCION ENTREGA PEDIDO", "BARRIO ENTREGA PEDIDO", "CIUDAD ENTREGA PEDIDO"};
+  return int(kEntrega.indexOf(d));
+}
+
+QString sql_entrega_pedido(const char* tabla, const char* lote, const char* clave) {
+  return QString(
+             "SELECT FIRST 1 P.PEDI_DIRENTR, P.PEDI_BARENTR, P.PEDI_CIUENTR FROM %1 D "
+             "JOIN CONSOLIDADO_FALTANTES C ON C.COFA_ID = D.%2 AND C.COFA_TIPOORI = 34 "
+             "JOIN PEDIDOS P ON P.PEDI_ID = C.COFA_IDORI WHERE D.%3 = ? ORDER BY C.COFA_ITEM")
+      .arg(tabla, lote, clave);
+}
+
 GrupoDetalle detalle_factura(const ClientDataSet& filas) {
   GrupoDetalle g = impresion::grupo_dataset(filas, kDetalle);
   // The running line number of each row: rows without an article neither print it nor take one.

@@ -28,4 +28,11 @@ impresion::ValorItem nombre_resaltado(Attachment& db, const QString& nit, impres
 // The detail items over every print row (the running line number counts only rows with an article).
 impresion::GrupoDetalle detalle_factura(const ClientDataSet& filas);
 
+// "DIRECCION ENTREGA PEDIDO", "BARRIO ENTREGA PEDIDO" and "CIUDAD ENTREGA PEDIDO", which the invoice and the
+// delivery note print alike: the item's column in the rows of sql_entrega_pedido, or -1 for any other item.
+int columna_entrega_pedido(const QString& d);
+// The delivery address (PEDI_DIRENTR, PEDI_BARENTR, PEDI_CIUENTR) of the first customer order consolidated into a
+// document: its table, the column naming its batch of consolidated documents and its key (one parameter).
+QString sql_entrega_pedido(const char* tabla, const char* lote, const char* clave);
+
 }  // namespace kv::ventas

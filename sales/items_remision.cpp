@@ -402,13 +402,8 @@ ValorItem ItemsRemision::encabezado(const QString& d) {
       if (!texto_items_remision(r[0]).isEmpty()) ordenes << texto_items_remision(r[0]);
     return ValorItem::texto_no_blanco(ordenes.join(","));
   }
-  if (d == "DIRECCION ENTREGA PEDIDO" || d == "BARRIO ENTREGA PEDIDO" || d == "CIUDAD ENTREGA PEDIDO") {
-    const int i = d.startsWith("DIRECCION") ? 0 : d.startsWith("BARRIO") ? 1 : 2;
-    ValorItem e = leido("entrega",
-                        "SELECT FIRST 1 P.PEDI_DIRENTR, P.PEDI_BARENTR, P.PEDI_CIUENTR FROM REMISIONES_VENTA R "
-                        "JOIN CONSOLIDADO_FALTANTES C ON C.COFA_ID = R.REVT_CONSOLIDA AND C.COFA_TIPOORI = 34 "
-                        "JOIN PEDIDOS P ON P.PEDI_ID = C.COFA_IDORI WHERE R.REVT_ID = ? ORDER BY C.COFA_ITEM",
-                        {id_}, i);
+  if (const int i = columna_entrega_pedido(d); i >= 0) {
+    ValorItem e = leido("entrega", sql_entrega_pedido("REMISIONES_VENTA", "REVT_CONSOLIDA", "REVT_ID"), {id_}, i);
     // These follow the detail lines of the page, on top of their own DAFO_POSYVAR.
     return e.bajado(lineas_pagina() * entrelinea);
   }

@@ -278,6 +278,9 @@ start() {
       fail "otro servidor, que este script no inició, atiende $HOST:$PORT (¿el servicio firebird3.0 del sistema?); elija otro puerto con KETROVA_FB_PUERTO"
     fi
     install -d -o firebird -g firebird -m 0770 "$RUN_DIR" "$LOCK_DIR"
+    # The guardian keeps its lock file in /run/firebird3.0, which the system service's unit makes only while that
+    # service runs: a machine whose firebird3.0 service is stopped or disabled has none.
+    [[ -d /run/firebird3.0 ]] || install -d -o firebird -g firebird -m 0770 /run/firebird3.0
     write_root
     write_security_db || fail "no se pudo crear la base de seguridad $SECURITY_DB"
     rm -f -- "$PID_FILE" "$GUARD_PID_FILE"

@@ -10,7 +10,8 @@ PKGS=(
   libgtest-dev googletest libbenchmark-dev
   libcups2-dev cups cups-bsd
   libxlsxwriter-dev
-  libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev openssl python3-aiosmtpd python3-openpyxl python3-xlrd
+  libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev openssl ca-certificates
+  python3-aiosmtpd python3-openpyxl python3-xlrd
   libpoppler-qt6-dev poppler-utils unzip libzint-dev zbar-tools libwmf-dev
   qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev libpugixml-dev libxml2-utils

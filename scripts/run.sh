@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the embedded demo installation (created on first run).
+# Builds the program and starts it on the embedded demo installation (created on first run). A print scheduler
+# it starts for the demo stops when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The program opens windows: without a graphical session say so before building anything.
@@ -16,11 +17,17 @@ mkdir -p "$DEMO/.bloqueos"
 export FIREBIRD_LOCK=${FIREBIRD_LOCK:-$DEMO/.bloqueos}
 bash scripts/make-demo.sh "$DEMO" "$PWD/build/db"
 export KETROVA_DIRECTORIO="$DEMO"
-# Printing needs a print queue. A machine without one gets a scheduler of the demo's own with one queue, the
+# Printing needs a print queue. A machine without one gets a scheduler of this run's own with one queue, the
 # default, that takes every job and discards it: prints run to their end (copies counted, documents submitted).
+# It stops, and its folder goes, when the program ends; two runs at once have one each.
 if ! lpstat -e 2>/dev/null | grep -q .; then
   if [[ $(id -u) -eq 0 ]]; then
-    export KETROVA_CUPS_DIR=/run/ketrova-demo-cups KETROVA_CUPS_COLA=Ketrova_demo
+    KETROVA_CUPS_DIR=$(mktemp -d /run/ketrova-demo-cups.XXXXXX)
+    chmod 0755 "$KETROVA_CUPS_DIR"  # the scheduler's backends run as lp
+    export KETROVA_CUPS_DIR KETROVA_CUPS_COLA=Ketrova_demo
+    trap 'bash scripts/cups.sh stop >/dev/null 2>&1 || true; rm -rf -- "$KETROVA_CUPS_DIR"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
     bash scripts/cups.sh start >/dev/null
     eval "$(bash scripts/cups.sh env)"
   else
@@ -28,4 +35,4 @@ if ! lpstat -e 2>/dev/null | grep -q .; then
       "esta orden crea una cola de demostración)." >&2
   fi
 fi
-exec ./build/app/ketrova "$@"
+./build/app/ketrova "$@"

@@ -2,56 +2,50 @@
 # The SFTP peer of the tests: OpenSSH's sshd (Debian's openssh-server) on 127.0.0.1 with a throw-away host key,
 # password log-in for one dedicated test account and SFTP only, into a private folder.
 #
-#   sftp-prueba.sh cuenta              make sure the test account exists and has the test password; prints the
-#                                      password (for the test fixture that runs it, never shown in a log)
-#   sftp-prueba.sh quitar              remove a test run's own account and its password file
+#   sftp-prueba.sh cuenta              make sure the run's test account exists and has the run's password
+#                                      (scripts/corrida.sh, at the start of a run)
+#   sftp-prueba.sh quitar              remove the run's account and its password file
 #   sftp-prueba.sh servidor DIR PUERTO write a new host key and the configuration into DIR, make the private
 #                                      folder DIR/bandeja, then run sshd in the foreground on 127.0.0.1:PUERTO
 #                                      (logs on stderr; it ends when it is sent SIGTERM)
 #
-# Password log-in checks a real system account, so the tests need one: "ketrova-sftp" (KETROVA_TEST_SFTP_USUARIO),
-# a system user without home, whose shell is nologin. Its password is KETROVA_TEST_CLAVE_SFTP when set, else one
-# made once per boot; it is kept in the password file sftp-clave (readable by root only) of KETROVA_PRUEBAS_DIR,
-# the test run's folder, else of /run/ketrova-pruebas. scripts/test.sh gives each run an account of its own,
-# "ketrova-sftp-" and a code of the run, with a new password, so two runs at once never change each other's
-# password; the account names its run's folder in its comment and goes with "quitar" at the end of the run (an
-# account whose folder is gone, after a run that was killed or a reboot, goes at the next "cuenta"). The machine's
-# own sshd, when there is one, refuses every such account (a drop-in in /etc/ssh/sshd_config.d): they exist for the
-# private peer only, which reads its own configuration and nothing of /etc/ssh. Every step is idempotent and runs
-# under one lock, so test processes that start at the same time agree on the password. Needs root.
+# Password log-in checks a real system account, so a test run needs one: its own, "ketrova-sftp-" and a code of the
+# run (KETROVA_TEST_SFTP_USUARIO), a system user without home whose shell is nologin, with the run's password
+# (KETROVA_TEST_CLAVE_SFTP), both set by scripts/corrida.sh; its password file sftp-clave (readable by root only) is
+# kept in the run's folder KETROVA_PRUEBAS_DIR. Two runs at once never change each other's password, and nothing
+# outside a run makes or changes an account: a test program run by itself skips its SFTP tests. The account names
+# its run's folder in its comment and goes with "quitar" at the end of the run (an account whose folder is gone,
+# after a run that was killed or a reboot, goes at the next "cuenta"). The machine's own sshd, when there is one,
+# refuses every such account (a drop-in in /etc/ssh/sshd_config.d): they exist for the private peer only, which
+# reads its own configuration and nothing of /etc/ssh. Every step is idempotent and runs under one lock. Needs
+# root.
 set -euo pipefail
 
-USUARIO=${KETROVA_TEST_SFTP_USUARIO:-ketrova-sftp}
-RUN=${KETROVA_PRUEBAS_DIR:-/run/ketrova-pruebas}
+USUARIO=${KETROVA_TEST_SFTP_USUARIO:-}
+RUN=${KETROVA_PRUEBAS_DIR:-}
 SSHD=/usr/sbin/sshd
 DROPIN=/etc/ssh/sshd_config.d/ketrova-pruebas.conf
 
 fail() { echo "sftp-prueba: $*" >&2; exit 1; }
 [[ $(id -u) -eq 0 ]] || fail "hace falta root (la cuenta de prueba es una cuenta del sistema)"
 [[ -x $SSHD ]] || fail "falta $SSHD: bash scripts/install-deps.sh instala openssh-server"
-[[ $USUARIO =~ ^[a-z][a-z0-9-]{0,30}$ ]] || fail "nombre de cuenta de prueba no válido: $USUARIO"
+[[ -n $RUN && -n $USUARIO ]] ||
+  fail "la cuenta SFTP de prueba es de una corrida (scripts/corrida.sh: KETROVA_PRUEBAS_DIR, KETROVA_TEST_SFTP_USUARIO)"
+[[ $USUARIO =~ ^ketrova-sftp-[a-z0-9]{1,18}$ ]] || fail "nombre de cuenta de prueba no válido: $USUARIO"
 
 cuenta() {
   [[ -d $RUN ]] || install -d -m 0700 "$RUN"
   exec 9>"$RUN/sftp.lock"
   flock 9
   local clave_archivo=$RUN/sftp-clave clave nueva=0
-  if [[ -n ${KETROVA_TEST_CLAVE_SFTP:-} ]]; then
-    clave=$KETROVA_TEST_CLAVE_SFTP
-  elif [[ -s $clave_archivo ]]; then
-    clave=$(cat "$clave_archivo")
-  else
-    clave=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  fi
+  [[ -n ${KETROVA_TEST_CLAVE_SFTP:-} ]] || fail "falta la clave SFTP de la corrida (KETROVA_TEST_CLAVE_SFTP)"
+  clave=$KETROVA_TEST_CLAVE_SFTP
   # The machine's own sshd never lets a test account in (not even for port forwarding): written before the account
   # exists.
   if [[ -d /etc/ssh/sshd_config.d ]]; then
     grep -qsxF "DenyUsers ketrova-sftp ketrova-sftp-*" "$DROPIN" ||
       printf '# The Ketrova tests'"'"' SFTP accounts: for their private sshd only.\nDenyUsers ketrova-sftp ketrova-sftp-*\n' \
         >>"$DROPIN"
-    if [[ $USUARIO != ketrova-sftp && $USUARIO != ketrova-sftp-* ]] && ! grep -qsxF "DenyUsers $USUARIO" "$DROPIN"; then
-      printf 'DenyUsers %s\n' "$USUARIO" >>"$DROPIN"
-    fi
   fi
   quitar_huerfanas
   if ! id -u "$USUARIO" >/dev/null 2>&1; then
@@ -62,7 +56,6 @@ cuenta() {
     (umask 077 && printf '%s' "$clave" >"$clave_archivo.tmp" && mv "$clave_archivo.tmp" "$clave_archivo")
     printf '%s:%s\n' "$USUARIO" "$clave" | chpasswd
   fi
-  printf '%s\n' "$clave"
 }
 
 # Accounts of runs whose folder is gone.
@@ -76,8 +69,7 @@ quitar_huerfanas() {
 
 # A run's own account (named for the run, its folder in the comment) and its password file.
 quitar() {
-  [[ -n ${KETROVA_PRUEBAS_DIR:-} ]] || fail "quitar es para la cuenta de una corrida (KETROVA_PRUEBAS_DIR)"
-  if [[ $USUARIO == ketrova-sftp-* && $(getent passwd "$USUARIO" | cut -d: -f5) == "$RUN" ]]; then
+  if [[ $(getent passwd "$USUARIO" | cut -d: -f5) == "$RUN" ]]; then
     userdel "$USUARIO" 2>/dev/null || true
   fi
   rm -f -- "$RUN/sftp-clave" "$RUN/sftp-clave.tmp" "$RUN/sftp.lock"

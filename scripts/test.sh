@@ -21,7 +21,7 @@ NUCLEOS=${KETROVA_NUCLEOS:-$(nproc)}
 [[ $NUCLEOS =~ ^[1-9][0-9]*$ ]] || { echo "test: KETROVA_NUCLEOS no es un número de trabajos" >&2; exit 2; }
 if [[ $(id -u) -ne 0 ]]; then
   echo "test: hace falta root (el servidor Firebird, el planificador de impresión y la cuenta SFTP de las pruebas" \
-    "corren como otros usuarios del sistema): sudo bash scripts/test.sh" >&2
+    "corren como otros usuarios del sistema): córralo como root" >&2
   exit 1
 fi
 

@@ -288,11 +288,17 @@ BEGIN
   ID = NEXT VALUE FOR GEN_CONSIGNA_TARJETAS_ID;
 END^
 
-/* Numbering of new bank documents on the account's counter. */
+/* Numbering of new bank documents on the account's counter. A deposit the
+   database makes for a receipt still waiting for its number is inserted
+   waiting too (NUMOK 'P', a provisional number of its own) and takes its
+   real one with the receipt, at the end of the store (CONSIGNA_NUMERO):
+   the account's counter is locked only from there to the commit. */
 CREATE TRIGGER CONSIGNA_BI FOR CONSIGNA ACTIVE BEFORE INSERT POSITION 0 AS
   DECLARE numero VARCHAR(10);
 BEGIN
-  IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
+  IF (NEW.NUMOK = 'P') THEN
+    NEW.CONS_NUMERO = NUMERO_PROVISIONAL(NEW.CONS_ID);
+  ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
   BEGIN
     EXECUTE PROCEDURE TOME_NUMERO_BANCO 71, NEW.CUBA_COD, NEW.PRBA_PREF, NEW.CONS_NUMERO,
       'CONSIGNA', 'CONS_NUMERO' RETURNING_VALUES :numero;
@@ -381,7 +387,38 @@ END^
 CREATE TRIGGER CONSIGNA_TARJETAS_BI FOR CONSIGNA_TARJETAS ACTIVE BEFORE INSERT POSITION 0 AS
   DECLARE numero VARCHAR(10);
 BEGIN
-  IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
+  IF (NEW.NUMOK = 'P') THEN
+    NEW.COTA_NUMERO = NUMERO_PROVISIONAL(NEW.COTA_ID);
+  ELSE IF (NEW.NUMOK IS DISTINCT FROM 'S') THEN
+  BEGIN
+    EXECUTE PROCEDURE TOME_NUMERO_DOC 64, NEW.PREF_PRE, NEW.COTA_NUMERO,
+      'CONSIGNA_TARJETAS', 'PREF_PRE', 'COTA_NUMERO' RETURNING_VALUES :numero;
+    NEW.COTA_NUMERO = numero;
+    NEW.NUMOK = 'S';
+  END
+END^
+
+/* A deposit waiting for its number (NUMOK 'P', see CONSIGNA_BI) takes the
+   counter's next free one when NUMOK is set to anything else; the number
+   given is kept only when the account or prefix has no counter. The update
+   locks the counter until the commit, as the insert of a numbered deposit
+   does. */
+CREATE TRIGGER CONSIGNA_NUMERO FOR CONSIGNA ACTIVE BEFORE UPDATE POSITION 1 AS
+  DECLARE numero VARCHAR(10);
+BEGIN
+  IF (OLD.NUMOK = 'P' AND NEW.NUMOK IS DISTINCT FROM 'P') THEN
+  BEGIN
+    EXECUTE PROCEDURE TOME_NUMERO_BANCO 71, NEW.CUBA_COD, NEW.PRBA_PREF, NEW.CONS_NUMERO,
+      'CONSIGNA', 'CONS_NUMERO' RETURNING_VALUES :numero;
+    NEW.CONS_NUMERO = numero;
+    NEW.NUMOK = 'S';
+  END
+END^
+
+CREATE TRIGGER CONSIGNA_TARJETAS_NUMERO FOR CONSIGNA_TARJETAS ACTIVE BEFORE UPDATE POSITION 1 AS
+  DECLARE numero VARCHAR(10);
+BEGIN
+  IF (OLD.NUMOK = 'P' AND NEW.NUMOK IS DISTINCT FROM 'P') THEN
   BEGIN
     EXECUTE PROCEDURE TOME_NUMERO_DOC 64, NEW.PREF_PRE, NEW.COTA_NUMERO,
       'CONSIGNA_TARJETAS', 'PREF_PRE', 'COTA_NUMERO' RETURNING_VALUES :numero;
@@ -470,8 +507,10 @@ BEGIN
           INTO :dpca DO
         EXECUTE PROCEDURE SAQUE_DOCUMENTO_CAJA 71, NEW.CONS_ID, :dpca, NULL, NULL, NULL, NULL, NULL
           RETURNING_VALUES :dpca;
-    EXECUTE PROCEDURE AUDITE_DOCUMENTO 71, NEW.CONS_ID,
-      IIF(OLD.CONS_ANULADO = 'N' AND NEW.CONS_ANULADO = 'S', 'A', 'U');
+    /* a deposit taking its number is still being stored: its insert was recorded */
+    IF (OLD.NUMOK IS DISTINCT FROM 'P' OR OLD.CONS_ANULADO <> NEW.CONS_ANULADO) THEN
+      EXECUTE PROCEDURE AUDITE_DOCUMENTO 71, NEW.CONS_ID,
+        IIF(OLD.CONS_ANULADO = 'N' AND NEW.CONS_ANULADO = 'S', 'A', 'U');
   END
   ELSE
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 71, OLD.CONS_ID, 'D';
@@ -522,8 +561,10 @@ BEGIN
           INTO :dpca DO
         EXECUTE PROCEDURE SAQUE_DOCUMENTO_CAJA 64, NEW.COTA_ID, :dpca, NULL, NULL, NULL, NULL, NULL
           RETURNING_VALUES :dpca;
-    EXECUTE PROCEDURE AUDITE_DOCUMENTO 64, NEW.COTA_ID,
-      IIF(OLD.COTA_ANULADO = 'N' AND NEW.COTA_ANULADO = 'S', 'A', 'U');
+    /* a deposit taking its number is still being stored: its insert was recorded */
+    IF (OLD.NUMOK IS DISTINCT FROM 'P' OR OLD.COTA_ANULADO <> NEW.COTA_ANULADO) THEN
+      EXECUTE PROCEDURE AUDITE_DOCUMENTO 64, NEW.COTA_ID,
+        IIF(OLD.COTA_ANULADO = 'N' AND NEW.COTA_ANULADO = 'S', 'A', 'U');
   END
   ELSE
     EXECUTE PROCEDURE AUDITE_DOCUMENTO 64, OLD.COTA_ID, 'D';
@@ -533,7 +574,11 @@ END^
    bank: a card deposit for a card form (commission and withholdings by the
    franchise's rates; VAT is the line's RCPA_IVAMONTO), a bank deposit
    otherwise. Numbered with the receipt's prefix when the deposit type has
-   it, else with prefix "0000" (created when missing). */
+   it, else with prefix "0000", whose counter is made when missing in a
+   transaction of its own (so that two desks making it at once neither wait
+   for each other's store nor fail). A receipt waiting for its number (NUMOK
+   'P') gets a deposit waiting too: both are numbered at the end of the
+   store (NUMERE_RECIBO_CAJA). */
 ALTER PROCEDURE CONSIGNE_PAGO_AUTOMATICO (RECA_ID INTEGER, ITEM INTEGER, DPCA_ID INTEGER)
 AS
   DECLARE consigna CHAR(1);
@@ -560,16 +605,17 @@ AS
   DECLARE p_rtiva NUMERIC(9,4);
   DECLARE p_rtica NUMERIC(9,4);
   DECLARE concepto VARCHAR(60);
+  DECLARE numok CHAR(1);
 BEGIN
   SELECT F.FOPA_CONSIGNA, F.CUBA_COD, F.TARJ_COD, F.FOPA_NOM, P.FOPA_ID, R.CAJA_ID, R.PREF_PRE, R.RECA_NUMERO,
          R.RECA_FECHA, R.TERC_NIT, P.RCPA_BANCO, P.RCPA_CUENTA, P.RCPA_NUMERO, P.RCPA_FECHA, P.RCPA_MONTO,
-         COALESCE(P.RCPA_IVAMONTO, 0)
+         COALESCE(P.RCPA_IVAMONTO, 0), IIF(R.NUMOK = 'P', 'P', 'N')
   FROM RECIBOS_CAJA_PAGO P
   JOIN RECIBOS_CAJA R ON R.RECA_ID = P.RECA_ID
   JOIN FORMAS_PAGO F ON F.FOPA_ID = P.FOPA_ID
   WHERE P.RECA_ID = :RECA_ID AND P.RCPA_ITEM = :ITEM
   INTO :consigna, :cuba, :tarj, :forma, :fopa, :caja, :pref, :numero, :fecha, :nit, :banco, :cuenta,
-       :nrodoc, :fecha_doc, :monto, :iva;
+       :nrodoc, :fecha_doc, :monto, :iva, :numok;
   IF (ROW_COUNT = 0 OR consigna IS DISTINCT FROM 'S' OR cuba IS NULL) THEN
     EXIT;
   concepto = LEFT(forma || ' recibo ' || pref || numero, 60);
@@ -583,8 +629,15 @@ BEGIN
     BEGIN
       pref_dep = '0000';
       IF (NOT EXISTS (SELECT 1 FROM PREFIJOS WHERE TIDO_COD = 64 AND PREF_PRE = '0000')) THEN
-        INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO)
-        VALUES (64, '0000', 'S', '000001', 'N', 'S');
+        IN AUTONOMOUS TRANSACTION DO
+        BEGIN
+          INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO)
+          VALUES (64, '0000', 'S', '000001', 'N', 'S');
+          WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+          BEGIN
+            /* another desk made it meanwhile */
+          END
+        END
     END
     SELECT TARJ_COMISION, TARJ_RTFTE, TARJ_RTIVA, TARJ_RTICA FROM TARJETAS WHERE TARJ_COD = :tarj
     INTO :comision, :p_rtfte, :p_rtiva, :p_rtica;
@@ -592,7 +645,7 @@ BEGIN
     INSERT INTO CONSIGNA_TARJETAS (COTA_ID, PREF_PRE, COTA_NUMERO, NUMOK, COTA_FECHA, CAJA_ID, CUBA_COD,
         TARJ_COD, COTA_CONC, COTA_COMISION, COTA_RTFTE, COTA_RTIVA, COTA_RTICA, COTA_AUTOMATICA,
         COTA_ANULADO, COTA_USUARIO)
-    VALUES (:id, :pref_dep, '', 'N', :fecha, :caja, :cuba, :tarj, :concepto,
+    VALUES (:id, :pref_dep, '', :numok, :fecha, :caja, :cuba, :tarj, :concepto,
         ROUND(:monto * :comision / 100, 2), ROUND((:monto - :iva) * :p_rtfte / 100, 2),
         ROUND(:iva * :p_rtiva / 100, 2), ROUND((:monto - :iva) * :p_rtica / 100, 2), 'S', 'N', CURRENT_USER);
     INSERT INTO CONSIGNA_TARJETAS_DET (COTA_ID, COTD_ITEM, FOPA_ID, COTD_BANCO, COTD_CUENTA, COTD_NUMERO,
@@ -609,13 +662,20 @@ BEGIN
       pref_dep = '0000';
       IF (NOT EXISTS (SELECT 1 FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = :cuba
                       AND PRBA_PREF = '0000')) THEN
-        INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_AUTO, PRBA_NUMERO)
-        VALUES (71, :cuba, '0000', 'S', '000001');
+        IN AUTONOMOUS TRANSACTION DO
+        BEGIN
+          INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_AUTO, PRBA_NUMERO)
+          VALUES (71, :cuba, '0000', 'S', '000001');
+          WHEN GDSCODE unique_key_violation, GDSCODE no_dup DO
+          BEGIN
+            /* another desk made it meanwhile */
+          END
+        END
     END
     id = NEXT VALUE FOR GEN_CONSIGNA_ID;
     INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, NUMOK, CONS_FECHA, CONS_CONC, CAJA_ID,
         TERC_NIT, CONS_AUTOMATICA, CONS_ANULADO, CONS_USUARIO)
-    VALUES (:id, :cuba, :pref_dep, '', 'N', :fecha, :concepto, :caja, :nit, 'S', 'N', CURRENT_USER);
+    VALUES (:id, :cuba, :pref_dep, '', :numok, :fecha, :concepto, :caja, :nit, 'S', 'N', CURRENT_USER);
     INSERT INTO CONSIGNA_DETALLE (CONS_ID, CSDE_ITEM, FOPA_ID, CSDE_BANCO, CSDE_CUENTA, CSDE_NUMERO,
         CSDE_FECHA, CSDE_MONTO, DPCA_ID, RECA_ID)
     VALUES (:id, 1, :fopa, :banco, :cuenta, :nrodoc, COALESCE(:fecha_doc, :fecha), :monto, :DPCA_ID, :RECA_ID);

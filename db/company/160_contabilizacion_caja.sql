@@ -561,10 +561,15 @@ END^
    everything written meanwhile with the provisional one: the receipt's
    entry and voucher (RENUMERE_CONTABILIZACION) and its errors kept under
    41, and the concept of each deposit the database made for its payment
-   lines, with that deposit's entry and voucher. Then every voucher the
-   store posted takes its number (NUMERE_COMPROBANTE). The receipt's counter
-   and then the vouchers' are locked from here to the commit, and only
-   from here. A receipt that already had its number takes none. */
+   lines, with that deposit's entry and voucher. Each of those deposits
+   written waiting too takes its own number on its account's or prefix's
+   counter (CONSIGNA_NUMERO, CONSIGNA_TARJETAS_NUMERO), which reaches its
+   entry and voucher the same way. Then every voucher the store posted
+   takes its number (NUMERE_COMPROBANTE). The receipt's counter, then the
+   deposits' (always in the same order, so that two desks never wait for
+   each other the other way round) and then the vouchers' are locked from
+   here to the commit, and only from here. A receipt that already had its
+   number takes none. */
 CREATE PROCEDURE NUMERE_RECIBO_CAJA (ID INTEGER, NUMERO_VISTO VARCHAR(10))
 RETURNS (NUMERO VARCHAR(10), PROVISIONAL VARCHAR(10))
 AS
@@ -574,6 +579,10 @@ AS
   DECLARE deposito INTEGER;
   DECLARE antes VARCHAR(30);
   DECLARE ahora VARCHAR(30);
+  DECLARE pref_dep VARCHAR(4);
+  DECLARE numok_dep CHAR(1);
+  DECLARE prov_dep VARCHAR(10);
+  DECLARE numero_dep VARCHAR(10);
 BEGIN
   SELECT PREF_PRE, RECA_NUMERO, NUMOK FROM RECIBOS_CAJA WHERE RECA_ID = :ID INTO :pref, :PROVISIONAL, :numok;
   IF (ROW_COUNT = 0) THEN
@@ -589,25 +598,49 @@ BEGIN
                                    NUMERO_DOCUMENTO(:pref, :NUMERO)), 250)
     WHERE ERRO_TIPODOC = 41 AND ERRO_IDDOC = :ID AND ERRO_TIPOORI = 61
       AND POSITION(NUMERO_DOCUMENTO(:pref, :PROVISIONAL) IN ERRO_CADENA) > 0;
-    /* the deposits' concept: "<payment form> recibo <prefix><number>" (CONSIGNE_PAGO_AUTOMATICO) */
-    antes = ' recibo ' || pref || PROVISIONAL;
-    ahora = ' recibo ' || pref || NUMERO;
-    FOR SELECT COFA_TIPODES, COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = :ID
-        INTO :tipo, :deposito DO
+  END
+  /* the deposits' concept: "<payment form> recibo <prefix><number>" (CONSIGNE_PAGO_AUTOMATICO) */
+  antes = ' recibo ' || pref || PROVISIONAL;
+  ahora = ' recibo ' || pref || NUMERO;
+  FOR SELECT COFA_TIPODES, COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = :ID
+      ORDER BY COFA_TIPODES, COFA_LISTA, COFA_UNIDAD, COFA_IDDES
+      INTO :tipo, :deposito DO
+  BEGIN
+    IF (tipo = 71) THEN
     BEGIN
-      IF (tipo = 71) THEN
-        UPDATE CONSIGNA SET CONS_CONC = LEFT(REPLACE(CONS_CONC, :antes, :ahora), 60) WHERE CONS_ID = :deposito;
-      ELSE
-        UPDATE CONSIGNA_TARJETAS SET COTA_CONC = LEFT(REPLACE(COTA_CONC, :antes, :ahora), 60)
-        WHERE COTA_ID = :deposito;
+      SELECT PRBA_PREF, CONS_NUMERO, NUMOK FROM CONSIGNA WHERE CONS_ID = :deposito
+      INTO :pref_dep, :prov_dep, :numok_dep;
+      IF (numok = 'P' OR numok_dep = 'P') THEN
+        UPDATE CONSIGNA SET CONS_CONC = LEFT(REPLACE(CONS_CONC, :antes, :ahora), 60),
+                            NUMOK = IIF(:numok_dep = 'P', 'N', NUMOK),
+                            CONS_NUMERO = IIF(:numok_dep = 'P', '', CONS_NUMERO)
+        WHERE CONS_ID = :deposito
+        RETURNING CONS_NUMERO INTO :numero_dep;
+    END
+    ELSE
+    BEGIN
+      SELECT PREF_PRE, COTA_NUMERO, NUMOK FROM CONSIGNA_TARJETAS WHERE COTA_ID = :deposito
+      INTO :pref_dep, :prov_dep, :numok_dep;
+      IF (numok = 'P' OR numok_dep = 'P') THEN
+        UPDATE CONSIGNA_TARJETAS SET COTA_CONC = LEFT(REPLACE(COTA_CONC, :antes, :ahora), 60),
+                                     NUMOK = IIF(:numok_dep = 'P', 'N', NUMOK),
+                                     COTA_NUMERO = IIF(:numok_dep = 'P', '', COTA_NUMERO)
+        WHERE COTA_ID = :deposito
+        RETURNING COTA_NUMERO INTO :numero_dep;
+    END
+    IF (numok = 'P') THEN
+    BEGIN
       UPDATE CONTABILIZACION SET CNTB_CONCEPTO = LEFT(REPLACE(CNTB_CONCEPTO, :antes, :ahora), 60)
       WHERE CNTB_TIPOREF = :tipo AND CNTB_IDREF = :deposito;
       UPDATE COMPROBANTE_ENCABEZADO SET ENCO_CONCEPTO = LEFT(REPLACE(ENCO_CONCEPTO, :antes, :ahora), 60)
       WHERE ENCO_TIPOREF = :tipo AND ENCO_IDREF = :deposito;
     END
+    IF (numok_dep = 'P') THEN
+      EXECUTE PROCEDURE RENUMERE_CONTABILIZACION :tipo, :deposito, :pref_dep, :prov_dep, :numero_dep;
   END
   EXECUTE PROCEDURE NUMERE_COMPROBANTE 61, :ID;
   FOR SELECT COFA_TIPODES, COFA_IDDES FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 61 AND COFA_IDORI = :ID
+      ORDER BY COFA_TIPODES, COFA_LISTA, COFA_UNIDAD, COFA_IDDES
       INTO :tipo, :deposito DO
     EXECUTE PROCEDURE NUMERE_COMPROBANTE :tipo, :deposito;
   SUSPEND;

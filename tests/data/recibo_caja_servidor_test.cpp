@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <atomic>
@@ -36,9 +37,17 @@ TEST(CajaHija, DISABLED_Grabar) {
   if (!dm) GTEST_SKIP() << "solo como caja de otra prueba";
 
   const QString paso = qEnvironmentVariable("KV_HIJO_PASO");
-  if (!paso.isEmpty())
-    fdmcja->antes_de_paso = [paso](const char* p) {
+  // With KV_HIJO_PAUSA the desk stops at that step of its first store, says "pausa" and goes on when told to.
+  const QString pausa = qEnvironmentVariable("KV_HIJO_PAUSA");
+  if (!paso.isEmpty() || !pausa.isEmpty())
+    fdmcja->antes_de_paso = [paso, pausa, pausada = false](const char* p) mutable {
       if (paso == p) ::kill(::getpid(), SIGKILL);
+      if (pausa == p && !pausada) {
+        pausada = true;
+        std::cout << "pausa" << std::endl;
+        std::string sigue;
+        std::getline(std::cin, sigue);
+      }
     };
   const QString prefijo = qEnvironmentVariable("KV_HIJO_PREFIJO", "RC");
   const int caja = qEnvironmentVariableIntValue("KV_HIJO_CAJA");
@@ -49,10 +58,22 @@ TEST(CajaHija, DISABLED_Grabar) {
   // that the desks of a test all read an invoice before any of them stores it.
   const bool a_la_vez = qEnvironmentVariableIsSet("KV_HIJO_A_LA_VEZ");
   std::vector<std::unique_ptr<ReciboCajaPrueba>> recibos;
+  // With KV_HIJO_FORMAS ("3,5") the receipt is paid by those forms instead of cash: 1,000.00 by each but the
+  // first, which takes the rest, each a payment document numbered after the invoice.
+  const QStringList formas = qEnvironmentVariable("KV_HIJO_FORMAS").split(',', Qt::SkipEmptyParts);
   for (const QString& numero : qEnvironmentVariable("KV_HIJO_FACTURAS").split(',', Qt::SkipEmptyParts)) {
     auto r = std::make_unique<ReciboCajaPrueba>(prefijo, caja ? caja : 1);
     if (!r->factura("FV", numero)) continue;
     if (entrega) r->entregar(*entrega);
+    if (!formas.isEmpty()) {
+      std::vector<kv::test::LineaPago> lineas;
+      const Decimal mil(1000);
+      for (int i = 0; i < formas.size(); ++i)
+        lineas.push_back({formas[i].toInt(),
+                          i == 0 ? r->recibo->decimal("RECA_MONTO") - mil * (formas.size() - 1) : mil, "07", "123456",
+                          numero + QString::number(i)});
+      r->lineas(lineas);
+    }
     r->doc.id_interfaz = interfaz;
     recibos.push_back(std::move(r));
   }
@@ -169,6 +190,17 @@ class CajasEnServidor : public ::testing::Test {
 
   Decimal monto(const QString& sql, const QVariantList& p = {}) { return kv::decimal_de(uno(sql, p)); }
 
+  // An open invoice of 10,000.50 of the final consumer, numbered FV and its key; its number.
+  QString factura_consumidor(int clave) {
+    const QString numero = kv::complete_numero_n(QString::number(clave), 8);
+    kv::ejecutar(e->dm->Ketrova,
+                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
+                 "COBR_COD, FACT_TOTAL) VALUES (?, 'FV', ?, CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, "
+                 "10000.50)",
+                 {clave, numero});
+    return numero;
+  }
+
   std::unique_ptr<Entorno> e;
   bool escritura_forzada_ = false;
 
@@ -242,15 +274,7 @@ TEST_F(CajasEnServidor, MuerteAntesDeLaRevisionSeTerminaAlAbrirLaCaja) {
 TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
   // Twenty open invoices of the final consumer, ten for each desk; both desks also collect FV00000004.
   QStringList a{"00000004"}, b{"00000004"};
-  for (int i = 0; i < 20; ++i) {
-    const QString numero = kv::complete_numero_n(QString::number(100 + i), 8);
-    kv::ejecutar(e->dm->Ketrova,
-                 "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_NOMCLIENTE, "
-                 "COBR_COD, FACT_TOTAL) VALUES (?, 'FV', ?, CURRENT_DATE - 1, '222222222222', 'CONSUMIDOR FINAL', 1, "
-                 "10000.50)",
-                 {100 + i, numero});
-    (i < 10 ? a : b) << numero;
-  }
+  for (int i = 0; i < 20; ++i) (i < 10 ? a : b) << factura_consumidor(100 + i);
   auto pa = caja({{"KV_HIJO_FACTURAS", a.join(',')}, {"KV_HIJO_CAJA", "1"}}, e->inst.ruta("caja1.txt"));
   auto pb = caja({{"KV_HIJO_FACTURAS", b.join(',')}, {"KV_HIJO_CAJA", "2"}}, e->inst.ruta("caja2.txt"));
   ASSERT_TRUE(pa->waitForFinished(120000));
@@ -272,6 +296,104 @@ TEST_F(CajasEnServidor, DosCajasDelMismoPrefijoAlMismoTiempo) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61"), 21);
   EXPECT_EQ(contar("SELECT COUNT(*) FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_PROCESADO <> 'S'"), 0);
 }
+
+// Receipts paid by card and by bank transfer, whose money the database deposits as the payment lines are stored: a
+// card deposit and a bank deposit of the counters every desk shares. A desk stopped in the middle of its store, its
+// deposits written, holds neither counter: the other desks store theirs meanwhile, each in the time of its own
+// store. Once it goes on, every deposit has a number of its own, one after the other, and its voucher.
+class DepositosEnVariasCajas : public CajasConEscrituraForzada, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DepositosEnVariasCajas, NingunaEsperaPorLaConsignacionDeOtra) {
+  const int cajas = GetParam();
+  std::vector<QStringList> facturas(cajas);
+  for (int k = 0; k < cajas; ++k)
+    for (int i = 0; i < (k == 0 ? 1 : 2); ++i) facturas[k] << factura_consumidor(200 + 10 * k + i);
+  const int recibos = 1 + 2 * (cajas - 1);
+  auto desde = [&](const char* sql) { return uno(sql).toString().trimmed(); };
+  const QString siguiente_tarjeta = desde("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 64 AND PREF_PRE = '0000'");
+  const QString siguiente_banco =
+      desde("SELECT PRBA_NUMERO FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = 2 AND PRBA_PREF = '0000'");
+
+  QStringList salidas{e->inst.ruta("detenida.txt")};
+  auto detenida = caja({{"KV_HIJO_FACTURAS", facturas[0].join(',')},
+                        {"KV_HIJO_FORMAS", "3,5"},
+                        {"KV_HIJO_PAUSA", "consignaciones"},
+                        {"KV_HIJO_CAJA", "1"}},
+                       salidas[0]);
+  QByteArray leido;
+  while (!leido.contains("pausa\n") && detenida->waitForReadyRead(60000)) leido += detenida->readAll();
+  ASSERT_TRUE(leido.contains("pausa\n")) << leido.toStdString();
+
+  std::vector<std::unique_ptr<QProcess>> otras;
+  for (int k = 1; k < cajas; ++k) {
+    salidas << e->inst.ruta(QString("caja%1.txt").arg(k));
+    otras.push_back(caja({{"KV_HIJO_FACTURAS", facturas[k].join(',')},
+                          {"KV_HIJO_FORMAS", "3,5"},
+                          {"KV_HIJO_CAJA", QString::number(1 + k % 2)}},
+                         salidas.back()));
+  }
+  const QDeadlineTimer plazo(90000);
+  int sin_terminar = 0;
+  for (auto& p : otras)
+    if (!p->waitForFinished(int(std::max<qint64>(plazo.remainingTime(), 1)))) ++sin_terminar;
+  EXPECT_EQ(sin_terminar, 0) << "cajas que esperaron por las consignaciones de la caja detenida";
+  detenida->write("sigue\n");
+  ASSERT_TRUE(detenida->waitForFinished(120000));
+  EXPECT_EQ(detenida->exitCode(), 0) << detenida->readAll().toStdString();
+  for (auto& p : otras) {
+    EXPECT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+  }
+  for (const QString& salida : salidas) {
+    const QString vistos = leer(salida);
+    for (const char* crudo : {"deadlock", "conflict", "concurrent", "lock", "otra caja estaba grabando", "~"})
+      EXPECT_FALSE(vistos.contains(crudo, Qt::CaseInsensitive)) << vistos.toStdString();
+  }
+
+  // One card deposit and one bank deposit per receipt, numbered one after the other from where each counter stood,
+  // each with its voucher, audited once, and nothing left with a provisional number.
+  ASSERT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA"), recibos);
+  for (const auto& f : kv::filas(e->dm->Ketrova, "SELECT RECA_ID FROM RECIBOS_CAJA")) espere_completo(f[0].toInt());
+  struct Contador {
+    int tipo;
+    const char *numeros, *siguiente;
+    QString desde;
+  } contadores[] = {
+      {64,
+       "SELECT C.COTA_NUMERO FROM CONSIGNA_TARJETAS C JOIN CONSOLIDADO_FALTANTES F ON F.COFA_TIPODES = 64 "
+       "AND F.COFA_IDDES = C.COTA_ID AND F.COFA_TIPOORI = 61 ORDER BY 1",
+       "SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 64 AND PREF_PRE = '0000'", siguiente_tarjeta},
+      {71,
+       "SELECT C.CONS_NUMERO FROM CONSIGNA C JOIN CONSOLIDADO_FALTANTES F ON F.COFA_TIPODES = 71 "
+       "AND F.COFA_IDDES = C.CONS_ID AND F.COFA_TIPOORI = 61 ORDER BY 1",
+       "SELECT PRBA_NUMERO FROM PREFIJOS_BANCOS WHERE TIDO_COD = 71 AND CUBA_COD = 2 AND PRBA_PREF = '0000'",
+       siguiente_banco},
+  };
+  for (const auto& c : contadores) {
+    SCOPED_TRACE(c.tipo);
+    const auto numeros = kv::filas(e->dm->Ketrova, c.numeros);
+    ASSERT_EQ(int(numeros.size()), recibos);
+    for (int i = 0; i < recibos; ++i)
+      EXPECT_EQ(numeros[i][0].toString().trimmed(), kv::complete_numero(QString::number(c.desde.toInt() + i)));
+    EXPECT_EQ(desde(c.siguiente), kv::complete_numero(QString::number(c.desde.toInt() + recibos)));
+    const QString de_recibos =
+        " JOIN CONSOLIDADO_FALTANTES F ON F.COFA_TIPOORI = 61 AND F.COFA_TIPODES = %1 AND F.COFA_IDDES = %2";
+    EXPECT_EQ(
+        contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO E" + de_recibos.arg(c.tipo).arg("E.ENCO_IDREF") +
+                   " WHERE E.ENCO_TIPOREF = ? AND E.ENCO_NUMERO NOT CONTAINING '~' AND E.ENCO_REFER NOT CONTAINING "
+                   "'~'",
+               {c.tipo}),
+        recibos);
+    EXPECT_EQ(uno("SELECT LIST(A.AUDI_OPER, '') FROM AUDITORIA A" + de_recibos.arg(c.tipo).arg("A.AUDI_IDDOC") +
+                      " WHERE A.TIDO_COD = ?",
+                  {c.tipo})
+                  .toString(),
+              QString(recibos, 'I'));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cajas, DepositosEnVariasCajas, ::testing::Values(2, 8),
+                         [](const auto& info) { return info.param == 2 ? "DosCajas" : "OchoCajas"; });
 
 // A receivables document that one desk changes over and over while another desk looks it up: what the look-up
 // may read, row by row, at any moment. Its rows in the ledger are padded with rows that change no balance, which

@@ -225,6 +225,20 @@ TEST_F(ReciboCaja, ElNumeroTomadoAlFinalLlegaATodoLoQueLoLleva) {
                 .toString(),
             "TARJETA VISA recibo RC000001");
   EXPECT_EQ(uno("SELECT LIST(AUDI_OPER) FROM AUDITORIA WHERE TIDO_COD = 61 AND AUDI_IDDOC = ?", {id}).toString(), "I");
+  // The card deposit took its number at the end too, from its counter, and its audit records one insert.
+  EXPECT_EQ(uno("SELECT C.COTA_NUMERO || C.NUMOK || (SELECT LIST(A.AUDI_OPER) FROM AUDITORIA A WHERE A.TIDO_COD = 64 "
+                "AND A.AUDI_IDDOC = C.COTA_ID) FROM CONSIGNA_TARJETAS C JOIN CONSIGNA_TARJETAS_DET D "
+                "ON D.COTA_ID = C.COTA_ID WHERE D.RECA_ID = ?",
+                {id})
+                .toString(),
+            "000001SI");
+  EXPECT_EQ(uno("SELECT PREF_ACTUAL FROM PREFIJOS WHERE TIDO_COD = 64 AND PREF_PRE = '0000'").toString(), "000002");
+  EXPECT_EQ(uno("SELECT E.ENCO_REFER FROM COMPROBANTE_ENCABEZADO E JOIN CONSIGNA_TARJETAS_DET D "
+                "ON D.COTA_ID = E.ENCO_IDREF WHERE E.ENCO_TIPOREF = 64 AND D.RECA_ID = ?",
+                {id})
+                .toString()
+                .trimmed(),
+            "000001");
   EXPECT_EQ(uno("SELECT LIST(A.AUDI_OPER) FROM AUDITORIA A JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = "
                 "A.AUDI_IDDOC WHERE A.TIDO_COD = 1 AND E.ENCO_TIPOREF = 61 AND E.ENCO_IDREF = ?",
                 {id})
@@ -689,6 +703,24 @@ TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
   EXPECT_EQ(
       uno("SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id}).toString(),
       "S");
+}
+
+// The deposit of a transfer whose voucher the database refuses (its bank account has no ledger account, and the
+// interface none for banks) is stored unposted like the receipt: the cashier is told which deposit by the number it
+// took at the end, and its errors name that number too.
+TEST_F(ReciboCaja, ConsignacionRechazadaSeNombraPorSuNumero) {
+  kv::ejecutar(e.dm->Ketrova, "UPDATE CUENTAS_BANCO SET CUBA_CTACONTA = NULL, CUBA_CTANIIF = NULL WHERE CUBA_COD = 2");
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000005"));
+  r.entregar(d("23800"));
+  r.lineas({{5, d("23800"), "07", "4455", "TR-778"}});
+  const int id = r.grabar();
+  espere_completo(id);
+  EXPECT_TRUE(e.dialogos.vio("La consignación 000001 quedó grabada sin contabilizar: "))
+      << e.dialogos.textos().join(" | ").toStdString();
+  for (const auto& texto : e.dialogos.textos()) EXPECT_FALSE(texto.contains('~')) << texto.toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_CADENA CONTAINING '~'"), 0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM CONSIGNA WHERE CONS_NUMERO = '000001' AND NUMOK = 'S'"), 1);
 }
 
 // An interface that asks for the review: the receipt is committed first (the review works on stored rows),

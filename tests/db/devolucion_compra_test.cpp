@@ -1,7 +1,7 @@
-// The purchase return in the company database: its print rows (IMPR_DEVOLPROV) carry the header, the supplier, the
-// VAT bases and the returned invoice's code; contabil_devolcomp and its NIIF twin post the invoice's entry turned
-// round, the supplier debited against the returned invoice; the keys of a copy into a related company are never one a
-// row already holds.
+// The purchase return in the company database: its print rows (IMPR_DEVOLPROV) carry the header, the supplier and
+// its residence, the VAT bases and the returned invoice's code; contabil_devolcomp and its NIIF twin post the invoice's
+// entry turned round, the supplier debited against the returned invoice; the keys of a copy into a related company are
+// never one a row already holds.
 #include <gtest/gtest.h>
 
 #include "tests/db/compania_prueba.h"
@@ -68,6 +68,24 @@ TEST_F(DevolucionCompra, FilasDeImpresionConLaFacturaDevuelta) {
       {id("000001")});
   EXPECT_TRUE(uno("SELECT CUDSFAC FROM IMPR_DEVOLPROV(?)", {id("000001")}).isNull());
   EXPECT_TRUE(todas("SELECT * FROM IMPR_DEVOLPROV(-1)").empty());
+}
+
+// RESIDENTE is the supplier's residence, by which the support documents tell a non-resident supplier; resident
+// when its supplier row says nothing, as the supplier notes' rows.
+TEST_F(DevolucionCompra, ResidenciaDelProveedor) {
+  const int d = id("000001");
+  const QString nit = uno("SELECT TERC_NIT FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = ?", {d}).toString().trimmed();
+  struct Caso {
+    const char* cambio;
+    const char* residente;
+  } casos[] = {{"UPDATE PROVEEDORES SET PROV_RESIDENTE = 'S' WHERE TERC_NIT = ?", "S"},
+               {"UPDATE PROVEEDORES SET PROV_RESIDENTE = 'N' WHERE TERC_NIT = ?", "N"},
+               {"UPDATE PROVEEDORES SET PROV_RESIDENTE = NULL WHERE TERC_NIT = ?", "S"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cambio);
+    sql(c.cambio, {nit});
+    EXPECT_EQ(uno("SELECT FIRST 1 RESIDENTE FROM IMPR_DEVOLPROV(?)", {d}).toString(), c.residente);
+  }
 }
 
 // Several rates and an exempt line: each rate its base and VAT, the exempt line apart, one row per line.

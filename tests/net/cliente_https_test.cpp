@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -49,6 +51,26 @@ TEST(ClienteHttps, SoloHablaConUnServidorDeCertificadoVerificado) {
       EXPECT_TRUE(servidor.peticiones().empty()) << "nada debe llegar a un servidor no verificado";
     }
   }
+}
+
+// An installation's bundle of root certificates that is no bundle: the message names that file, and nothing is sent.
+TEST(ClienteHttps, PaqueteDeCertificadosIlegible) {
+  Servidor servidor(Servidor::Certificado::Confiable);
+  servidor.responder({.cuerpo = "hola"});
+  InstalacionRed inst(false);
+  const QString paquete = inst.dir.filePath("RootCaCertsBundle.pem");
+  {
+    QFile f(paquete);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no es un certificado\n");
+  }
+  ClienteHttps cliente(inst.ajustes());
+  const Respuesta r = cliente.enviar({.metodo = "GET", .url = servidor.url("/estado")});
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.error.left(r.error.indexOf(" (")),
+            "No se pudo leer el archivo de certificados raíz " + paquete + "; no se envió nada.")
+      << r.error.toStdString();
+  EXPECT_TRUE(servidor.peticiones().empty());
 }
 
 TEST(ClienteHttps, LaCabeceraSaleEnElOrdenDadoYElCuerpoByteAByte) {

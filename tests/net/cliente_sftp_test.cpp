@@ -1,13 +1,18 @@
 // The SFTP client against OpenSSH's sshd on 127.0.0.1: the file read back from the server's folder byte for byte
-// (a name with a blank, a second upload replacing the first), and every refusal said without the password: a
-// server key other than the fingerprint, a wrong password, a missing remote folder, a closed port, a setting
-// that is no SHA-256 fingerprint.
+// (a name with a blank, a second upload replacing the first), every refusal said without the password: a server
+// key other than the fingerprint, a wrong password, a missing remote folder, a closed port, a setting that is no
+// SHA-256 fingerprint; and an upload cut on its way.
 #include "net/cliente_sftp.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "net/error_red.h"
 #include "tests/support/escucha_tcp.h"
@@ -85,7 +90,7 @@ TEST_F(ClienteSftp, CadaRechazoSeDiceSinLaClaveYNoDejaArchivo) {
            " no coincide con la huella configurada; no se envió la contraseña ni el archivo."},
       {"clave errada", [](CuentaSftp& c) { c.clave = "clave-errada-7781"; },
        "El servidor SFTP " + maquina + " rechazó el usuario o la contraseña de la cuenta " +
-           qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO", "ketrova-sftp") + "."},
+           qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO") + "."},
       {"carpeta ausente", [&](CuentaSftp& c) { c.carpeta = sftp->carpeta() + "no-existe/"; },
        "La carpeta " + sftp->carpeta() + "no-existe/ no existe en el servidor SFTP " + maquina + "."},
       {"puerto cerrado", [&](CuentaSftp& c) { c.servidor = "127.0.0.1:" + QString::number(cerrado); },
@@ -111,6 +116,67 @@ TEST_F(ClienteSftp, CadaRechazoSeDiceSinLaClaveYNoDejaArchivo) {
   EXPECT_TRUE(
       refusal(sftp->cuenta(), dir.filePath("no-hay.txt"), "no-hay.txt").startsWith("No se pudo leer el archivo"));
   EXPECT_TRUE(sftp->nombres().isEmpty());
+}
+
+// An upload cut on its way never leaves a short file under the name the provider picks up: when the connection is
+// lost (the server's session killed while the bytes travel) or the time runs out, what it wrote is removed; when the
+// whole server is gone, the partial file stays under its temporary name and the message says so.
+TEST_F(ClienteSftp, UnaSubidaCortadaNoDejaUnArchivoCortoConSuNombre) {
+  // 256 MB of zeros (a sparse file, nothing written to disk): long enough on loopback to be cut on its way.
+  const QString archivo = dir.filePath("DV123.txt");
+  {
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(256) << 20));
+  }
+  struct Caso {
+    const char* nombre;
+    std::function<void(ServidorSftpPrueba&)> corte;  // once a few megabytes are on the server; none: the time runs out
+    std::chrono::milliseconds limite;
+    bool queda_temporal;
+  };
+  const Caso casos[] = {
+      {"sesion cortada", [](ServidorSftpPrueba& s) { s.cortar_sesiones(); }, std::chrono::seconds(60), false},
+      {"tiempo agotado", nullptr, std::chrono::milliseconds(600), false},
+      {"servidor detenido", [](ServidorSftpPrueba& s) { s.detener(); }, std::chrono::seconds(60), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    sftp = std::make_unique<ServidorSftpPrueba>();
+    std::atomic<bool> fin{false};
+    std::thread vigia([&] {
+      while (!fin && c.corte) {
+        for (const QString& n : sftp->nombres())
+          if (QFileInfo(sftp->carpeta() + n).size() > (qint64(4) << 20)) {
+            c.corte(*sftp);
+            return;
+          }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    QString m;
+    try {
+      subir_sftp(sftp->cuenta(), archivo, "DV123.txt",
+                 {.tiempo_conexion = std::chrono::seconds(5), .tiempo_limite = c.limite});
+    } catch (const ErrorRed& e) {
+      m = e.mensaje();
+    }
+    fin = true;
+    vigia.join();
+    EXPECT_FALSE(m.isEmpty()) << "la subida no se cortó";
+    EXPECT_FALSE(sftp->leer("DV123.txt")) << m.toStdString();
+    const QStringList quedan = sftp->nombres();
+    if (c.queda_temporal) {
+      ASSERT_EQ(quedan.size(), 1) << quedan.join(' ').toStdString();
+      EXPECT_TRUE(quedan[0].startsWith("DV123.txt.") && quedan[0].endsWith(".filepart")) << quedan[0].toStdString();
+      EXPECT_TRUE(m.contains("No se pudo borrar del servidor el archivo incompleto " + quedan[0] + " de la carpeta " +
+                             sftp->carpeta() + "."))
+          << m.toStdString();
+    } else {
+      EXPECT_TRUE(quedan.isEmpty()) << quedan.join(' ').toStdString();
+      EXPECT_FALSE(m.contains("No se pudo borrar")) << m.toStdString();
+    }
+  }
 }
 
 }  // namespace

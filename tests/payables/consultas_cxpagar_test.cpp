@@ -410,6 +410,37 @@ TEST_F(ConsultasCxpagar, MovimientosDesdeLaListaDeProveedores) {
   EXPECT_FALSE(w);
 }
 
+// F8 of the movements on a supplier debit note and on a credit note lists that note's payments: their rows carry
+// the short names of this database's document types ("NDPROV", "NCPROV"), found as F4 finds them.
+TEST_F(ConsultasCxpagar, AbonosDeLasNotasDesdeLosMovimientos) {
+  sql("INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_MONTO) "
+      "VALUES (9701, ?, 'NDP', '009701', DATE '2026-04-06', 500)",
+      {kNitConsultas});
+  sql("INSERT INTO NOTAS_CREDITO_PROVEEDOR (NCPR_ID, TERC_NIT, PREF_PRE, NCPR_NUMERO, NCPR_FECHA, NCPR_MONTO) "
+      "VALUES (9702, ?, 'NCP', '009702', DATE '2026-04-07', 200)",
+      {kNitConsultas});
+  Tfbuscprove* b = lista();
+  ASSERT_TRUE(b);
+  tecla(b->DBGrid1, Qt::Key_F9);
+  QPointer<Tfmovimientos> w = activa<Tfmovimientos>();
+  ASSERT_TRUE(w) << mensajes();
+  w->FecFin->setDate(QDate(2026, 4, 30));
+  w->FecIni->setDate(QDate(2026, 4, 1));
+  procesar_ventanas_proveedor();
+  for (const auto& [numero, tipo, id] : {std::tuple{"009701", "51", "9701"}, std::tuple{"009702", "52", "9702"}}) {
+    SCOPED_TRACE(numero);
+    QApplication::setActiveWindow(w->window());
+    ASSERT_TRUE(ir_a(w->DBGridEh1, "NUMERO", numero)) << columna(w->CMovimientos, "TIPODOC").join(' ').toStdString();
+    tecla(w->DBGridEh1, Qt::Key_F8);
+    auto* a = activa<Tfabonosprv>();
+    ASSERT_TRUE(a) << mensajes();
+    EXPECT_EQ(a->tipo_doc(), tipo);
+    EXPECT_EQ(a->id_doc(), id);
+    a->close();
+    procesar_ventanas_proveedor();
+  }
+}
+
 // The demo as shipped: DISTRIBUIDORA DE BEBIDAS DEL VALLE's debit note NDP 000001 is still open (its withholding
 // of 2,500.00); F8 there lists payment CE 000001 and "F4: Consultar" opens the payment view on it.
 // The counter's session as the demo ships it: module "CAJA", the cashier's own rights.

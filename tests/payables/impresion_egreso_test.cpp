@@ -60,6 +60,7 @@ class ImpresionEgreso : public ::testing::Test {
     bool linea = false;
     int y = -1;  // -1: the next row
     int x = 100;
+    bool cierre = false;  // printed by the closing pass, after the detail (DAFO_LIQUIDA 'S')
   };
   // A layout of the type and prefix: its title as a fixed text, then each item on a row of its own unless placed.
   void formato(int tipo, const QString& prefijo, const std::vector<Item>& items, int nroitems = 20, bool paginas = true,
@@ -76,9 +77,10 @@ class ImpresionEgreso : public ::testing::Test {
     int y = 60, n = 0;
     for (const Item& i : items) {
       sql("INSERT INTO FORMATO_DATOS (TIDO_COD, PREF_PRE, DAFO_DATO, DAFO_IMPRIME, DAFO_POSX, DAFO_POSY, DAFO_LONG, "
-          "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (?, ?, ?, 'S', ?, ?, ?, 1, ?, 'N', "
+          "DAFO_INI, DAFO_REPITE, DAFO_LIQUIDA, DAFO_FORMATO, DAFO_ITEM) VALUES (?, ?, ?, 'S', ?, ?, ?, 1, ?, ?, "
           "'0', ?)",
-          {tipo, prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, QString(i.linea ? "S" : "N"), ++n});
+          {tipo, prefijo, i.dato, i.x, i.y >= 0 ? i.y : y, i.largo, QString(i.linea ? "S" : "N"),
+           QString(i.cierre ? "S" : "N"), ++n});
       if (i.y < 0) y += 40;
     }
   }
@@ -109,6 +111,13 @@ class ImpresionEgreso : public ::testing::Test {
                   {id});
   }
   std::string mensajes() const { return e.dialogos.textos().join(" | ").toStdString(); }
+  // Payment CE 000001 pays NDP 000002 and 000003 besides its own document: three detail lines.
+  void tres_documentos() {
+    for (int i = 2; i <= 3; ++i)
+      sql("INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, "
+          "EGDE_ABONO) VALUES (1, ?, 51, 1, 'NDP', ?, 10)",
+          {i, QString("00000%1").arg(i)});
+  }
 
   kv::test::Entorno e;
   QPointer<Tfimpregreso> w;
@@ -161,10 +170,7 @@ TEST_F(ImpresionEgreso, FormatoDelEgresoODelCheque) {
 // lines 1 to 4 of every source side by side on page 1 and the fifth posting line on page 2; without pages, four
 // lines only.
 TEST_F(ImpresionEgreso, CincoFuentesLadoALadoConYSinPaginas) {
-  for (int i = 2; i <= 3; ++i)
-    sql("INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, "
-        "EGDE_ABONO) VALUES (1, ?, 51, 1, 'NDP', ?, 10)",
-        {i, QString("00000%1").arg(i)});
+  tres_documentos();
   sql("INSERT INTO EGRESOS_CAJA (EGRE_ID, EGCA_ITEM, CAJA_ID, FOPA_ID, EGCA_MONTO) VALUES (1, 2, 3, 2, 0)");
   sql("INSERT INTO EGRESOS_CRUCEC (EGRE_ID, EGCC_ITEM, EGCC_TIPODOC, EGCC_IDDOC, EGCC_PREFIJO, EGCC_NUMERO, "
       "EGCC_ABONO) VALUES (1, 1, 41, 901, 'ND', '000901', 5)");
@@ -206,6 +212,21 @@ TEST_F(ImpresionEgreso, CincoFuentesLadoALadoConYSinPaginas) {
     ASSERT_EQ(p->paginas(), int(k.esperado.size()));
     for (int i = 0; i < p->paginas(); ++i) EXPECT_EQ(p->renglones(i), k.esperado[i]) << "página " << i + 1;
   }
+}
+
+// "TOTAL FORMA 1" to "TOTAL FORMA 4" at the end of a page print below its detail lines (three lines of 40 units:
+// 120 lower than the layout says), not over the first of them.
+TEST_F(ImpresionEgreso, TotalesDeLasFormasBajoLasLineasDeLaPagina) {
+  tres_documentos();
+  formato(62, "CE",
+          {{"DOCUMENTO NUMERO", 6, true, 100, 100},
+           {.dato = "TOTAL FORMA 1", .largo = 20, .y = 100, .x = 600, .cierre = true}});
+  ASSERT_TRUE(abrir(1));
+  const auto p = pdf();
+  ASSERT_TRUE(p) << mensajes();
+  const QStringList r = p->renglones(0);
+  ASSERT_EQ(r.size(), 4) << r.join(" / ").toStdString();
+  EXPECT_EQ(r.mid(0, 3), QStringList({"000001", "000002", "000003"}));
 }
 
 // Items of the payment's vocabulary, each alone on a layout.

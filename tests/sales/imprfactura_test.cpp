@@ -764,9 +764,21 @@ TEST_F(ImprFactura, GruposPedidoComisionYCuotasDelEncabezado) {
 }
 
 // The customer order a line came from heads its group of lines (lines 1 to 3 from PE 000123, 4 and 5 from
-// PF 000124), on the line of the group's first article.
+// PF 000124), on the line of the group's first article. The delivery address of the first order consolidated into
+// the invoice (PF 000124, then PE 000123) prints on every line.
 TEST_F(ImprFactura, PedidoDeOrigenDeCadaGrupoDeLineas) {
   pedidos_y_credito(e.dm->Ketrova);
+  for (const char* q :
+       {"INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES) "
+        "VALUES (5201, 1, 34, 5203, 31, 60)",
+        "INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI, COFA_TIPODES, COFA_IDDES) "
+        "VALUES (5201, 2, 34, 5201, 31, 60)",
+        "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CRA 7 # 12-30', PEDI_BARENTR = 'LAS NIEVES', PEDI_CIUENTR = 'BOGOTA' "
+        "WHERE PEDI_ID = 5203",
+        "UPDATE PEDIDOS SET PEDI_DIRENTR = 'CALLE 99', PEDI_BARENTR = 'CHICO', PEDI_CIUENTR = 'CALI' "
+        "WHERE PEDI_ID = 5201",
+        "UPDATE FACTURAS SET FACT_CONSOLIDA = 5201 WHERE FACT_ID = 60"})
+    kv::ejecutar(e.dm->Ketrova, q);
   struct Caso {
     QString dato;
     QStringList esperados;  // "<article> <value>" lines that must be printed
@@ -779,6 +791,11 @@ TEST_F(ImprFactura, PedidoDeOrigenDeCadaGrupoDeLineas) {
       {"PACIENTE PEDIDO", {"1001 1020304"}, {"2001 1020304"}},
       {"NOMBRE PACIENTE PEDIDO", {"1001 PEDRO PACIENTE"}, {"2003 PEDRO PACIENTE"}},
       {"NOMBRE VENDEDOR PEDIDO", {"1001 VENDEDORA NORTE", "1002 VENDEDOR PRINCIPAL"}, {"1003 VENDEDOR PRINCIPAL"}},
+      {"DIRECCION ENTREGA PEDIDO",
+       {"1001 CRA 7 # 12-30", "2003 CRA 7 # 12-30", "1003 CRA 7 # 12-30"},
+       {"1001 CALLE 99"}},
+      {"BARRIO ENTREGA PEDIDO", {"1001 LAS NIEVES", "1002 LAS NIEVES"}, {"1001 CHICO"}},
+      {"CIUDAD ENTREGA PEDIDO", {"2001 BOGOTA", "1003 BOGOTA"}, {"2001 CALI"}},
   };
   ASSERT_NE(abrir(60), nullptr) << mensajes();
   for (const Caso& c : casos) {

@@ -5,8 +5,8 @@
 # "localhost" is, that the users are created while the system's own firebird3.0 service runs and holds the
 # system's security database (and that the system's users and service are left as they were), that stop leaves
 # nothing of its own running, that a port another server holds is refused and "puerto" names a free one, and that
-# a start whose server never answers stops what it started. The machine's own Firebird server is neither seen nor
-# touched.
+# a start whose server never answers stops what it started, and that a machine whose system service is stopped (no
+# /run/firebird3.0) starts it all the same. The machine's own Firebird server is neither seen nor touched.
 # Exit 77: skipped (not root, no namespaces, no Firebird server package); the test command fails a skipped test.
 set -euo pipefail
 
@@ -119,4 +119,12 @@ KETROVA_FB_ESPERA=2 bash "$SCRIPT" start 2>"$T/error" || rc=$?
 [[ $rc -ne 0 ]] || fallo "start sin respuesta terminó bien"
 grep -q "no responde en 127.0.0.1:$KETROVA_FB_PUERTO" "$T/error" || fallo "mensaje: $(cat "$T/error")"
 [[ -z $(nuestros) ]] || fallo "un start fallido dejó procesos en marcha: $(nuestros)"
+
+# --- a machine whose firebird3.0 service is stopped or disabled: no /run/firebird3.0, which the service's unit
+# makes only while it runs ----------------------------------------------------------------------------------------
+ip link set lo up
+mount -t tmpfs -o mode=0755 tmpfs /run
+bash "$SCRIPT" start >/dev/null 2>"$T/error" || fallo "start sin /run/firebird3.0: $(cat "$T/error")"
+bash "$SCRIPT" stop >/dev/null || fallo "stop sin /run/firebird3.0"
+[[ -z $(nuestros) ]] || fallo "quedaron procesos tras stop: $(nuestros)"
 echo "fbserver.sh: bien"

@@ -30,6 +30,7 @@ maquina_propia() {  # the test script, its arguments
 }
 
 firebird_propio() {
+  mkdir -p /run/firebird3.0              # (none while the system's service is stopped)
   mount -t tmpfs tmpfs /run/firebird3.0  # the system service's own lock file lives here
   mkdir -p /tmp/firebird
   mount -t tmpfs tmpfs /tmp/firebird     # and its lock folder

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include <pwd.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <stdexcept>
 
@@ -23,23 +26,29 @@ namespace {
 
 const QString kScript = QStringLiteral(KV_SOURCE_DIR "/scripts/sftp-prueba.sh");
 
-QString usuario_prueba() {
-  const QString u = qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO");
-  return u.isEmpty() ? QStringLiteral("ketrova-sftp") : u;
-}
-
-// The account, made or checked by the script; its password, or empty with the reason in error.
-QString preparar_cuenta(QString* error) {
-  QProcess p;
-  p.start("/bin/bash", {kScript, "cuenta"});
-  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    if (error) *error = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return {};
-  }
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+// The test run's own SFTP account (scripts/corrida.sh makes it for the run, with the run's password), or empty
+// outside a run of scripts/test.sh or scripts/bench.sh: a test never makes or changes a system account itself.
+QString usuario_prueba() { return qEnvironmentVariable("KETROVA_TEST_SFTP_USUARIO"); }
+QString clave_prueba() { return qEnvironmentVariable("KETROVA_TEST_CLAVE_SFTP"); }
 
 quint16 puerto_libre() { return EscuchaTcp().puerto(); }
+
+// The processes whose parent is padre, and theirs.
+QList<qint64> descendientes(qint64 padre) {
+  QList<qint64> r;
+  for (const QString& n : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool es_numero = false;
+    const qint64 pid = n.toLongLong(&es_numero);
+    if (!es_numero) continue;
+    QFile stat("/proc/" + n + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks, the fields after its last ')' do not.
+    const QByteArray linea = stat.readAll();
+    const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() > 1 && campos[1].toLongLong() == padre) r << pid << descendientes(pid);
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -47,15 +56,16 @@ QString ServidorSftpPrueba::no_disponible() {
   if (::geteuid() != 0) return "El servidor SFTP de prueba necesita root (su cuenta es una cuenta del sistema).";
   if (!QFileInfo("/usr/sbin/sshd").isExecutable())
     return "Falta /usr/sbin/sshd: bash scripts/install-deps.sh instala openssh-server.";
-  QString error;
-  if (preparar_cuenta(&error).isEmpty()) return "No se pudo preparar la cuenta SFTP de prueba: " + error;
+  if (qEnvironmentVariable("KETROVA_PRUEBAS_DIR").isEmpty() || usuario_prueba().isEmpty() || clave_prueba().isEmpty())
+    return "Las pruebas SFTP entran con la cuenta del sistema que una corrida de las pruebas hace para sí, y esta "
+           "prueba corre fuera de una: córrala con bash scripts/test.sh, o tras corrida_iniciar de scripts/corrida.sh.";
+  if (!::getpwnam(usuario_prueba().toLocal8Bit().constData()))
+    return "Falta la cuenta SFTP de prueba " + usuario_prueba() + " de esta corrida.";
   return {};
 }
 
-ServidorSftpPrueba::ServidorSftpPrueba() : usuario_(usuario_prueba()) {
-  QString error;
-  clave_ = preparar_cuenta(&error);
-  if (clave_.isEmpty()) throw std::runtime_error(("Sin cuenta SFTP de prueba: " + error).toStdString());
+ServidorSftpPrueba::ServidorSftpPrueba() : usuario_(usuario_prueba()), clave_(clave_prueba()) {
+  if (const QString r = no_disponible(); !r.isEmpty()) throw std::runtime_error(r.toStdString());
   // A port the system just gave out can be taken again before sshd binds it: a few tries.
   for (int intento = 0; intento < 5 && puerto_ == 0; ++intento) {
     const quint16 p = puerto_libre();
@@ -96,6 +106,18 @@ ServidorSftpPrueba::~ServidorSftpPrueba() {
       proceso_.waitForFinished(1000);
     }
   }
+}
+
+void ServidorSftpPrueba::cortar_sesiones() {
+  for (const qint64 pid : descendientes(proceso_.processId())) ::kill(pid_t(pid), SIGKILL);
+}
+
+void ServidorSftpPrueba::detener() {
+  // By signals only, not through the QProcess: a test may stop the server from a thread of its own.
+  const qint64 servidor = proceso_.processId();
+  const QList<qint64> sesiones = descendientes(servidor);
+  ::kill(pid_t(servidor), SIGKILL);
+  for (const qint64 pid : sesiones) ::kill(pid_t(pid), SIGKILL);
 }
 
 QString ServidorSftpPrueba::carpeta() const { return dir_.path() + "/bandeja/"; }

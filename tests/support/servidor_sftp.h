@@ -1,6 +1,7 @@
 // A real SFTP peer on 127.0.0.1 for the tests of the SFTP client and the upload route: OpenSSH's sshd
 // (scripts/sftp-prueba.sh) with a throw-away ed25519 host key made for this peer, password log-in for the
-// tests' system account and SFTP only, into a private folder. A test reads back what was uploaded, byte for
+// system account of the test run (scripts/corrida.sh; outside a run the tests skip, see no_disponible) and SFTP
+// only, into a private folder. A test reads back what was uploaded, byte for
 // byte. Example:
 //   if (const QString r = ServidorSftpPrueba::no_disponible(); !r.isEmpty()) GTEST_SKIP() << r.toStdString();
 //   ServidorSftpPrueba sftp;
@@ -37,6 +38,10 @@ class ServidorSftpPrueba {
   QString carpeta() const;
   // The whole account: user, password, "127.0.0.1:port", fingerprint, folder.
   kv::net::CuentaSftp cuenta() const;
+  // Cuts every open session (the processes sshd started for them), as a connection lost in the middle of an
+  // upload; the server goes on taking new ones. detener() stops the server too. Both may be called from any thread.
+  void cortar_sesiones();
+  void detener();
   // The bytes of a file in the private folder, or nullopt when there is none; nombres() lists them all.
   std::optional<QByteArray> leer(const QString& nombre) const;
   QStringList nombres() const;
