@@ -53,19 +53,19 @@ struct Banco {
     e.dm->cargue_configuracion();
     ids[31] = 62;
     for (const int tipo : {33, 41, 42}) {
-      const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
+      const kv::fe::ClaseFe& c = *kv::fe::clase_documento(tipo);
       ids[tipo] = kv::valor_unico(db, QString("SELECT MIN(%1_ID) FROM %2 WHERE PREF_PRE = ?").arg(c.columna, c.tabla),
                                   {QString(prefijo(tipo))})
                       .toLongLong();
     }
   }
   void sin_codigo(int tipo) {
-    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
+    const kv::fe::ClaseFe& c = *kv::fe::clase_documento(tipo);
     kv::ejecutar(e.dm->Ketrova, QString("UPDATE %1 SET %2 = NULL WHERE %3_ID = ?").arg(c.tabla, c.codigo, c.columna),
                  {ids[tipo]});
   }
   QString codigo(int tipo) {
-    const kv::fe::ClaseDocumento& c = *kv::fe::clase_documento(tipo);
+    const kv::fe::ClaseFe& c = *kv::fe::clase_documento(tipo);
     return kv::texto_valor(
                kv::valor_unico(e.dm->Ketrova,
                                QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna),

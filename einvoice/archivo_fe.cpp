@@ -39,54 +39,80 @@ struct ClaseArchivo {
   const char* vendedor;   // the salesperson's or collector's name
   const char* dto_porc;   // the discount's rate and amount
   const char* dto_monto;
-  const char* factura;          // the referenced invoice: prefix followed by its 8-digit number
-  const char* vence;            // the date of PAGO, of the records' ENC field 17 and MEP
-  const char* tipo_documento;   // the text file's TipoDocumento
-  const char* nc_nd;            // ENC field 2
-  const char* descripcion;      // ENC field 6
-  bool lineas;                  // one line per row, its taxes by rate of the lines (the invoice, the return)
-  const char* base_linea;       // the column of a line's base in the rate totals
-  bool devolucion;              // the return's records: ICC and DRF
-  bool guion_blanco_registros;  // the record file's prefix with its dashes as blanks
-  bool letras_enteras;          // the amount in words of the total rounded to a whole amount
+  const char* factura;                  // the referenced invoice: prefix followed by its 8-digit number
+  const char* vence;                    // the date of PAGO, of the records' ENC field 17 and MEP
+  const char* tipo_documento;           // the text file's TipoDocumento
+  const char* nc_nd = "";               // ENC field 2
+  const char* descripcion = "";         // ENC field 6
+  bool lineas = false;                  // one line per row, its taxes by rate of the lines (the invoice, the return)
+  const char* base_linea = nullptr;     // the column of a line's base in the rate totals
+  bool devolucion = false;              // the return's records: ICC and DRF
+  bool guion_blanco_registros = false;  // the record file's prefix with its dashes as blanks
+  bool letras_enteras = false;          // the amount in words of the total rounded to a whole amount
 };
 
-const ClaseArchivo kClases[] = {
-    {31,        "IMPR_FACTURA", "NOMCLIENTE", "DIRECCION", "TELEFONO", "SUBTOTAL", "TOTALFAC", "NOMVENDEDOR",
-     "DTOPORC", "DTOMONTO",     nullptr,      "VENCE",     "1",        "",         "",         true,
-     "BASE",    false,          false,        false},
-    {33,
-     "IMPR_DEVOLUCION",
-     "NOMTERCERO",
-     "DIRECCION",
-     "TELEFONO",
-     "SUBTOTAL",
-     "TOTALFAC",
-     "NOMVENDEDOR",
-     "DTOPORC",
-     "DTOMONTO",
-     "FACTURA",
-     "FECHA",
-     "3",
-     "NC",
-     "DIAN 2.1: Nota Crédito de Factura Electrónica de Venta",
-     true,
-     "SUBTOTIT",
-     true,
-     false,
-     false},
-    {41,        "IMPR_NOTADBCL", "NOMBRE",   "DIR",  "TEL",
-     "MONTO",   "TOTAL",         "COBR_NOM", "DTOP", "DTOM",
-     "FACTELE", "VENCE",         "2",        "ND",   "DIAN 2.1: Nota Débito de Factura Electrónica de Venta",
-     false,     nullptr,         false,      true,   false},
-    {42,        "IMPR_NOTACRCL", "NOMBRE",   "DIR",     "TEL",
-     "MONTO",   "TOTAL",         "COBR_NOM", "DTOPORC", "DTOMONTO",
-     "FACTELE", "FECHA",         "3",        "NC",      "DIAN 2.1: Nota Crédito de Factura Electrónica de Venta",
-     false,     nullptr,         false,      true,      true},
-};
+// The return's row is the invoice's with its own differences, the credit note's the debit note's.
+const std::vector<ClaseArchivo>& clases_archivo() {
+  static const std::vector<ClaseArchivo> t = [] {
+    const ClaseArchivo factura{.tipo = 31,
+                               .vista = "IMPR_FACTURA",
+                               .nombre = "NOMCLIENTE",
+                               .direccion = "DIRECCION",
+                               .telefono = "TELEFONO",
+                               .neto = "SUBTOTAL",
+                               .total = "TOTALFAC",
+                               .vendedor = "NOMVENDEDOR",
+                               .dto_porc = "DTOPORC",
+                               .dto_monto = "DTOMONTO",
+                               .factura = nullptr,
+                               .vence = "VENCE",
+                               .tipo_documento = "1",
+                               .lineas = true,
+                               .base_linea = "BASE"};
+    ClaseArchivo devolucion = factura;
+    devolucion.tipo = 33;
+    devolucion.vista = "IMPR_DEVOLUCION";
+    devolucion.nombre = "NOMTERCERO";
+    devolucion.factura = "FACTURA";
+    devolucion.vence = "FECHA";
+    devolucion.tipo_documento = "3";
+    devolucion.nc_nd = "NC";
+    devolucion.descripcion = "DIAN 2.1: Nota Crédito de Factura Electrónica de Venta";
+    devolucion.base_linea = "SUBTOTIT";
+    devolucion.devolucion = true;
+    const ClaseArchivo debito{.tipo = 41,
+                              .vista = "IMPR_NOTADBCL",
+                              .nombre = "NOMBRE",
+                              .direccion = "DIR",
+                              .telefono = "TEL",
+                              .neto = "MONTO",
+                              .total = "TOTAL",
+                              .vendedor = "COBR_NOM",
+                              .dto_porc = "DTOP",
+                              .dto_monto = "DTOM",
+                              .factura = "FACTELE",
+                              .vence = "VENCE",
+                              .tipo_documento = "2",
+                              .nc_nd = "ND",
+                              .descripcion = "DIAN 2.1: Nota Débito de Factura Electrónica de Venta",
+                              .guion_blanco_registros = true};
+    ClaseArchivo credito = debito;
+    credito.tipo = 42;
+    credito.vista = "IMPR_NOTACRCL";
+    credito.dto_porc = "DTOPORC";
+    credito.dto_monto = "DTOMONTO";
+    credito.vence = "FECHA";
+    credito.tipo_documento = "3";
+    credito.nc_nd = "NC";
+    credito.descripcion = "DIAN 2.1: Nota Crédito de Factura Electrónica de Venta";
+    credito.letras_enteras = true;
+    return std::vector<ClaseArchivo>{factura, devolucion, debito, credito};
+  }();
+  return t;
+}
 
 const ClaseArchivo& clase(int tipo) {
-  for (const ClaseArchivo& c : kClases)
+  for (const ClaseArchivo& c : clases_archivo())
     if (c.tipo == tipo) return c;
   throw ErrorArchivoFe("El documento de tipo " + QString::number(tipo) + " no es un documento electrónico.");
 }

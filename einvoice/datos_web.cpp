@@ -31,7 +31,7 @@ Json impuesto(int id, Json monto, Json porcentaje, Json base) {
 
 Json cuatro_decimales(Decimal d) { return numero(d.redondeado(4, Redondeo::MitadPar)); }
 
-Cliente leer_cliente(kv::Attachment& db, const QString& nit) {
+Cliente leer_cliente(kv::Transaction& db, const QString& nit) {
   Cliente c;
   const auto f = kv::filas(db,
                            "SELECT IIF(TI.TIID_NATUR = 'N', '2', '1'), TI.TIID_NOMFE, T.TERC_NOM, "
@@ -55,7 +55,7 @@ Cliente leer_cliente(kv::Attachment& db, const QString& nit) {
   return c;
 }
 
-Devolucion leer_devolucion(kv::Attachment& db, long long id) {
+Devolucion leer_devolucion(kv::Transaction& db, long long id) {
   Devolucion d;
   const auto f = kv::filas(db,
                            "SELECT NOREFDIAN, FACTOR, IVAINC, HAYFACTURA, FACTPREF, FACTNUMERO, FACTFECHA, FACTCUFE, "
@@ -79,7 +79,7 @@ Devolucion leer_devolucion(kv::Attachment& db, long long id) {
   return d;
 }
 
-NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id) {
+NotaCliente leer_nota_cliente(kv::Transaction& db, int tipo, long long id) {
   NotaCliente c;
   const auto f = kv::filas(db,
                            "SELECT NCTITIPO, FECFAC, HORA, HAYFACTURA, FACTPREF, FACTNUMERO, FACTFECHA, FACTCUFE "
@@ -97,7 +97,7 @@ NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id) {
   return c;
 }
 
-QString hora_creacion(kv::Attachment& db, int tipo, long long id) {
+QString hora_creacion(kv::Transaction& db, int tipo, long long id) {
   const QVariant h = kv::valor_unico(db,
                                      "SELECT FIRST 1 AUDI_HORA FROM AUDITORIA WHERE TIDO_COD = ? AND AUDI_IDDOC = ? "
                                      "AND AUDI_OPER = 'I' ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC",
@@ -105,7 +105,7 @@ QString hora_creacion(kv::Attachment& db, int tipo, long long id) {
   return h.isNull() ? QString() : h.toTime().toString("HH:mm:ss");
 }
 
-QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& numero) {
+QString resolucion(kv::Transaction& db, int tipo, const QString& prefijo, const QString& numero) {
   long long n = 0;
   if (!entero(numero, n)) return {};
   return txt(kv::valor_unico(db,
@@ -148,11 +148,21 @@ QByteArray texto_nota(const Json& d, bool salto_inicial) {
   return salto_inicial ? "\r\n" + texto_documento(d) : texto_documento(d);
 }
 
-std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error) {
+QSet<QString> tarifas_devolucion(kv::Transaction& db, long long id) {
+  QSet<QString> t;
+  for (const auto& f : kv::filas(db, "SELECT DISTINCT TARIFA FROM FE_DEVOLUCION_LINEAS(?, 'N', '')", {id}))
+    t.insert(txt(f[0]));
+  return t;
+}
+
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos,
+                                           const QSet<QString>& usadas, QString& error) {
   GrupoIva g;
   for (const QString& c : codigos) {
     if (!v.tiene("SUMA" + c) || !v.tiene("IVA" + c)) {
-      error = "la tarifa de IVA " + c + " no tiene columnas SUMA" + c + " e IVA" + c + " en la devolución";
+      if (!usadas.contains(c)) continue;
+      error = "la tarifa de IVA " + c + " de sus líneas no tiene columnas SUMA" + c + " e IVA" + c +
+              " en la impresión de la devolución";
       return std::nullopt;
     }
     g.base += v.dec("SUMA" + c);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,7 @@ struct Cliente {
   QString responsabilidad;  // TERC_RESPRUT mapped to the notes' type_liability_id
   QString municipio;        // CODPT
 };
-Cliente leer_cliente(kv::Attachment& db, const QString& nit);
+Cliente leer_cliente(kv::Transaction& db, const QString& nit);
 
 // The return's row for its credit note (DEVOLUCION_FE_WEB).
 struct Devolucion {
@@ -40,7 +41,7 @@ struct Devolucion {
   QString fact_prefijo, fact_numero, fact_fecha, fact_cufe;
   Decimal fact_total, g, g19, g5, base_inc;
 };
-Devolucion leer_devolucion(kv::Attachment& db, long long id);
+Devolucion leer_devolucion(kv::Transaction& db, long long id);
 
 // A customer note's rows (NOTA_CLIENTE_FE_WEB).
 struct NotaCliente {
@@ -49,12 +50,12 @@ struct NotaCliente {
   bool hay_factura = false;
   QString fact_prefijo, fact_numero, fact_fecha, fact_cufe;
 };
-NotaCliente leer_nota_cliente(kv::Attachment& db, int tipo, long long id);
+NotaCliente leer_nota_cliente(kv::Transaction& db, int tipo, long long id);
 
 // AUDI_HORA of a document's newest creation mark (AUDITORIA, 'I'), "HH:mm:ss"; empty when none.
-QString hora_creacion(kv::Attachment& db, int tipo, long long id);
+QString hora_creacion(kv::Transaction& db, int tipo, long long id);
 // AUTO_NUMERO of the note's numbering row; empty when none.
-QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& numero);
+QString resolucion(kv::Transaction& db, int tipo, const QString& prefijo, const QString& numero);
 // A number as the documents write it (an integer); false when it is not one.
 bool entero(const QString& texto, long long& n);
 // "FE00001234" -> "FE" and "00001234"; false when it does not end in 8 digits.
@@ -74,11 +75,16 @@ Json cuatro_decimales(Decimal d);
 // A document as it goes on the wire, after a CR LF or from its opening brace.
 QByteArray texto_nota(const Json& d, bool salto_inicial);
 
+// The VAT-rate codes the lines of a return have, each line's as its documents read it (FE_DEVOLUCION_LINEAS).
+QSet<QString> tarifas_devolucion(kv::Transaction& db, long long id);
+
 // The base and VAT of a return's rate group: its print rows' columns SUMA<c> and IVA<c> summed over the group's
-// codes c; nullopt with 'error' naming a code the rows carry no columns for (they carry 0 to 14).
+// codes c. A code the rows carry no columns for (they carry 0 to 14) counts only when one of the return's lines
+// has it (usadas): then nullopt, with 'error' naming it; a code no line has adds nothing.
 struct GrupoIva {
   Decimal base, iva;
 };
-std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos, QString& error);
+std::optional<GrupoIva> grupo_por_columnas(const VistaFactura& v, const QStringList& codigos,
+                                           const QSet<QString>& usadas, QString& error);
 
 }  // namespace kv::fe::datos_web

@@ -14,28 +14,29 @@ namespace {
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
-const ClaseDocumento kFactura{
-    .tipo = 31,
-    .clase = Clase::Factura,
-    .tabla = "FACTURAS",
-    .columna = "FACT",
-    .numero = "FACT_NUMERO",
-    .codigo = "FACT_CUFE",
-    .vista = "IMPR_FACTURA",
-    .col_prefijo = "PREF",
-    .punto_venta = "PTVT_ID",
-    .marcas = "FACTURAS_ENVIO_FE",
-    .puerta_configuracion = true,
-    .fila_con_codigo = true,
-    .contingencia = true,
-    .orden = {"SI", "FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"},
-    .orden_contingencia = {"PLEMSI", "DISPAPELES", "FACTURA1"},
-    .sin_ruta = {"CARVAJAL", "YABI"},
-    .carpeta = "\\Facturacion\\",
-    .nombre = "factura",
-    .documento = "la factura",
-    .nombre_codigo = "CUFE"};
-const ClaseDocumento kDevolucion{
+const ClaseFe kFactura{.tipo = 31,
+                       .clase = Clase::Factura,
+                       .tabla = "FACTURAS",
+                       .columna = "FACT",
+                       .numero = "FACT_NUMERO",
+                       .codigo = "FACT_CUFE",
+                       .vista = "IMPR_FACTURA",
+                       .col_prefijo = "PREF",
+                       .punto_venta = "PTVT_ID",
+                       .marcas = "FACTURAS_ENVIO_FE",
+                       .puerta_configuracion = true,
+                       .fila_con_codigo = true,
+                       .contingencia = true,
+                       .orden = {"SI", "FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"},
+                       .orden_contingencia = {"PLEMSI", "DISPAPELES", "FACTURA1"},
+                       .sin_ruta = {"CARVAJAL", "YABI"},
+                       .carpeta = "\\Facturacion\\",
+                       .espera_principal = std::chrono::seconds(90),
+                       .espera_secundario = std::chrono::seconds(30),
+                       .nombre = "factura",
+                       .documento = "la factura",
+                       .nombre_codigo = "CUFE"};
+const ClaseFe kDevolucion{
     .tipo = 33,
     .clase = Clase::Devolucion,
     .tabla = "DEVOLUCIONES_VENTAS",
@@ -53,10 +54,12 @@ const ClaseDocumento kDevolucion{
     .respaldo_factura = true,
     .orden = {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "PLEMSI", "DATAICO", "DIANKETROVA"},
     .carpeta = "\\Facturacion\\",
+    .espera_principal = std::chrono::seconds(90),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota Crédito",
     .documento = "la devolución",
     .nombre_codigo = "CUDE"};
-const ClaseDocumento kDebito{
+const ClaseFe kDebito{
     .tipo = 41,
     .clase = Clase::Debito,
     .tabla = "NOTAS_DEBITO_CLIENTES",
@@ -73,10 +76,12 @@ const ClaseDocumento kDebito{
     .cufe_respaldo = true,
     .orden = {"SI", "CARVAJAL", "PLEMSI", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "DIANKETROVA"},
     .carpeta = "\\Cartera\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota débito",
     .documento = "la nota débito",
     .nombre_codigo = "CUDE"};
-const ClaseDocumento kCredito{
+const ClaseFe kCredito{
     .tipo = 42,
     .clase = Clase::Credito,
     .tabla = "NOTAS_CREDITO_CLIENTES",
@@ -93,6 +98,8 @@ const ClaseDocumento kCredito{
     .cufe_respaldo = true,
     .orden = {"SI", "CARVAJAL", "FACTURA1", "DISPAPELES", "FACTURATECH", "DATAICO", "PLEMSI", "DIANKETROVA"},
     .carpeta = "\\Cartera\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "Nota Crédito",
     .documento = "la nota crédito",
     .nombre_codigo = "CUDE"};
@@ -101,65 +108,72 @@ const ClaseDocumento kCredito{
 // notes (the purchase return, the supplier credit note). The keys of the sales routes they lack stay out of the
 // library route.
 const QStringList kSinRutaCompra{"SI", "CARVAJAL", "DIANKETROVA", "YABI"};
-const ClaseDocumento kFacturaCompra{.tipo = 21,
-                                    .clase = Clase::FacturaCompra,
-                                    .tabla = "FACTURAS_COMPRA",
-                                    .columna = "FACO",
-                                    .numero = "FACO_NUMERO",
-                                    .codigo = "FACO_NRONDE",
-                                    .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
-                                    .col_prefijo = "PREF",
-                                    .marcas = "NOTAS_ENVIO_FE",
-                                    .puerta_configuracion = true,
-                                    .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
-                                    .sin_ruta = kSinRutaCompra,
-                                    .carpeta = "\\Compras\\",
-                                    .nombre = "factura de compra",
-                                    .documento = "la factura de compra",
-                                    .nombre_codigo = "CUDS",
-                                    .vendedor = "NULL",
-                                    .rutas_posteriores = true};
-const ClaseDocumento kDevolucionCompra{.tipo = 24,
-                                       .clase = Clase::DevolucionCompra,
-                                       .tabla = "DEVOLUCIONES_COMPRAS",
-                                       .columna = "DVCO",
-                                       .numero = "DVCO_NUMERO",
-                                       .codigo = "DVCO_CUDS",
-                                       .vista = "IMPR_DEVOLPROV(:ID)",
-                                       .col_prefijo = "PREF",
-                                       .marcas = "NOTAS_ENVIO_FE",
-                                       .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
-                                       .sin_ruta = kSinRutaCompra,
-                                       .carpeta = "\\Compras\\",
-                                       .nombre = "nota de ajuste",
-                                       .documento = "la devolución de compra",
-                                       .nombre_codigo = "CUDS",
-                                       .vendedor = "NULL",
-                                       .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)",
-                                       .rutas_posteriores = true};
-const ClaseDocumento kDebitoProveedor{.tipo = 51,
-                                      .clase = Clase::DebitoProveedor,
-                                      .tabla = "NOTAS_DEBITO_PROVEEDOR",
-                                      .columna = "NDPR",
-                                      .numero = "NDPR_NUMERO",
-                                      .codigo = "NDPR_NRONDE",
-                                      .vista = "IMPR_NOTADBPR(:ID)",
-                                      .col_prefijo = "PREFIJO",
-                                      .marcas = "NOTAS_ENVIO_FE",
-                                      .puerta_configuracion = true,
-                                      .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
-                                      .carpeta = "\\Cxpagar\\",
-                                      .nombre = "nota débito de proveedor",
-                                      .documento = "la nota débito del proveedor",
-                                      .nombre_codigo = "CUDS",
-                                      .vendedor = "NULL",
-                                      .libreria_hka = true,
-                                      .rutas_posteriores = true};
+const ClaseFe kFacturaCompra{.tipo = 21,
+                             .clase = Clase::FacturaCompra,
+                             .compra = true,
+                             .tabla = "FACTURAS_COMPRA",
+                             .columna = "FACO",
+                             .numero = "FACO_NUMERO",
+                             .codigo = "FACO_NRONDE",
+                             .vista = "IMPR_FACTCOMP(:ID, '0', 'zz')",
+                             .col_prefijo = "PREF",
+                             .marcas = "NOTAS_ENVIO_FE",
+                             .puerta_configuracion = true,
+                             .orden = {"FACTURATECH", "PLEMSI", "FACTURA1", "DATAICO"},
+                             .sin_ruta = kSinRutaCompra,
+                             .carpeta = "\\Compras\\",
+                             .espera_principal = std::chrono::seconds(30),
+                             .espera_secundario = std::chrono::seconds(30),
+                             .nombre = "factura de compra",
+                             .documento = "la factura de compra",
+                             .nombre_codigo = "CUDS",
+                             .vendedor = "NULL"};
+const ClaseFe kDevolucionCompra{.tipo = 24,
+                                .clase = Clase::DevolucionCompra,
+                                .compra = true,
+                                .tabla = "DEVOLUCIONES_COMPRAS",
+                                .columna = "DVCO",
+                                .numero = "DVCO_NUMERO",
+                                .codigo = "DVCO_CUDS",
+                                .vista = "IMPR_DEVOLPROV(:ID)",
+                                .col_prefijo = "PREF",
+                                .marcas = "NOTAS_ENVIO_FE",
+                                .orden = {"PLEMSI", "FACTURA1", "FACTURATECH", "DATAICO"},
+                                .sin_ruta = kSinRutaCompra,
+                                .carpeta = "\\Compras\\",
+                                .espera_principal = std::chrono::seconds(30),
+                                .espera_secundario = std::chrono::seconds(30),
+                                .nombre = "nota de ajuste",
+                                .documento = "la devolución de compra",
+                                .nombre_codigo = "CUDS",
+                                .vendedor = "NULL",
+                                .sql_referencia = "SELECT FIRST 1 FACTURA, 21, CUDSFAC FROM IMPR_DEVOLPROV(?)"};
+const ClaseFe kDebitoProveedor{.tipo = 51,
+                               .clase = Clase::DebitoProveedor,
+                               .compra = true,
+                               .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                               .columna = "NDPR",
+                               .numero = "NDPR_NUMERO",
+                               .codigo = "NDPR_NRONDE",
+                               .vista = "IMPR_NOTADBPR(:ID)",
+                               .col_prefijo = "PREFIJO",
+                               .marcas = "NOTAS_ENVIO_FE",
+                               .puerta_configuracion = true,
+                               .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
+                               .carpeta = "\\Cxpagar\\",
+                               .espera_principal = std::chrono::seconds(30),
+                               .espera_secundario = std::chrono::seconds(30),
+                               .nombre = "nota débito de proveedor",
+                               .documento = "la nota débito del proveedor",
+                               .nombre_codigo = "CUDS",
+                               .vendedor = "NULL",
+                               .libreria_hka = true};
 // The support document a credit note adjusts is a purchase invoice (21), a debit note (51) or a weekly
 // summary (any other type).
-const ClaseDocumento kCreditoProveedor{
+const ClaseFe kCreditoProveedor{
     .tipo = 52,
     .clase = Clase::CreditoProveedor,
+    .compra = true,
     .tabla = "NOTAS_CREDITO_PROVEEDOR",
     .columna = "NCPR",
     .numero = "NCPR_NUMERO",
@@ -169,6 +183,8 @@ const ClaseDocumento kCreditoProveedor{
     .marcas = "NOTAS_ENVIO_FE",
     .orden = {"FACTURATECH", "PLEMSI", "DISPAPELES", "FACTURA1", "DATAICO"},
     .carpeta = "\\Cxpagar\\",
+    .espera_principal = std::chrono::seconds(30),
+    .espera_secundario = std::chrono::seconds(30),
     .nombre = "nota crédito de proveedor",
     .documento = "la nota crédito del proveedor",
     .nombre_codigo = "CUDS",
@@ -185,16 +201,7 @@ const ClaseDocumento kCreditoProveedor{
         "LEFT(TRIM(NCPR_DOCSOPORTE), MAXVALUE(CHAR_LENGTH(TRIM(NCPR_DOCSOPORTE)) - 6, 0)) AS PREFIJO, "
         "RIGHT(TRIM(NCPR_DOCSOPORTE), 6) AS NUMERO FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = ?) R",
     .libreria_hka = true,
-    .requiere_clave = true,
-    .rutas_posteriores = true};
-
-// The web keys whose routes serve the purchase kinds already.
-const QStringList& rutas_compra() {
-  static const QStringList t{
-      "FACTURATECH", "FACTURA1", "PLEMSI", "DATAICO", "DISPAPELES",
-  };
-  return t;
-}
+    .requiere_clave = true};
 
 bool es_entero(const QString& t) {
   bool ok = false;
@@ -228,15 +235,16 @@ void correo_devolucion(Envio& e) {
   enviar_correo_venta(m);
 }
 
-// The code as it stands now, read again once the document is reserved.
-QString codigo_actual(const Envio& e) {
-  const ClaseDocumento& c = *e.clase;
+// The code as it stands now, read again once the document is reserved (the reads see what other desks committed).
+QString codigo_actual(Envio& e) {
+  const ClaseFe& c = *e.clase;
+  LecturaFe lectura(e);
   return texto(
-      kv::valor_unico(*e.db, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
+      kv::valor_unico(lectura, QString("SELECT %1 FROM %2 WHERE %3_ID = ?").arg(c.codigo, c.tabla, c.columna), {e.id}));
 }
 
 void enviar_por_ruta(Envio& e) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const QVariantList marca = c.clase == Clase::Factura ? QVariantList{e.id} : QVariantList{c.tipo, e.id};
   // One desk sends a document at a time, and only while it has no code.
   ReservaEnvio reserva(*e.db, c.marcas,
@@ -254,23 +262,26 @@ void enviar_por_ruta(Envio& e) {
     e.ruta.clear();
     return;
   }
-  e.email_fe = texto(kv::valor_unico(*e.db, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
+  {
+    LecturaFe lectura(e);
+    e.email_fe = texto(kv::valor_unico(lectura, "SELECT TERC_EMAILFE FROM TERCEROS WHERE TERC_NIT = ?", {e.nit}));
+  }
   for (const RutaFe& r : tabla_rutas())
     if (e.ruta == QLatin1String(r.clave)) return r.correr(e);
 }
 
 }  // namespace
 
-const ClaseDocumento* clase_documento(int tipo) {
-  for (const ClaseDocumento* c : clases_documento())
+const ClaseFe* clase_documento(int tipo) {
+  for (const ClaseFe* c : clases_documento())
     if (c->tipo == tipo) return c;
   return nullptr;
 }
 
-const std::vector<const ClaseDocumento*>& clases_documento() {
-  static const std::vector<const ClaseDocumento*> t{&kFactura,         &kDevolucion,      &kDebito,
-                                                    &kCredito,         &kFacturaCompra,   &kDevolucionCompra,
-                                                    &kDebitoProveedor, &kCreditoProveedor};
+const std::vector<const ClaseFe*>& clases_documento() {
+  static const std::vector<const ClaseFe*> t{&kFactura,         &kDevolucion,      &kDebito,
+                                             &kCredito,         &kFacturaCompra,   &kDevolucionCompra,
+                                             &kDebitoProveedor, &kCreditoProveedor};
   return t;
 }
 
@@ -287,7 +298,33 @@ QString sin_ceros(const QString& numero) {
   return ok ? QString::number(n) : numero.trimmed();
 }
 
+LecturaFe::LecturaFe(Envio& e)
+    : e_(e),
+      propia_(e.lectura ? nullptr : std::make_unique<kv::Transaction>(*e.db, true)),
+      t_(e.lectura ? e.lectura : propia_.get()) {
+  if (propia_) e_.lectura = t_;
+}
+
+LecturaFe::~LecturaFe() {
+  if (propia_) e_.lectura = nullptr;
+}
+
 Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo) {
+  kv::Transaction t(db, true);
+  return leer_proveedor(t, prefijo, numero, tipo);
+}
+
+Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id) {
+  kv::Transaction t(db, true);
+  return leer_documento(t, c, id);
+}
+
+Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
+  kv::Transaction t(db, true);
+  return proveedor_documento(t, c, d, cufe_factura);
+}
+
+Proveedor leer_proveedor(kv::Transaction& db, const QString& prefijo, const QString& numero, int tipo) {
   Proveedor p;
   bool numerico = false;
   const qlonglong n = numero.trimmed().toLongLong(&numerico);
@@ -312,7 +349,7 @@ Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QStri
   return p;
 }
 
-Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long id) {
+Documento leer_documento(kv::Transaction& db, const ClaseFe& c, long long id) {
   const QString col = c.columna;
   const bool factura = c.clase == Clase::Factura;
   const QString sql =
@@ -347,8 +384,7 @@ Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long 
   return d;
 }
 
-bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& remision_vista, bool automatico,
-                   bool forzado) {
+bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision_vista, bool automatico, bool forzado) {
   if (!d.existe || d.anulado || !d.codigo.isEmpty()) return false;
   // An adjustment note goes only once the document it adjusts has its code.
   if (c.sql_referencia && d.ref_codigo.isEmpty()) return false;
@@ -357,7 +393,7 @@ bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& r
   return automatico || forzado;
 }
 
-Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const Documento& d, QString* cufe_factura) {
+Proveedor proveedor_documento(kv::Transaction& db, const ClaseFe& c, const Documento& d, QString* cufe_factura) {
   // An adjustment note goes on the provider row of the document it adjusts.
   if (c.sql_referencia) return leer_proveedor(db, d.ref_prefijo, d.ref_numero, d.ref_tipo);
   Proveedor p = leer_proveedor(db, d.prefijo, d.numero, c.tipo);
@@ -378,7 +414,7 @@ Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const
   return p;
 }
 
-QString ruta_documento(const ClaseDocumento& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia) {
+QString ruta_documento(const ClaseFe& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia) {
   if (!p.encontrado || (c.requiere_usuario && p.token_fe.isEmpty())) return {};
   if (c.requiere_clave && (p.token_fe.isEmpty() || p.clave_fe.isEmpty())) return {};
   const QString& k = p.clave;
@@ -399,17 +435,20 @@ ReservaEnvio::ReservaEnvio(kv::Attachment& db, const char* tabla, const QStringL
                            const QVariantList& valores, const QString& usuario)
     : db_(db), tabla_(tabla), valores_(valores) {
   for (const QString& c : claves) donde_ += (donde_.isEmpty() ? "" : " AND ") + c + " = ?";
-  // A mark left by a desk that stopped half-way does not hold the document for ever.
+  // One transaction: a mark left by a desk that stopped half-way does not hold the document for ever, and this
+  // desk's goes in its place.
+  kv::Transaction t(db_);
   kv::ejecutar(
-      db_, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
+      t, "DELETE FROM " + tabla_ + " WHERE " + donde_ + " AND FEEN_INICIO < DATEADD(-10 MINUTE TO CURRENT_TIMESTAMP)",
       valores_);
   try {
     QVariantList p = valores_;
     p << usuario;
-    kv::ejecutar(db_,
+    kv::ejecutar(t,
                  "INSERT INTO " + tabla_ + " (" + claves.join(", ") + ", FEEN_USUARIO) VALUES (" +
                      QString("?, ").repeated(int(claves.size())) + "?)",
                  p);
+    t.commit();
     tomada_ = true;
   } catch (const kv::DbError& error) {
     if (error.sqlcode() != -803 && !error.es_conflicto()) throw;
@@ -462,7 +501,10 @@ QString enviar_documento(int tipo, long long id) {
 bool leer_envio(Envio& e) {
   e.clase = clase_documento(e.tipo);
   if (!e.clase) return false;
-  e.documento = leer_documento(*e.db, *e.clase, e.id);
+  {
+    LecturaFe lectura(e);
+    e.documento = leer_documento(lectura, *e.clase, e.id);
+  }
   const Documento& d = e.documento;
   e.prefijo = d.prefijo;
   e.numero = d.numero;
@@ -476,15 +518,22 @@ bool leer_envio(Envio& e) {
 
 void enviar(Envio& e) {
   LimpiarForzado limpiar{e.forzado};
+  // Every read of the submission in one read-only transaction; the marks and the write-back commit on their own.
+  kv::Transaction lectura(*e.db, true);
+  e.lectura = &lectura;
+  struct Soltar {
+    Envio& e;
+    ~Soltar() { e.lectura = nullptr; }
+  } soltar{e};
   if (!leer_envio(e)) return;
-  const ClaseDocumento* c = e.clase;
+  const ClaseFe* c = e.clase;
   const Documento& d = e.documento;
   const bool automatico =
       c->puerta_configuracion && conf_fe("ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR") == "SI";
   const bool forzado = e.forzado && *e.forzado;
   if (c->fila_con_codigo && d.existe && !d.anulado && !d.codigo.isEmpty() && (automatico || forzado)) {
     // Submitted already: its representation kept when configured.
-    e.proveedor = leer_proveedor(*e.db, e.prefijo, e.numero, c->tipo);
+    e.proveedor = leer_proveedor(lectura, e.prefijo, e.numero, c->tipo);
     pdf_guardado(e);
   } else if (debe_enviarse(*c, d, e.remision_vista, automatico, forzado)) {
     const bool soporte = c->clase == Clase::FacturaCompra || c->clase == Clase::DebitoProveedor;
@@ -499,15 +548,8 @@ void enviar(Envio& e) {
                 QString::fromUtf8(c->documento) + " " + e.prefijo + e.numero +
                 " no es un número entero: no se envía como " + como);
     } else {
-      e.proveedor = proveedor_documento(*e.db, *c, d, &e.cufe_factura);
+      e.proveedor = proveedor_documento(lectura, *c, d, &e.cufe_factura);
       e.ruta = ruta_documento(*c, e.proveedor, d, e.enviar_en_contingencia);
-      if (c->rutas_posteriores && !e.ruta.isEmpty() && e.ruta != kRutaLibreria && !rutas_compra().contains(e.ruta)) {
-        // Its web route comes in a later version: said in the status bar, nothing sent.
-        if (e.aviso)
-          e.aviso("La ruta " + e.ruta + " de " + QString::fromUtf8(c->documento) + " llega en una versión posterior; " +
-                  e.prefijo + e.numero + " no se envió.");
-        e.ruta.clear();
-      }
       if (!e.ruta.isEmpty()) enviar_por_ruta(e);
     }
   }

@@ -1,11 +1,12 @@
-// The submission of an electronic document from its print window's creation, before the window shows: the
-// sales invoice (type 31), the credit note of a sales return (33), the customer debit note (41) and the
-// customer credit note (42). One sender for every kind: the kinds are rows of one table (ClaseDocumento) that
-// says what tells them apart (the gate, the document's row and code column, the provider row and its fallback,
-// the route keys and their order, the send reservation, the library call, the write-back, the messages, the
-// e-mail), and each provider's route serves every kind with its own table of differences (proveedores.h).
-// A failed submission leaves the document without code, says why, and never stops the print. Example, from a
-// print window's creation:
+// The submission of an electronic document from its print window's creation, before the window shows, for the
+// eight kinds: the sales invoice (type 31), the credit note of a sales return (33), the customer debit note (41)
+// and the customer credit note (42); the purchase invoice's support document (21), the purchase return's
+// adjustment note (24), the supplier debit note's support document (51) and the supplier credit note's
+// adjustment note (52). One sender for every kind: the kinds are rows of one table (ClaseFe) that says what tells
+// them apart (the gate, the document's row and code column, the provider row and its fallback, the route keys and
+// their order, the send reservation, the area folder, the waits, the messages, the e-mail), and each provider's
+// route serves every kind with its own table of differences (proveedores.h). A failed submission leaves the
+// document without code, says why, and never stops the print. Example, from a print window's creation:
 //   kv::fe::Envio e;  // db, installation, user, kind, the document's id, the window's parts
 //   e.tipo = 33;
 //   e.id = id_devolucion;
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -28,7 +30,8 @@
 
 namespace kv {
 class Attachment;
-}
+class Transaction;
+}  // namespace kv
 
 namespace kv::fe {
 
@@ -45,25 +48,25 @@ enum class Clase {
   CreditoProveedor
 };
 
-// What tells one kind's submission from another's. The purchase kinds (21 purchase invoice, 24 purchase return,
-// 51 supplier debit note, 52 supplier credit note) join as rows: their tables, code columns, gate (the
-// automatic-send key, or the referenced support document's code), their provider row (the referenced
-// document's type and prefix, the number compared as text), their library rule and keys, their log folders
-// ("\Compras\", "\Cxpagar\") and their titles.
-struct ClaseDocumento {
+// What tells one kind's submission from another's, a row per kind. A new kind is a row here and a row at its
+// place in each route's and provider's table (por_clase); the purchase kinds' rows give their gate (the
+// automatic-send key, or the referenced support document's code), their provider row (the referenced document's
+// type and prefix), their library rule and keys, their area folders ("\Compras\", "\Cxpagar\") and titles.
+struct ClaseFe {
   int tipo;  // 31, 33, 41, 42; 21, 24, 51, 52
   Clase clase;
-  const char* tabla;          // the document's table
-  const char* columna;        // its column prefix ("FACT", "DEVT"...); the key is <columna>_ID
-  const char* numero;         // the column of its number
-  const char* codigo;         // the column that receives the provider's code
-  const char* referencia;     // the referenced invoice: prefix followed by its 8-digit number; nullptr for none
-  const char* remision;       // the delivery note it comes from (the return's DEVT_REMID); nullptr for none
-  const char* cufe;           // the referenced invoice's CUFE, written beside the code; nullptr for none
-  const char* vista;          // its print rows' procedure, PROC(ID, MONEDA)
-  const char* col_prefijo;    // the print rows' prefix column
-  const char* punto_venta;    // the point of sale a refusal may block; nullptr for none
-  const char* marcas;         // the table of the send reservation (ReservaEnvio)
+  bool compra = false;      // a purchase kind: the supplier's support document (21, 51) or its adjustment note (24, 52)
+  const char* tabla;        // the document's table
+  const char* columna;      // its column prefix ("FACT", "DEVT"...); the key is <columna>_ID
+  const char* numero;       // the column of its number
+  const char* codigo;       // the column that receives the provider's code
+  const char* referencia;   // the referenced invoice: prefix followed by its 8-digit number; nullptr for none
+  const char* remision;     // the delivery note it comes from (the return's DEVT_REMID); nullptr for none
+  const char* cufe;         // the referenced invoice's CUFE, written beside the code; nullptr for none
+  const char* vista;        // its print rows' procedure, PROC(ID, MONEDA)
+  const char* col_prefijo;  // the print rows' prefix column
+  const char* punto_venta;  // the point of sale a refusal may block; nullptr for none
+  const char* marcas;       // the table of the send reservation (ReservaEnvio)
   bool puerta_configuracion;  // sent only with the automatic send on or the forced flag set
   bool fila_con_codigo;       // the provider row is read for a document that has its code (its stored PDF)
   bool requiere_usuario;      // a provider row without AUTO_TOKENEMP counts as none
@@ -73,7 +76,13 @@ struct ClaseDocumento {
   QStringList orden;          // the provider keys of its own routes, in the order they are tried
   QStringList orden_contingencia;
   QStringList sin_ruta;  // keys of other kinds' routes: no route of this kind, and never the library's
-  const char* carpeta;   // the area folder: library work, request log ("\Facturacion\", "\Cartera\")
+  // The area folder of every route's files and request log ("\Facturacion\", "\Cartera\", "\Compras\",
+  // "\Cxpagar\"), the library's work folder below it.
+  const char* carpeta;
+  // How long a web route waits for its provider on each client: the main one (the document) and the second
+  // (log-ins, status and code queries).
+  std::chrono::seconds espera_principal;
+  std::chrono::seconds espera_secundario;
   // Messages: "la factura electrónica", "la Nota Crédito electrónica"... are nombre() below.
   const char* nombre;                 // "factura", "Nota Crédito", "Nota débito": "la <nombre> electrónica <number>"
   const char* documento;              // "la factura", "la devolución", "la nota débito"
@@ -83,9 +92,8 @@ struct ClaseDocumento {
   // (prefix followed by its 6-character number), that document's type and its code; nullptr for none. A kind
   // with it is sent only when the reference has its code, and its provider row is the reference's.
   const char* sql_referencia = nullptr;
-  bool libreria_hka = false;       // the library runs only for the empty key or "HKA" (else for every key of no route)
-  bool requiere_clave = false;     // without user and password no route at all
-  bool rutas_posteriores = false;  // its web keys without a purchase route yet: said, nothing sent
+  bool libreria_hka = false;    // the library runs only for the empty key or "HKA" (else for every key of no route)
+  bool requiere_clave = false;  // without user and password no route at all
 };
 
 // A kind's row of a provider's or a route's table: the rows in the order of Clase (a kind that joins brings its
@@ -98,10 +106,10 @@ const T& por_clase(Clase k, const T& factura, const Resto&... resto) {
   return *filas[int(k)];
 }
 
-// The row of a document type (31, 33, 41, 42); nullptr for any other.
-const ClaseDocumento* clase_documento(int tipo);
+// The row of a document type (31, 33, 41, 42, 21, 24, 51, 52); nullptr for any other.
+const ClaseFe* clase_documento(int tipo);
 // Every row of the table.
-const std::vector<const ClaseDocumento*>& clases_documento();
+const std::vector<const ClaseFe*>& clases_documento();
 
 // The provider row of AUTORIZACIONES for a document's prefix and number.
 struct Proveedor {
@@ -117,6 +125,7 @@ struct Proveedor {
 
 // The newest row of the document type (0: any type) whose range holds the number (compared as integers);
 // encontrado false when none or when the number is not a number.
+Proveedor leer_proveedor(kv::Transaction& db, const QString& prefijo, const QString& numero, int tipo = 31);
 Proveedor leer_proveedor(kv::Attachment& db, const QString& prefijo, const QString& numero, int tipo = 31);
 
 // The route keys of a provider row.
@@ -136,7 +145,8 @@ struct Documento {
   QString ref_prefijo, ref_numero, ref_codigo;
   int ref_tipo = 0;
 };
-Documento leer_documento(kv::Attachment& db, const ClaseDocumento& c, long long id);
+Documento leer_documento(kv::Transaction& db, const ClaseFe& c, long long id);
+Documento leer_documento(kv::Attachment& db, const ClaseFe& c, long long id);
 
 // What the print window hands to the sender, and what the sender leaves for it.
 struct Envio {
@@ -170,7 +180,7 @@ struct Envio {
   std::function<void(const QString&)> mensaje_fe;
 
   // Read by the sender.
-  const ClaseDocumento* clase = nullptr;
+  const ClaseFe* clase = nullptr;
   Documento documento;
   QString prefijo, numero, vendedor, nit;  // the document's, as its row gives them
   bool modo_debug_fe = false;
@@ -188,16 +198,40 @@ struct Envio {
   QString anexo;            // the PDF the user picked to go with the invoice
   int punto_venta = 0;      // the point of sale a refusal may block
 
+  // The one read-only transaction that every read of the submission shares while the sender runs (LecturaFe).
+  kv::Transaction* lectura = nullptr;
+
   // Left by the sender.
   QString ruta;        // the route that ran ("LIBRERIA", a key), empty when none
   QString codigo;      // the document's code after the send (the stored one when it had it)
   QString nombre_pdf;  // the document's representation as the provider named it
 };
 
+// The reads of a submission (its document, provider row, print rows and every look-up of its route) in one
+// read-only transaction: the sender's (Envio::lectura) while it runs; outside a submission (a document built on
+// its own) the first LecturaFe opens one and the reads under it share it while it lives. Each read on the
+// attachment would be a transaction of its own, written through to disk with forced writes. Example, in a
+// document builder:
+//   LecturaFe lectura(e);
+//   kv::Transaction& db = lectura;
+class LecturaFe {
+ public:
+  explicit LecturaFe(Envio& e);
+  ~LecturaFe();
+  LecturaFe(const LecturaFe&) = delete;
+  LecturaFe& operator=(const LecturaFe&) = delete;
+  operator kv::Transaction&() { return *t_; }
+
+ private:
+  Envio& e_;
+  std::unique_ptr<kv::Transaction> propia_;
+  kv::Transaction* t_;
+};
+
 // The whole step of the print window's creation: reads the document, applies its kind's gate, takes it for
 // this desk (another desk sending it at the same time: told, nothing sent), reads the provider row, runs the
-// one route it names (a route of a later version says so in the status bar), clears the forced flag, and for
-// the return mails its PDF when configured. Failures are told through e.mensaje.
+// one route it names, clears the forced flag, and for the return mails its PDF when configured. Failures are
+// told through e.mensaje.
 void enviar(Envio& e);
 
 // The step of a print window's creation that needs nothing of the window but its document (the purchase kinds):
@@ -211,16 +245,16 @@ bool leer_envio(Envio& e);
 
 // Whether the document goes now: it exists, is not void, has no code, and for a gated kind the automatic send
 // is on or forced; a return of a delivery note (its print rows' REMISION) never goes.
-bool debe_enviarse(const ClaseDocumento& c, const Documento& d, const QString& remision_vista, bool automatico,
-                   bool forzado);
+bool debe_enviarse(const ClaseFe& c, const Documento& d, const QString& remision_vista, bool automatico, bool forzado);
 // The document's own provider row, else (for the kinds with a fallback) the row of any type that covers the
 // referenced invoice; cufe_factura receives the invoice's CUFE when the kind reads it. A repgra_fe only from
 // the document's own row.
-Proveedor proveedor_documento(kv::Attachment& db, const ClaseDocumento& c, const Documento& d, QString* cufe_factura);
+Proveedor proveedor_documento(kv::Transaction& db, const ClaseFe& c, const Documento& d, QString* cufe_factura);
+Proveedor proveedor_documento(kv::Attachment& db, const ClaseFe& c, const Documento& d, QString* cufe_factura);
 // The route the row names for this kind: kRutaLibreria (user and password set and a key of no route of its
 // own, empty and lower-case keys included), one of the kind's own keys (exact), or empty for none. A return of
 // a delivery note has no "SI" or "CARVAJAL" route; the invoice's text file only while it has no CUFE.
-QString ruta_documento(const ClaseDocumento& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia);
+QString ruta_documento(const ClaseFe& c, const Proveedor& p, const Documento& d, bool enviar_en_contingencia);
 
 // A document marked as being submitted by this desk for as long as the object lives, in a table of marks
 // (FACTURAS_ENVIO_FE, NOTAS_ENVIO_FE: the document's key columns, FEEN_INICIO, FEEN_USUARIO). tomada() false when

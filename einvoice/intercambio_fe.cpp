@@ -32,7 +32,7 @@ kv::net::AjustesHttps ajustes_cliente(ClienteFe c, const QString& dir_instalacio
   return a;
 }
 
-QString log_clase(const ClaseDocumento& c) { return QString::fromUtf8(c.carpeta) + "LOGREST.TXT"; }
+QString log_clase(const ClaseFe& c) { return QString::fromUtf8(c.carpeta) + "LOGREST.TXT"; }
 
 namespace {
 
@@ -48,120 +48,197 @@ constexpr const char* kAgenteJava = "Apache-HttpClient/4.5.5 (Java/16.0.1)";
 
 // The four lines that close most heads: the agent, the length, keep-alive and no-cache.
 std::vector<LineaCabecera> con_cola(std::vector<LineaCabecera> l) {
-  l.push_back({LineaFe::Fija, "User-Agent", kAgenteJava});
-  l.push_back({LineaFe::Largo});
-  l.push_back({LineaFe::Fija, "Connection", "Keep-Alive"});
-  l.push_back({LineaFe::Fija, "Cache-Control", "no-cache"});
+  l.push_back({.tipo = LineaFe::Fija, .nombre = "User-Agent", .valor = kAgenteJava});
+  l.push_back({.tipo = LineaFe::Largo});
+  l.push_back({.tipo = LineaFe::Fija, .nombre = "Connection", .valor = "Keep-Alive"});
+  l.push_back({.tipo = LineaFe::Fija, .nombre = "Cache-Control", .valor = "no-cache"});
   return l;
 }
 
 std::vector<FilaCabecera> construir_tabla() {
   const unsigned dev = bit(Clase::Devolucion), deb = bit(Clase::Debito), cre = bit(Clase::Credito);
-  const LineaCabecera host{LineaFe::Host};
-  const LineaCabecera xml{LineaFe::Fija, "Content-Type", "text/xml"};
-  const LineaCabecera json{LineaFe::Fija, "Content-Type", "application/json"};
-  const LineaCabecera json_utf8{LineaFe::Fija, "Content-Type", "application/json;charset=utf-8"};
-  const LineaCabecera sesion{LineaFe::Sesion, "authorization"};
-  const LineaCabecera portador{LineaFe::Clave, "Authorization", "Bearer "};
-  const LineaCabecera token_dataico{LineaFe::Clave, "auth-token", ""};
+  const LineaCabecera host{.tipo = LineaFe::Host};
+  const LineaCabecera xml{.tipo = LineaFe::Fija, .nombre = "Content-Type", .valor = "text/xml"};
+  const LineaCabecera json{.tipo = LineaFe::Fija, .nombre = "Content-Type", .valor = "application/json"};
+  const LineaCabecera json_utf8{
+      .tipo = LineaFe::Fija, .nombre = "Content-Type", .valor = "application/json;charset=utf-8"};
+  const LineaCabecera sesion{.tipo = LineaFe::Sesion, .nombre = "authorization"};
+  const LineaCabecera portador{.tipo = LineaFe::Clave, .nombre = "Authorization", .valor = "Bearer "};
+  const LineaCabecera token_dataico{.tipo = LineaFe::Clave, .nombre = "auth-token", .valor = ""};
   const char* const soap_prueba = "/v2/demo/index.php?wsdl";
   const char* const soap = "/v2/pro/index.php?wsdl";
   const char* const dispapeles = "/DFFacturaElectronicaEnviarDocumentos/enviarDocumentoRest.json";
   const unsigned consultas = bit(ModoFe::Consulta) | bit(ModoFe::Envio);
   const std::vector<LineaCabecera> dispapeles_lineas =
-      con_cola({host, json, {LineaFe::Fija, "Accept", "*/*"}, {LineaFe::Fija, "Accept-Encoding", "gzip, deflate, br"}});
+      con_cola({host,
+                json,
+                {.tipo = LineaFe::Fija, .nombre = "Accept", .valor = "*/*"},
+                {.tipo = LineaFe::Fija, .nombre = "Accept-Encoding", .valor = "gzip, deflate, br"}});
+  // FACTURATECH's queries on the second client: the SOAP head, the agent before the host.
+  const std::vector<LineaCabecera> consulta_soap = {
+      xml,
+      {.tipo = LineaFe::Fija, .nombre = "User-Agent", .valor = kAgenteJava},
+      host,
+      {.tipo = LineaFe::Largo},
+      {.tipo = LineaFe::Fija, .nombre = "Connection", .valor = "Keep-Alive"},
+      {.tipo = LineaFe::Fija, .nombre = "Cache-Control", .valor = "no-cache"}};
   // A query of the second client: the whole head, a form body.
-  const std::vector<LineaCabecera> formulario = {host,
-                                                 {LineaFe::Fija, "Content-Type", "application/x-www-form-urlencoded"},
-                                                 {LineaFe::Largo},
-                                                 {LineaFe::Fija, "Connection", "Keep-Alive"},
-                                                 {LineaFe::Fija, "Cache-Control", "no-cache"}};
+  const std::vector<LineaCabecera> formulario = {
+      host,
+      {.tipo = LineaFe::Fija, .nombre = "Content-Type", .valor = "application/x-www-form-urlencoded"},
+      {.tipo = LineaFe::Largo},
+      {.tipo = LineaFe::Fija, .nombre = "Connection", .valor = "Keep-Alive"},
+      {.tipo = LineaFe::Fija, .nombre = "Cache-Control", .valor = "no-cache"}};
   const unsigned kCompra = bit(Clase::FacturaCompra) | bit(Clase::DevolucionCompra);
   const unsigned kCompraNotas = bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor);
   const char* const soap_v1_prueba = "/v1/demo/index.php?wsdl";
   const char* const soap_v1 = "/v1/pro/index.php?wsdl";
-  const std::vector<LineaCabecera> descarga_soporte = {xml,
-                                                       {LineaFe::Fija, "User-Agent", kAgenteJava},
-                                                       host,
-                                                       {LineaFe::Largo},
-                                                       {LineaFe::Fija, "Connection", "Keep-Alive"},
-                                                       {LineaFe::Fija, "Cache-Control", "no-cache"}};
   return {
       // FACTURATECH: the SOAP envelope (the invoice's upload and status go to the log with their body); the
       // second client's status and code queries.
-      {"FACTURATECH", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, true,
-       con_cola({host, xml})},
-      {"FACTURATECH", kNotas, ClienteFe::Principal, kDocumento, soap_prueba, soap, true, false, con_cola({host, xml})},
-      {"FACTURATECH",
-       kTodas,
-       ClienteFe::Secundario,
-       consultas,
-       soap_prueba,
-       soap,
-       true,
-       false,
-       {xml,
-        {LineaFe::Fija, "User-Agent", kAgenteJava},
-        host,
-        {LineaFe::Largo},
-        {LineaFe::Fija, "Connection", "Keep-Alive"},
-        {LineaFe::Fija, "Cache-Control", "no-cache"}}},
+      {.proveedor = "FACTURATECH",
+       .clases = kFactura_intercambio_fe,
+       .camino_prueba = soap_prueba,
+       .camino = soap,
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, xml})},
+      {.proveedor = "FACTURATECH",
+       .clases = kNotas,
+       .camino_prueba = soap_prueba,
+       .camino = soap,
+       .lineas = con_cola({host, xml})},
+      {.proveedor = "FACTURATECH",
+       .clases = kTodas,
+       .cliente = ClienteFe::Secundario,
+       .modos = consultas,
+       .camino_prueba = soap_prueba,
+       .camino = soap,
+       .lineas = consulta_soap},
       // FACTURATECH, the purchase documents: the upload and the status on the first client (the invoice's
       // service for the purchase invoice and return, the support-document service for the supplier notes), the
       // code on the second.
-      {"FACTURATECH", kCompra, ClienteFe::Principal, consultas, "/v2/demo/index.php?wsdl", "/v2/pro/index.php?wsdl",
-       true, false, con_cola({host, xml})},
-      {"FACTURATECH", kCompraNotas, ClienteFe::Principal, consultas, soap_v1_prueba, soap_v1, true, false,
-       con_cola({host, xml})},
-      {"FACTURATECH", kCompra | bit(Clase::CreditoProveedor), ClienteFe::Secundario, consultas, "/v1/demo/?wsdl",
-       "/v1/pro/?wsdl", true, false, descarga_soporte},
-      {"FACTURATECH", bit(Clase::DebitoProveedor), ClienteFe::Secundario, consultas, soap_v1_prueba, soap_v1, true,
-       false, descarga_soporte},
+      {.proveedor = "FACTURATECH",
+       .clases = kCompra,
+       .modos = consultas,
+       .camino_prueba = "/v2/demo/index.php?wsdl",
+       .camino = "/v2/pro/index.php?wsdl",
+       .lineas = con_cola({host, xml})},
+      {.proveedor = "FACTURATECH",
+       .clases = kCompraNotas,
+       .modos = consultas,
+       .camino_prueba = soap_v1_prueba,
+       .camino = soap_v1,
+       .lineas = con_cola({host, xml})},
+      {.proveedor = "FACTURATECH",
+       .clases = kCompra | bit(Clase::CreditoProveedor),
+       .cliente = ClienteFe::Secundario,
+       .modos = consultas,
+       .camino_prueba = "/v1/demo/?wsdl",
+       .camino = "/v1/pro/?wsdl",
+       .lineas = consulta_soap},
+      {.proveedor = "FACTURATECH",
+       .clases = bit(Clase::DebitoProveedor),
+       .cliente = ClienteFe::Secundario,
+       .modos = consultas,
+       .camino_prueba = soap_v1_prueba,
+       .camino = soap_v1,
+       .lineas = consulta_soap},
       // FACTURA1: the document, the representation, the invoice's annex, the log-in on the second client.
-      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Principal, kDocumento, "/v2/factura", "/v2/factura",
-       true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kFactura_intercambio_fe | dev, ClienteFe::Principal, bit(ModoFe::RepGrafica), "/v2/facPDF",
-       "/v2/facPDF", true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kFactura_intercambio_fe, ClienteFe::Principal, bit(ModoFe::Adjunto), "/v2/archFACT", "/v2/archFACT",
-       true, false, con_cola({host, json_utf8, sesion})},
-      {"FACTURA1", kTodas | kCompra | kCompraNotas, ClienteFe::Secundario, bit(ModoFe::InicioSesion), "/authV2",
-       "/authV2", true, false, con_cola({host, json_utf8})},
+      {.proveedor = "FACTURA1",
+       .clases = kTodas | kCompra | kCompraNotas,
+       .camino_prueba = "/v2/factura",
+       .camino = "/v2/factura",
+       .lineas = con_cola({host, json_utf8, sesion})},
+      {.proveedor = "FACTURA1",
+       .clases = kFactura_intercambio_fe | dev,
+       .modos = bit(ModoFe::RepGrafica),
+       .camino_prueba = "/v2/facPDF",
+       .camino = "/v2/facPDF",
+       .lineas = con_cola({host, json_utf8, sesion})},
+      {.proveedor = "FACTURA1",
+       .clases = kFactura_intercambio_fe,
+       .modos = bit(ModoFe::Adjunto),
+       .camino_prueba = "/v2/archFACT",
+       .camino = "/v2/archFACT",
+       .lineas = con_cola({host, json_utf8, sesion})},
+      {.proveedor = "FACTURA1",
+       .clases = kTodas | kCompra | kCompraNotas,
+       .cliente = ClienteFe::Secundario,
+       .modos = bit(ModoFe::InicioSesion),
+       .camino_prueba = "/authV2",
+       .camino = "/authV2",
+       .lineas = con_cola({host, json_utf8})},
       // DISPAPELES: the invoice posts to its row's address; the customer credit note goes on the client's own
       // head.
-      {"DISPAPELES", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, false, dispapeles_lineas},
-      {"DISPAPELES", dev | deb, ClienteFe::Principal, kDocumento, dispapeles, dispapeles, true, false,
-       dispapeles_lineas},
-      {"DISPAPELES", cre, ClienteFe::Principal, kDocumento, "", "", false, false, {}},
-      {"DISPAPELES", bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
-       dispapeles, dispapeles, true, false, dispapeles_lineas},
+      {.proveedor = "DISPAPELES", .clases = kFactura_intercambio_fe, .lineas = dispapeles_lineas},
+      {.proveedor = "DISPAPELES",
+       .clases = dev | deb,
+       .camino_prueba = dispapeles,
+       .camino = dispapeles,
+       .lineas = dispapeles_lineas},
+      {.proveedor = "DISPAPELES", .clases = cre, .completa = false, .lineas = {}},
+      {.proveedor = "DISPAPELES",
+       .clases = bit(Clase::DebitoProveedor) | bit(Clase::CreditoProveedor),
+       .camino_prueba = dispapeles,
+       .camino = dispapeles,
+       .lineas = dispapeles_lineas},
       // DATAICO: the invoice to its row's address and "invoices", credit notes (the return's and the customer's)
       // and debit notes to their paths; its JSON goes as "text/xml".
-      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", true, true,
-       con_cola({host, token_dataico, xml})},
-      {"DATAICO", dev | cre, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/credit_notes",
-       "/direct/dataico_api/v2/credit_notes", true, true, con_cola({host, token_dataico, xml})},
-      {"DATAICO", deb, ClienteFe::Principal, kDocumento, "/direct/dataico_api/v2/debit_notes",
-       "/direct/dataico_api/v2/debit_notes", true, true, con_cola({host, token_dataico, xml})},
-      {"DATAICO", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
-       formulario},
+      {.proveedor = "DATAICO",
+       .clases = kFactura_intercambio_fe,
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, token_dataico, xml})},
+      {.proveedor = "DATAICO",
+       .clases = dev | cre,
+       .camino_prueba = "/direct/dataico_api/v2/credit_notes",
+       .camino = "/direct/dataico_api/v2/credit_notes",
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, token_dataico, xml})},
+      {.proveedor = "DATAICO",
+       .clases = deb,
+       .camino_prueba = "/direct/dataico_api/v2/debit_notes",
+       .camino = "/direct/dataico_api/v2/debit_notes",
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, token_dataico, xml})},
+      {.proveedor = "DATAICO",
+       .clases = kFactura_intercambio_fe,
+       .cliente = ClienteFe::Secundario,
+       .modos = bit(ModoFe::Consulta),
+       .lineas = formulario},
       // The purchase documents: support documents and their adjustment notes, the body logged.
-      {"DATAICO", bit(Clase::FacturaCompra) | bit(Clase::DebitoProveedor), ClienteFe::Principal, kDocumento,
-       "/direct/dataico_api/v2/support_docs", "/direct/dataico_api/v2/support_docs", true, true,
-       con_cola({host, token_dataico, xml})},
-      {"DATAICO", bit(Clase::DevolucionCompra) | bit(Clase::CreditoProveedor), ClienteFe::Principal, kDocumento,
-       "/direct/dataico_api/v2/support_doc_adjustments", "/direct/dataico_api/v2/support_doc_adjustments", true, true,
-       con_cola({host, token_dataico, xml})},
+      {.proveedor = "DATAICO",
+       .clases = bit(Clase::FacturaCompra) | bit(Clase::DebitoProveedor),
+       .camino_prueba = "/direct/dataico_api/v2/support_docs",
+       .camino = "/direct/dataico_api/v2/support_docs",
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, token_dataico, xml})},
+      {.proveedor = "DATAICO",
+       .clases = bit(Clase::DevolucionCompra) | bit(Clase::CreditoProveedor),
+       .camino_prueba = "/direct/dataico_api/v2/support_doc_adjustments",
+       .camino = "/direct/dataico_api/v2/support_doc_adjustments",
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, token_dataico, xml})},
       // PLEMSI: the client's own head and the bearer token.
-      {"PLEMSI", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
-      {"PLEMSI", kNotas, ClienteFe::Principal, kDocumento, "", "", false, true, {portador}},
+      {.proveedor = "PLEMSI", .clases = kFactura_intercambio_fe, .completa = false, .lineas = {portador}},
+      {.proveedor = "PLEMSI", .clases = kNotas, .completa = false, .registrar_cuerpo = true, .lineas = {portador}},
       // The purchase documents' body stays out of the log.
-      {"PLEMSI", kCompras, ClienteFe::Principal, kDocumento, "", "", false, false, {portador}},
+      {.proveedor = "PLEMSI", .clases = kCompras, .completa = false, .lineas = {portador}},
       // DIANKETROVA: the invoice on the client's own head, the notes on a head of their own; the address's own
       // path and host.
-      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Principal, kDocumento, "", "", false, true, {portador, json}},
-      {"DIANKETROVA", kNotas, ClienteFe::Principal, kDocumento, "", "", true, true, con_cola({host, portador, json})},
-      {"DIANKETROVA", kFactura_intercambio_fe, ClienteFe::Secundario, bit(ModoFe::Consulta), "", "", true, false,
-       formulario},
+      {.proveedor = "DIANKETROVA",
+       .clases = kFactura_intercambio_fe,
+       .completa = false,
+       .registrar_cuerpo = true,
+       .lineas = {portador, json}},
+      {.proveedor = "DIANKETROVA",
+       .clases = kNotas,
+       .registrar_cuerpo = true,
+       .lineas = con_cola({host, portador, json})},
+      {.proveedor = "DIANKETROVA",
+       .clases = kFactura_intercambio_fe,
+       .cliente = ClienteFe::Secundario,
+       .modos = bit(ModoFe::Consulta),
+       .lineas = formulario},
   };
 }
 
@@ -177,7 +254,15 @@ const FilaCabecera& fila_cabecera(const QString& proveedor, Clase k, ClienteFe c
     if (proveedor == QLatin1String(f.proveedor) && (f.clases & bit(k)) && f.cliente == c && (f.modos & bit(m)))
       return f;
   }
-  static const FilaCabecera propia{"", kTodas, ClienteFe::Principal, ~0u, "", "", false, false, {}};
+  static const FilaCabecera propia{.proveedor = "",
+                                   .clases = kTodas,
+                                   .cliente = ClienteFe::Principal,
+                                   .modos = ~0u,
+                                   .camino_prueba = "",
+                                   .camino = "",
+                                   .completa = false,
+                                   .registrar_cuerpo = false,
+                                   .lineas = {}};
   return propia;
 }
 
@@ -202,12 +287,19 @@ Clase clase_de(const Envio& e) { return e.clase ? e.clase->clase : Clase::Factur
 
 }  // namespace
 
+std::chrono::milliseconds espera_fe(const Envio& e, ClienteFe c) {
+  if (e.tiempo_limite_fe.count() > 0) return e.tiempo_limite_fe;
+  if (!e.clase) return {};
+  return c == ClienteFe::Principal ? e.clase->espera_principal : e.clase->espera_secundario;
+}
+
 kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo) {
   const FilaCabecera& f = fila_cabecera(e.proveedor_fe, clase_de(e), c, m);
   kv::net::Peticion p;
   p.url = direccion_fila(f, url, e.modo_debug_fe);
   p.cuerpo = cuerpo;
   p.cabecera_completa = f.completa;
+  p.tiempo_limite = espera_fe(e, c);
   const QByteArray clave = e.proveedor.clave_fe.toUtf8();
   for (const LineaCabecera& l : f.lineas) {
     switch (l.tipo) {
@@ -336,11 +428,6 @@ kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, ModoFe m, const QString& 
   kv::net::Peticion p = peticion_fe(e, c, m, url, cuerpo);
   p.cuerpo_secreto = tipo != CuerpoFe::Comun;
   p.respuesta_secreta = tipo == CuerpoFe::InicioSesion;
-  p.tiempo_limite = e.tiempo_limite_fe;
-  // The customer notes' windows wait 30 s for a document; the invoice's and the return's the client's own.
-  const Clase k = clase_de(e);
-  if (p.tiempo_limite.count() == 0 && c == ClienteFe::Principal && (k == Clase::Debito || k == Clase::Credito))
-    p.tiempo_limite = std::chrono::seconds(30);
   e.cuerpo_fe = QString::fromUtf8(cuerpo);
   kv::net::Respuesta r =
       en_cliente(c, e.dir_instalacion, p.url, [&p](kv::net::ClienteHttps& cliente) { return cliente.enviar(p); });

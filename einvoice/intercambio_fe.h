@@ -1,7 +1,7 @@
-// The HTTPS exchange of the web routes: the two clients of the print windows (the main one, 90 s, JSON; the
-// second, 30 s, form bodies), the request head each provider expects for each kind, and the request log of the
-// kind's area ("\Facturacion\LOGREST.TXT" for the invoice and the return, "\Cartera\LOGREST.TXT" for the
-// customer notes), which never holds a token or a password. One table gives every route its request head: a row
+// The HTTPS exchange of the web routes: the two clients of the print windows (the main one, JSON; the second,
+// form bodies), each waiting as long as the kind's row says, the request head each provider expects for each kind, and
+// the request log of the kind's area ("\Facturacion\LOGREST.TXT" for the invoice and the return, "\Cartera\LOGREST.TXT"
+// for the customer notes), which never holds a token or a password. One table gives every route its request head: a row
 // per provider key, kinds, client and request mode, with the path it posts to (on the host of the address the
 // route passes), its header lines in order, and whether the log entry carries the body. A route sets
 // e.proveedor_fe and e.log_rest, then:
@@ -43,7 +43,7 @@ enum class CuerpoFe {
 inline constexpr const char* kLogRest = "\\Facturacion\\LOGREST.TXT";
 inline constexpr const char* kLogCartera = "\\Cartera\\LOGREST.TXT";
 // The request log of a kind: its area folder's "LOGREST.TXT".
-QString log_clase(const ClaseDocumento& c);
+QString log_clase(const ClaseFe& c);
 
 // One header line of a row.
 enum class LineaFe {
@@ -63,16 +63,16 @@ struct LineaCabecera {
 struct FilaCabecera {
   const char* proveedor;  // "FACTURA1"
   unsigned clases;        // the kinds it serves: bits 1 << int(Clase)
-  ClienteFe cliente;
-  unsigned modos;  // the modes it serves: bits 1 << int(ModoFe)
+  ClienteFe cliente = ClienteFe::Principal;
+  unsigned modos = 1u << unsigned(ModoFe::Envio);  // the modes it serves: bits 1 << int(ModoFe)
   // The path the request goes to on the address's host (query included), in test mode and outside it; empty:
   // the address's own path.
-  const char* camino_prueba;
-  const char* camino;
+  const char* camino_prueba = "";
+  const char* camino = "";
   // true: lineas are the whole head after the request line; false: the client's own head (Host, User-Agent,
   // Accept, Accept-Encoding, Content-Type, Content-Length) with lineas added.
-  bool completa;
-  bool registrar_cuerpo;  // the log entry's next line is the body
+  bool completa = true;
+  bool registrar_cuerpo = false;  // the log entry's next line is the body
   std::vector<LineaCabecera> lineas;
 };
 
@@ -85,7 +85,11 @@ const FilaCabecera& fila_cabecera(const QString& proveedor, Clase k, ClienteFe c
 // The address a row's request goes to: url with the row's path in place of its own, when the row fixes one.
 QString direccion_fila(const FilaCabecera& f, const QString& url, bool modo_debug);
 
-// The request as its row writes it, with the state in e (clase, proveedor_fe, proveedor.clave_fe,
+// How long a request of the kind in e waits on that client: e.tiempo_limite_fe when set, else the kind's row
+// (ClaseFe::espera_principal, espera_secundario); zero without a kind (the client's own).
+std::chrono::milliseconds espera_fe(const Envio& e, ClienteFe c);
+
+// The request as its row writes it (its wait included), with the state in e (clase, proveedor_fe, proveedor.clave_fe,
 // token_sesion_fe, modo_debug_fe).
 kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo);
 
@@ -93,8 +97,7 @@ kv::net::Peticion peticion_fe(const Envio& e, ClienteFe c, ModoFe m, const QStri
 // and root bundle are kept between requests) and appends the exchange to the request log (e.log_fe when the
 // route names one, else the kind's): date, time, e.log_rest and the client's trace (headers without tokens,
 // progress, completion and the answer when textual; DIANKETROVA's test address shows its token segment as "***"),
-// then the body where the row says so (without its password). The client waits what e.tiempo_limite_fe says;
-// else its own time for the invoice's and the return's requests, and 30 s for the customer notes'.
+// then the body where the row says so (without its password). The client waits what espera_fe says.
 kv::net::Respuesta intercambiar(Envio& e, ClienteFe c, ModoFe m, const QString& url, const QByteArray& cuerpo,
                                 CuerpoFe tipo = CuerpoFe::Comun);
 

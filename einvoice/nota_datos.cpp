@@ -81,7 +81,7 @@ Factura leer_factura_nota_datos(kv::Attachment& db, const QString& donde, const 
 
 }  // namespace
 
-Tercero leer_tercero(kv::Attachment& db, const QString& nit) {
+Tercero leer_tercero(kv::Transaction& db, const QString& nit) {
   Tercero t;
   const auto r = kv::filas(db,
                            "SELECT IIF(TI.TIID_NATUR = 'N', '2', '1'), TI.TIID_CODIGO, IIF(T.TERC_REGIMEN = '05', "
@@ -117,7 +117,7 @@ Tercero leer_tercero(kv::Attachment& db, const QString& nit) {
   return t;
 }
 
-Lugar leer_lugar(kv::Attachment& db, const QString& nit) {
+Lugar leer_lugar(kv::Transaction& db, const QString& nit) {
   Lugar l;
   const auto r = kv::filas(db, "SELECT CIU, DPTO, CODCIU, PAISCOD, PAISNOM FROM CIUDAD_TERCERO(?)", {nit});
   if (r.empty()) return l;
@@ -152,7 +152,7 @@ bool usa_tarifa(const Datos& d, const QString& codigo) {
   return false;
 }
 
-bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
+bool leer(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera, Datos& d, QString& error) {
   d.clase = &c;
   d.id = id;
   if (c.tipo == 33) {

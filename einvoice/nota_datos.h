@@ -47,12 +47,12 @@ struct Tercero {
   QString tiid_codigo, regimen, zona, email, matricula, resprut, dir, apellido1, nombre1, apellido2, nombre2, contacto,
       email_contacto, nom, nitconta, dvdian, dv;
 };
-Tercero leer_tercero(kv::Attachment& db, const QString& nit);
+Tercero leer_tercero(kv::Transaction& db, const QString& nit);
 
 struct Lugar {
   QString ciu, dpto, codciu, paiscod, paisnom;
 };
-Lugar leer_lugar(kv::Attachment& db, const QString& nit);
+Lugar leer_lugar(kv::Transaction& db, const QString& nit);
 
 struct Factura {
   bool existe = false;
@@ -64,7 +64,7 @@ struct Factura {
 
 // The note as both documents read it.
 struct Datos {
-  const ClaseDocumento* clase = nullptr;
+  const ClaseFe* clase = nullptr;
   long long id = 0;
   std::unique_ptr<VistaFactura> v;
   QString prefijo, numero, folio;  // folio: the number as an integer
@@ -105,7 +105,7 @@ bool usa_tarifa(const Datos& d, const QString& codigo);
 
 // Reads the note; false with 'error' set when it cannot be documented (its number is not an integer, its
 // referenced invoice is not stored).
-bool leer(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
+bool leer(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera, Datos& d, QString& error);
 
 // The documents from a note already read (the routes read it and build at once; the benchmark builds from
 // open rows, as the invoice's documents are timed).

@@ -15,85 +15,112 @@ namespace kv::fe {
 
 namespace {
 
+// Where a kind's address comes from when it is a setting: module, category and key.
+struct AjusteDataico {
+  const char* modulo;
+  const char* categoria;
+  const char* clave;
+};
+constexpr AjusteDataico kUrlSoporte{"CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE"};
+constexpr AjusteDataico kUrlFactura{"FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA"};
+
+enum class ItemsDataico { LineasSinIva, LineasPrecio, Concepto, Bases };
+
 // What each kind writes and reads where they differ.
 struct ClaseDataico {
-  const char* objeto;      // the document's member: "invoice", "credit_note", "debit_note"
-  const char* servicio;    // appended to the address
-  bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
-  const char* titulo;      // the log entry's title
-  const char* clave;       // the answer's member of the code
-  bool con_uuid;           // the answer's "uuid" stored too
-  bool bloquea;            // a refusal blocks the point of sale
-  bool lineas;             // an item per print row (else one item "01" of the note's concept)
-  bool nombres;            // the customer's second given and family names
-  const char* telefono;    // the print rows' telephone
-  const char* prefijo;     // the print rows' prefix
-  // The purchase kinds: the setting of their address (module, category, key; the service appended to it) and
-  // the member that follows the code in the answer.
-  const char* conf_modulo = nullptr;
-  const char* conf_categoria = nullptr;
-  const char* conf_clave = nullptr;
+  const char* objeto;              // the document's member: "invoice", "credit_note", "debit_note"
+  const char* servicio;            // appended to the address
+  const char* titulo;              // the log entry's title
+  const char* clave;               // the answer's member of the code
+  const char* telefono;            // the print rows' telephone
+  const char* prefijo;             // the print rows' prefix
+  bool direccion_de_fila = false;  // the provider row's address; else a setting (ajuste, or the customer notes')
+  bool con_uuid = false;           // the answer's "uuid" stored too
+  bool bloquea = false;            // a refusal blocks the point of sale
+  // The items: one per print row (its price before VAT, or the purchase lines' unit price, which is before it),
+  // one of the note's concept, or one per VAT base of the supplier notes.
+  ItemsDataico items = ItemsDataico::Concepto;
+  bool nombres = false;  // the customer's second given and family names
+  // The purchase kinds: the setting of their address (the service appended to it) and the member that follows
+  // the code in the answer.
+  const AjusteDataico* ajuste = nullptr;
   const char* siguiente = nullptr;
 };
 
-constexpr const char* kUrlSoporte = "URL WEBSERVICE DOCUMENTO SOPORTE";
-constexpr const char* kUrlFactura = "URL WEBSERVICE FACTURA ELECTRONICA";
-
 const ClaseDataico& clase_dataico(Clase k) {
-  static const ClaseDataico factura{"invoice", "invoices", true, "Enviar FACTURA ", "cufe", true,
-                                    true,      true,       true, "TELEFONO",        "PREF"};
-  static const ClaseDataico devolucion{"credit_note", "credit_notes", true, "Enviar DEVOLUCION ", "cufe", false,
-                                       false,         true,           true, "TELEFONO",           "PREF"};
-  static const ClaseDataico debito{
-      "debit_note", "debit_notes", false, "Enviar NOTA DEBITO ", "cude", false, false, false, false, "TEL", "PREFIJO"};
+  static const ClaseDataico factura{.objeto = "invoice",
+                                    .servicio = "invoices",
+                                    .titulo = "Enviar FACTURA ",
+                                    .clave = "cufe",
+                                    .telefono = "TELEFONO",
+                                    .prefijo = "PREF",
+                                    .direccion_de_fila = true,
+                                    .con_uuid = true,
+                                    .bloquea = true,
+                                    .items = ItemsDataico::LineasSinIva,
+                                    .nombres = true};
+  static const ClaseDataico devolucion{.objeto = "credit_note",
+                                       .servicio = "credit_notes",
+                                       .titulo = "Enviar DEVOLUCION ",
+                                       .clave = "cufe",
+                                       .telefono = "TELEFONO",
+                                       .prefijo = "PREF",
+                                       .direccion_de_fila = true,
+                                       .items = ItemsDataico::LineasSinIva,
+                                       .nombres = true};
+  static const ClaseDataico debito{.objeto = "debit_note",
+                                   .servicio = "debit_notes",
+                                   .titulo = "Enviar NOTA DEBITO ",
+                                   .clave = "cude",
+                                   .telefono = "TEL",
+                                   .prefijo = "PREFIJO"};
   // The customer credit note goes under the debit note's title, as the provider's log has always shown it.
-  static const ClaseDataico credito{"credit_note", "credit_notes", false,    "Enviar NOTA DEBITO ",
-                                    "cude",        false,          false,    false,
-                                    false,         "TEL",          "PREFIJO"};
-  static const ClaseDataico factura_compra{"support_doc", "support_docs", false,        "Enviar DS ", "cufe",
-                                           false,         false,          true,         false,        "TELEFONO",
-                                           "PREF",        "CXPAGAR",      "DOCUMENTOS", kUrlSoporte,  "uuid"};
-  static const ClaseDataico devolucion_compra{"support_doc_adjustment",
-                                              "support_doc_adjustments",
-                                              false,
-                                              "Enviar DS ",
-                                              "cufe",
-                                              false,
-                                              false,
-                                              true,
-                                              false,
-                                              "TELEFONO",
-                                              "PREF",
-                                              "FACTURACION",
-                                              "FACTURAS",
-                                              kUrlFactura,
-                                              "invoice_type_code"};
-  // The debit note posts to the setting's address as it is.
-  static const ClaseDataico debito_proveedor{"support_doc", "",        false,        "Enviar DS ", "cufe",
-                                             false,         false,     false,        false,        "TEL",
-                                             "PREFIJO",     "CXPAGAR", "DOCUMENTOS", kUrlSoporte,  "uuid"};
-  static const ClaseDataico credito_proveedor{"support_doc_adjustment",
-                                              "support_doc_adjustments",
-                                              false,
-                                              "Enviar DS ",
-                                              "cufe",
-                                              false,
-                                              false,
-                                              false,
-                                              false,
-                                              "TEL",
-                                              "PREFIJO",
-                                              "FACTURACION",
-                                              "FACTURAS",
-                                              kUrlFactura,
-                                              "invoice_type_code"};
+  static const ClaseDataico credito{.objeto = "credit_note",
+                                    .servicio = "credit_notes",
+                                    .titulo = "Enviar NOTA DEBITO ",
+                                    .clave = "cude",
+                                    .telefono = "TEL",
+                                    .prefijo = "PREFIJO"};
+  // The purchase kinds: the support documents at the support documents' setting, their adjustment notes at the
+  // invoice's; the supplier debit note posts to the setting's address as it is.
+  static const ClaseDataico factura_compra{.objeto = "support_doc",
+                                           .servicio = "support_docs",
+                                           .titulo = "Enviar DS ",
+                                           .clave = "cufe",
+                                           .telefono = "TELEFONO",
+                                           .prefijo = "PREF",
+                                           .items = ItemsDataico::LineasPrecio,
+                                           .ajuste = &kUrlSoporte,
+                                           .siguiente = "uuid"};
+  static const ClaseDataico devolucion_compra{.objeto = "support_doc_adjustment",
+                                              .servicio = "support_doc_adjustments",
+                                              .titulo = "Enviar DS ",
+                                              .clave = "cufe",
+                                              .telefono = "TELEFONO",
+                                              .prefijo = "PREF",
+                                              .items = ItemsDataico::LineasPrecio,
+                                              .ajuste = &kUrlFactura,
+                                              .siguiente = "invoice_type_code"};
+  static const ClaseDataico debito_proveedor{.objeto = "support_doc",
+                                             .servicio = "",
+                                             .titulo = "Enviar DS ",
+                                             .clave = "cufe",
+                                             .telefono = "TEL",
+                                             .prefijo = "PREFIJO",
+                                             .items = ItemsDataico::Bases,
+                                             .ajuste = &kUrlSoporte,
+                                             .siguiente = "uuid"};
+  static const ClaseDataico credito_proveedor{.objeto = "support_doc_adjustment",
+                                              .servicio = "support_doc_adjustments",
+                                              .titulo = "Enviar DS ",
+                                              .clave = "cufe",
+                                              .telefono = "TEL",
+                                              .prefijo = "PREFIJO",
+                                              .items = ItemsDataico::Bases,
+                                              .ajuste = &kUrlFactura,
+                                              .siguiente = "invoice_type_code"};
   return por_clase(k, factura, devolucion, debito, credito, factura_compra, devolucion_compra, debito_proveedor,
                    credito_proveedor);
-}
-
-bool de_compra(Clase k) {
-  return k == Clase::FacturaCompra || k == Clase::DevolucionCompra || k == Clase::DebitoProveedor ||
-         k == Clase::CreditoProveedor;
 }
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : kv::texto_valor(v).trimmed(); }
@@ -101,7 +128,7 @@ QString unir(const QString& a, const QString& b) { return b.isEmpty() ? a : a + 
 // "dd/mm/yyyy", as DATAICO reads dates.
 QString dia_mes_ano(const QVariant& v) { return v.isNull() ? QString() : v.toDate().toString("dd/MM/yyyy"); }
 
-Json cliente(kv::Attachment& db, const VistaFactura& v, const ClaseDataico& k) {
+Json cliente(kv::Transaction& db, const VistaFactura& v, const ClaseDataico& k) {
   const QString nit = v.texto("NIT");
   const auto c = kv::filas(db,
                            "SELECT IIF(TI.TIID_NATUR = 'N', 'PERSONA_NATURAL', 'PERSONA_JURIDICA'), "
@@ -143,19 +170,37 @@ Json cargos(const VistaFactura& v, const char* base_descuento = "base-amount") {
   return c;
 }
 
+// An item of a note without lines: the note's concept, one unit at the price and VAT rate given.
+Json item_concepto(const VistaFactura& v, const char* sku, Decimal precio, Decimal tasa, Decimal descuento = {}) {
+  Json it;
+  it["sku"] = sku;
+  it["quantity"] = 1;
+  it["description"] = cadena(v.texto("CONCEPTO"));
+  it["measuring-unit"] = "94";
+  it["price"] = numero(precio);
+  if (!descuento.esCero()) it["discount-rate"] = numero(descuento);
+  it["taxes"] = Json::array({{{"tax-category", "IVA"}, {"tax-rate", numero(tasa)}}});
+  return it;
+}
+
+// The document's items, whatever the kind, as its row says (ClaseDataico::items).
 Json items(const VistaFactura& v, const ClaseDataico& k) {
   Json items = Json::array();
-  if (!k.lineas) {
-    Json it;
-    it["sku"] = "01";
-    it["quantity"] = 1;
-    it["description"] = cadena(v.texto("CONCEPTO"));
-    it["measuring-unit"] = "94";
-    it["price"] = numero(v.dec("MONTO"));
-    const Decimal dto = v.dec("DTOPORC");
-    if (!dto.esCero()) it["discount-rate"] = numero(dto);
-    it["taxes"] = Json::array({{{"tax-category", "IVA"}, {"tax-rate", numero(v.dec("IVAPORC"))}}});
-    items.push_back(std::move(it));
+  if (k.items == ItemsDataico::Concepto) {
+    items.push_back(item_concepto(v, "01", v.dec("MONTO"), v.dec("IVAPORC"), v.dec("DTOPORC")));
+    return items;
+  }
+  if (k.items == ItemsDataico::Bases) {
+    struct Base {
+      const char* sku;
+      const char* columna;
+      int tasa;
+    };
+    for (const Base& b :
+         {Base{.sku = "00", .columna = "BASE0", .tasa = 0}, Base{.sku = "01", .columna = "BASE1", .tasa = 19},
+          Base{.sku = "02", .columna = "BASE2", .tasa = 5}, Base{.sku = "03", .columna = "BASE3", .tasa = 16}})
+      if (const Decimal base = v.dec(b.columna); !base.esCero())
+        items.push_back(item_concepto(v, b.sku, base, Decimal(b.tasa)));
     return items;
   }
   for (int i = 0; i < v.filas(); ++i) {
@@ -164,9 +209,14 @@ Json items(const VistaFactura& v, const ClaseDataico& k) {
     it["quantity"] = numero(v.dec("CANT", i));
     it["description"] = cadena(v.texto("ARTIDES", i));
     it["measuring-unit"] = "94";
-    const Decimal sin_iva = v.precio_sin_iva(i);
-    it["price"] = numero(sin_iva);
-    if (sin_iva.esCero()) it["original_price"] = numero(v.dec("PRUNIT", i));
+    if (k.items == ItemsDataico::LineasSinIva) {
+      const Decimal sin_iva = v.precio_sin_iva(i);
+      it["price"] = numero(sin_iva);
+      if (sin_iva.esCero()) it["original_price"] = numero(v.dec("PRUNIT", i));
+    } else {
+      // The purchase return's PRSINIVA column is the document's total, not the line's.
+      it["price"] = numero(v.dec("PRUNIT", i));
+    }
     const Decimal dto = v.dec("DTOITPORC", i);
     if (!dto.esCero()) it["discount-rate"] = numero(dto);
     const Decimal consumo = v.dec("CONSUMO", i), bolsa = v.dec("IMPBOLSA", i);
@@ -187,7 +237,8 @@ Json items(const VistaFactura& v, const ClaseDataico& k) {
 
 // The invoice's own members after its number.
 void cabecera_factura(Envio& e, const VistaFactura& v, Json& d) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const QString orden = txt(kv::valor_unico(db, "SELECT FACT_ORDENCLI FROM FACTURAS WHERE FACT_ID = ?", {e.id}));
   QString medio =
       txt(kv::valor_unico(db, "SELECT FOPA_NOMBREFE FROM FORMAS_PAGO WHERE FOPA_NOM = ?", {v.texto("FORMAP")}));
@@ -240,7 +291,8 @@ void cabecera_nota(Envio& e, const VistaFactura& v, Json& d) {
 // The purchase documents: the supplier as the customer, their numbering and (the adjustment notes) their support
 // document; the invoice's and the return's items from their lines, the supplier notes' from their VAT bases.
 Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Clase k = e.clase->clase;
   const bool ajuste = k == Clase::DevolucionCompra || k == Clase::CreditoProveedor;
   const bool nota = k == Clase::DebitoProveedor || k == Clase::CreditoProveedor;
@@ -300,43 +352,7 @@ Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
       r.push_back({{"tax_category", "RET_IVA"}, {"tax_rate", numero(v.dec(nota ? "RTIVAPORC" : "RTEIVAPORC"))}});
     d["retentions"] = std::move(r);
   }
-  Json items = Json::array();
-  if (nota) {
-    struct Base {
-      const char* sku;
-      const char* columna;
-      int tasa;
-    };
-    for (const Base& b :
-         {Base{"00", "BASE0", 0}, Base{"01", "BASE1", 19}, Base{"02", "BASE2", 5}, Base{"03", "BASE3", 16}}) {
-      const Decimal base = v.dec(b.columna);
-      if (base.esCero()) continue;
-      items.push_back({{"sku", b.sku},
-                       {"quantity", 1},
-                       {"description", cadena(v.texto("CONCEPTO"))},
-                       {"measuring-unit", "94"},
-                       {"price", numero(base)},
-                       {"taxes", Json::array({{{"tax-category", "IVA"}, {"tax-rate", b.tasa}}})}});
-    }
-  } else {
-    for (int i = 0; i < v.filas(); ++i) {
-      Json it;
-      it["sku"] = cadena(v.texto("ARTICULO", i));
-      it["quantity"] = numero(v.dec("CANT", i));
-      it["description"] = cadena(v.texto("ARTIDES", i));
-      it["measuring-unit"] = "94";
-      // The purchase lines' unit price is before VAT (the return's PRSINIVA column is the document's total).
-      it["price"] = numero(v.dec("PRUNIT", i));
-      if (const Decimal dto = v.dec("DTOITPORC", i); !dto.esCero()) it["discount-rate"] = numero(dto);
-      Json impuestos = Json::array({{{"tax-category", "IVA"}, {"tax-rate", numero(v.dec("IVAPORC", i))}}});
-      if (const Decimal consumo = v.dec("CONSUMO", i); !consumo.esCero())
-        impuestos.push_back(
-            {{"tax-category", "IMP_CONSUMO_LICOR"}, {"tax-amount", dos_decimales(consumo, Redondeo::MitadArriba)}});
-      it["taxes"] = std::move(impuestos);
-      items.push_back(std::move(it));
-    }
-  }
-  d["items"] = std::move(items);
+  d["items"] = items(v, t);
   Json doc;
   if (!nota) doc["actions"] = {{"send_dian", true}, {"send_email", true}};
   doc[t.objeto] = std::move(d);
@@ -347,7 +363,7 @@ Json documento_compra(Envio& e, const VistaFactura& v, const ClaseDataico& t) {
 QByteArray documento_dataico(Envio& e, QString& error) {
   const bool factura = e.clase->clase == Clase::Factura;
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, !factura && e.moneda_extranjera, {}, factura ? nullptr : &alias_notas());
+  const VistaFactura v(e, !factura && e.moneda_extranjera, {}, factura ? nullptr : &alias_notas());
   return documento_dataico(e, v, error);
 }
 
@@ -359,7 +375,7 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
     error = "No se encontró " + QString::fromUtf8(e.clase->documento) + " para enviarla a DATAICO.";
     return {};
   }
-  if (de_compra(k)) return texto_documento(documento_compra(e, v, t));
+  if (e.clase->compra) return texto_documento(documento_compra(e, v, t));
   Json d;
   d["env"] = e.modo_debug_fe ? "PRUEBAS" : "PRODUCCION";
   d["dataico_account_id"] = cadena(e.proveedor.token_fe);
@@ -368,7 +384,10 @@ QByteArray documento_dataico(Envio& e, const VistaFactura& v, QString& error) {
     cabecera_factura(e, v, d);
   else
     cabecera_nota(e, v, d);
-  d["customer"] = cliente(*e.db, v, t);
+  {
+    LecturaFe lectura(e);
+    d["customer"] = cliente(lectura, v, t);
+  }
   if (Json c = cargos(v); !c.empty()) d["charges"] = std::move(c);
   d["items"] = items(v, t);
 
@@ -382,11 +401,12 @@ void ruta_dataico(Envio& e) {
   e.proveedor_fe = "DATAICO";
   const ClaseDataico& t = clase_dataico(e.clase->clase);
   const QString base = t.direccion_de_fila ? e.proveedor.url_fe
-                       : t.conf_modulo     ? fdm->configuracion(t.conf_modulo, t.conf_categoria, t.conf_clave).trimmed()
-                                           : conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
+                       : t.ajuste ? fdm->configuracion(t.ajuste->modulo, t.ajuste->categoria, t.ajuste->clave).trimmed()
+                                  : conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
   const QString origen = t.direccion_de_fila ? QString(kEnAutorizacion)
-                         : t.conf_modulo ? QString("%1/%2 \"%3\"").arg(t.conf_modulo, t.conf_categoria, t.conf_clave)
-                                         : QString(kEnConfiguracion);
+                         : t.ajuste
+                             ? QString("%1/%2 \"%3\"").arg(t.ajuste->modulo, t.ajuste->categoria, t.ajuste->clave)
+                             : QString(kEnConfiguracion);
   // Without a usable address the document is not even built.
   if (!direccion_valida(e, base, origen)) return;
   QString error;

@@ -19,71 +19,67 @@ using namespace datos_web;
 
 namespace {
 
+// The withholdings' columns of a kind's print rows: the amounts at the source, of VAT and of ICA, and their rates.
+struct RetencionesDianketrova {
+  const char* montos[3];
+  const char* tasas[3];
+};
+constexpr RetencionesDianketrova kRetencionesVenta{.montos = {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
+                                                   .tasas = {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
+constexpr RetencionesDianketrova kRetencionesNota{.montos = {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
+                                                  .tasas = {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
+
 // What each kind writes and reads where they differ.
 struct ClaseDianketrova {
-  const char* prefijo;         // the print rows' prefix
-  const char* telefono;        // and telephone
-  const char* titulo;          // the log entry's title
-  const char* lineas;          // the member of the lines
-  const char* descuento;       // the allowance's reason
-  const char* clave;           // the answer's member of the code...
-  const char* siguiente;       // ... and the member that follows it
-  bool validada;               // the answer must say "IsValid" "true"
-  bool bloquea;                // a refusal blocks the point of sale
-  int largo_rechazo;           // characters of a refusal shown; -1: all
-  const char* retenciones[3];  // the withholdings' amount columns: at the source, of VAT, of ICA...
-  const char* tasas[3];        // ... and their rates
+  const char* prefijo;    // the print rows' prefix
+  const char* telefono;   // and telephone
+  const char* titulo;     // the log entry's title
+  const char* lineas;     // the member of the lines
+  const char* descuento;  // the allowance's reason
+  const char* clave;      // the answer's member of the code...
+  const char* siguiente;  // ... and the member that follows it
+  const RetencionesDianketrova* retenciones;
+  bool validada = false;   // the answer must say "IsValid" "true"
+  bool bloquea = false;    // a refusal blocks the point of sale
+  int largo_rechazo = -1;  // characters of a refusal shown; -1: all
 };
 
 const ClaseDianketrova& clase_dianketrova(Clase k) {
-  static const ClaseDianketrova factura{"PREF",
-                                        "TELEFONO",
-                                        "Enviar FACTURA ",
-                                        "invoice_lines",
-                                        "Descuento pie de factura",
-                                        "cufe",
-                                        "QRStr",
-                                        false,
-                                        true,
-                                        -1,
-                                        {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
-                                        {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
-  static const ClaseDianketrova devolucion{"PREF",
-                                           "TELEFONO",
-                                           "Enviar Devolución ",
-                                           "credit_note_lines",
-                                           "Descuento general",
-                                           "cude",
-                                           "QRStr",
-                                           true,
-                                           false,
-                                           300,
-                                           {"RTEFTEMONTO", "RTEIVAMONTO", "RTEICAMONTO"},
-                                           {"RTEFTEPORC", "RTEIVAPORC", "RTEICAPORC"}};
-  static const ClaseDianketrova debito{"PREFIJO",
-                                       "TEL",
-                                       "Enviar Nota Debito ",
-                                       "debit_note_lines",
-                                       "Descuento general",
-                                       "cude",
-                                       "invoice_type_code",
-                                       false,
-                                       false,
-                                       -1,
-                                       {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
-                                       {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
-  static const ClaseDianketrova credito{"PREFIJO",
-                                        "TEL",
-                                        "Enviar Nota Credito ",
-                                        "credit_note_lines",
-                                        "Descuento general",
-                                        "cude",
-                                        "invoice_type_code",
-                                        false,
-                                        false,
-                                        -1,
-                                        {"RTFTEMONTO", "RTIVAMONTO", "RTICAMONTO"},
-                                        {"RTFTEPORC", "RTIVAPORC", "RTICAPORC"}};
+  static const ClaseDianketrova factura{.prefijo = "PREF",
+                                        .telefono = "TELEFONO",
+                                        .titulo = "Enviar FACTURA ",
+                                        .lineas = "invoice_lines",
+                                        .descuento = "Descuento pie de factura",
+                                        .clave = "cufe",
+                                        .siguiente = "QRStr",
+                                        .retenciones = &kRetencionesVenta,
+                                        .bloquea = true};
+  static const ClaseDianketrova devolucion{.prefijo = "PREF",
+                                           .telefono = "TELEFONO",
+                                           .titulo = "Enviar Devolución ",
+                                           .lineas = "credit_note_lines",
+                                           .descuento = "Descuento general",
+                                           .clave = "cude",
+                                           .siguiente = "QRStr",
+                                           .retenciones = &kRetencionesVenta,
+                                           .validada = true,
+                                           .largo_rechazo = 300};
+  static const ClaseDianketrova debito{.prefijo = "PREFIJO",
+                                       .telefono = "TEL",
+                                       .titulo = "Enviar Nota Debito ",
+                                       .lineas = "debit_note_lines",
+                                       .descuento = "Descuento general",
+                                       .clave = "cude",
+                                       .siguiente = "invoice_type_code",
+                                       .retenciones = &kRetencionesNota};
+  static const ClaseDianketrova credito{.prefijo = "PREFIJO",
+                                        .telefono = "TEL",
+                                        .titulo = "Enviar Nota Credito ",
+                                        .lineas = "credit_note_lines",
+                                        .descuento = "Descuento general",
+                                        .clave = "cude",
+                                        .siguiente = "invoice_type_code",
+                                        .retenciones = &kRetencionesNota};
   return por_clase(k, factura, devolucion, debito, credito);
 }
 
@@ -92,16 +88,17 @@ struct Grupo {
 };
 
 // Base and VAT of the rate codes of one percentage: the invoice's from the print rows' columns of each code or
-// its lines, the return's from the print rows' columns only (a code without them stops the note).
-std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcentaje, bool por_columnas,
+// its lines, the return's from the print rows' columns only (a code its lines have without them stops the note;
+// usadas: the return's lines' codes, nullptr for the invoice).
+std::optional<Grupo> grupo(kv::Transaction& db, const VistaFactura& v, int porcentaje, const QSet<QString>* usadas,
                            QString& error) {
   QStringList codigos;
   for (const auto& t : kv::filas(db, "SELECT TAIV_COD FROM TARIFA_IVA WHERE TAIV_PORC = ?", {porcentaje}))
     codigos << txt(t[0]);
-  if (por_columnas) {
-    const auto c = grupo_por_columnas(v, codigos, error);
+  if (usadas) {
+    const auto c = grupo_por_columnas(v, codigos, *usadas, error);
     if (!c) return std::nullopt;
-    return Grupo{c->base, c->iva};
+    return Grupo{.base = c->base, .iva = c->iva};
   }
   Grupo g;
   for (const QString& c : codigos) {
@@ -114,7 +111,7 @@ std::optional<Grupo> grupo(kv::Attachment& db, const VistaFactura& v, int porcen
 }
 
 // The issuer's establishment: the company block and the municipality of the city to suggest.
-void establecimiento(kv::Attachment& db, Json& d) {
+void establecimiento(kv::Transaction& db, Json& d) {
   const ValoresPrincipal& cia = fdm->principal();
   d["establishment_name"] = cadena(cia.nombre_compania);
   d["establishment_address"] = cadena(cia.direccion_compania);
@@ -125,7 +122,7 @@ void establecimiento(kv::Attachment& db, Json& d) {
 }
 
 // The customer, for the document's NIT; dv: the print rows' check digit (the customer notes take the row's).
-Json cliente(kv::Attachment& db, const QString& nit, const QString& dv, const QString& telefono) {
+Json cliente(kv::Transaction& db, const QString& nit, const QString& dv, const QString& telefono) {
   const Cliente c = leer_cliente(db, nit);
   Json j;
   j["identification_number"] = cadena(nit);
@@ -171,8 +168,8 @@ Json retenciones(const VistaFactura& v, const ClaseDianketrova& t, Decimal base,
   Json r = Json::array();
   const int ids[] = {6, 5, 7};
   for (int i = 0; i < 3; ++i)
-    if (!v.dec(t.retenciones[i]).esCero())
-      r.push_back(impuesto(ids[i], numero(v.dec(t.retenciones[i])), numero(v.dec(t.tasas[i])),
+    if (!v.dec(t.retenciones->montos[i]).esCero())
+      r.push_back(impuesto(ids[i], numero(v.dec(t.retenciones->montos[i])), numero(v.dec(t.retenciones->tasas[i])),
                            i == 1 ? numero(iva) : numero(base)));
   return r;
 }
@@ -250,12 +247,13 @@ QString responsabilidad_dianketrova(const QString& resprut) {
 
 QByteArray documento_dianketrova(Envio& e, QString& error) {
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
+  const VistaFactura v(e, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_dianketrova(e, v, error);
 }
 
 QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Clase k = e.clase->clase;
   const ClaseDianketrova& t = clase_dianketrova(k);
   const bool factura = k == Clase::Factura, devolucion = k == Clase::Devolucion, nota = !factura && !devolucion;
@@ -292,8 +290,9 @@ QByteArray documento_dianketrova(Envio& e, const VistaFactura& v, QString& error
   }
   std::optional<Grupo> g19, g5;
   if (!nota) {
-    g19 = grupo(db, v, 19, devolucion, error);
-    g5 = g19 ? grupo(db, v, 5, devolucion, error) : std::nullopt;
+    const QSet<QString> usadas = devolucion ? tarifas_devolucion(db, e.id) : QSet<QString>();
+    g19 = grupo(db, v, 19, devolucion ? &usadas : nullptr, error);
+    g5 = g19 ? grupo(db, v, 5, devolucion ? &usadas : nullptr, error) : std::nullopt;
     if (!g19 || !g5) return {};
   }
 

@@ -37,14 +37,16 @@ struct ClaseDispapeles {
 };
 
 const ClaseDispapeles& clase_dispapeles(Clase k) {
-  static const ClaseDispapeles factura{"Enviar FACTURA ", true, "FACT_FECHADIAN"};
-  static const ClaseDispapeles devolucion{"Enviar Devolucion ", true, "DEVT_FECHADIAN"};
-  static const ClaseDispapeles debito{"Enviar Nota Debito ", false, nullptr};
-  static const ClaseDispapeles credito{"Enviar Nota Credito ", false, nullptr};
+  static const ClaseDispapeles factura{.titulo = "Enviar FACTURA ", .bloquea = true, .fecha = "FACT_FECHADIAN"};
+  static const ClaseDispapeles devolucion{.titulo = "Enviar Devolucion ", .bloquea = true, .fecha = "DEVT_FECHADIAN"};
+  static const ClaseDispapeles debito{.titulo = "Enviar Nota Debito ", .bloquea = false, .fecha = nullptr};
+  static const ClaseDispapeles credito{.titulo = "Enviar Nota Credito ", .bloquea = false, .fecha = nullptr};
   // The purchase invoice and return have no DISPAPELES route (their kinds do not name the key).
-  static const ClaseDispapeles sin_ruta{"", false, nullptr};
-  static const ClaseDispapeles debito_proveedor{"Enviar CARGO ", false, nullptr, true};
-  static const ClaseDispapeles credito_proveedor{"Enviar NOTA DS ", false, nullptr, true};
+  static const ClaseDispapeles sin_ruta{.titulo = "", .bloquea = false, .fecha = nullptr};
+  static const ClaseDispapeles debito_proveedor{
+      .titulo = "Enviar CARGO ", .bloquea = false, .fecha = nullptr, .mensaje_fe = true};
+  static const ClaseDispapeles credito_proveedor{
+      .titulo = "Enviar NOTA DS ", .bloquea = false, .fecha = nullptr, .mensaje_fe = true};
   return por_clase(k, factura, devolucion, debito, credito, sin_ruta, sin_ruta, debito_proveedor, credito_proveedor);
 }
 
@@ -149,7 +151,7 @@ struct Adquirente {
   Json json;
   QString pais;
 };
-Adquirente adquirente_documento(kv::Attachment& db, const VistaFactura& v) {
+Adquirente adquirente_documento(kv::Transaction& db, const VistaFactura& v) {
   const QString nit = v.texto("NIT"), paciente = v.texto("PACIENTE");
   const bool es_paciente =
       !paciente.isEmpty() && conf("FACTURACION", "FACTURAS",
@@ -399,7 +401,7 @@ Json impuestos_documento(const VistaFactura& v, const Tarifas& tarifas, const Im
   return todos;
 }
 
-QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor& p, QString& error) {
+QByteArray devolucion(kv::Transaction& db, const nota::Datos& n, const Proveedor& p, QString& error) {
   const VistaFactura& v = *n.v;
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC"), subtotal = v.dec("SUBTOTAL"),
                 adicional = v.dec("ADICIONAL"), dtomonto = v.dec("DTOMONTO");
@@ -475,7 +477,43 @@ QByteArray devolucion(kv::Attachment& db, const nota::Datos& n, const Proveedor&
   return texto_documento(d);
 }
 
-QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedor& p) {
+// A line of a note without lines: its concept, one unit of the price without taxes given.
+Json linea_concepto(const VistaFactura& v, Decimal sin_impuestos, Decimal total, int tipo_impuesto) {
+  Json x;
+  x["codigoproducto"] = "01";
+  x["tipocodigoproducto"] = 999;
+  x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
+  x["cantidad"] = dos(Decimal(1));
+  x["unidadmedida"] = 94;
+  x["preciosinimpuestos"] = dos(sin_impuestos);
+  x["preciototal"] = dos(total);
+  x["valorunitario"] = numero(total);
+  x["tipoImpuesto"] = tipo_impuesto;
+  return x;
+}
+
+// The notes' withholdings (their print rows' RTFTE, RTIVA and RTICA columns), each on the amount, the VAT
+// withholding on base_iva.
+void retenciones_nota(Json& impuestos, const VistaFactura& v, Decimal monto, Json base_iva) {
+  struct Retencion {
+    const char* codigo;
+    const char* monto;
+    const char* porcentaje;
+  };
+  for (const Retencion& r : {Retencion{.codigo = "06", .monto = "RTFTEMONTO", .porcentaje = "RTFTEPORC"},
+                             Retencion{.codigo = "05", .monto = "RTIVAMONTO", .porcentaje = "RTIVAPORC"},
+                             Retencion{.codigo = "07", .monto = "RTICAMONTO", .porcentaje = "RTICAPORC"}}) {
+    const Decimal valor = v.dec(r.monto);
+    if (valor.esCero()) continue;
+    impuestos.push_back(impuesto(r.codigo,
+                                 {{"valorImpuestoRetencion", numero(valor)},
+                                  {"porcentaje", numero(v.dec(r.porcentaje))},
+                                  {"baseimponible", QLatin1String(r.codigo) == "05" ? base_iva : dos(monto)}},
+                                 true));
+  }
+}
+
+QByteArray nota_cliente(kv::Transaction& db, const nota::Datos& n, const Proveedor& p) {
   const VistaFactura& v = *n.v;
   const bool debito = n.clase->tipo == 41;
   const Decimal monto = v.dec("MONTO"), total = v.dec("TOTAL"), extra = v.dec("EXTRA"), iva = v.dec("IVAMONTO"),
@@ -521,16 +559,7 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
           false));
     return imp;
   };
-  Json x;
-  x["codigoproducto"] = "01";
-  x["tipocodigoproducto"] = 999;
-  x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
-  x["cantidad"] = dos(Decimal(1));
-  x["unidadmedida"] = 94;
-  x["preciosinimpuestos"] = dos(monto);
-  x["preciototal"] = dos(total);
-  x["valorunitario"] = numero(total);
-  x["tipoImpuesto"] = ivaporc.esCero() ? 3 : 1;
+  Json x = linea_concepto(v, monto, total, ivaporc.esCero() ? 3 : 1);
   if (!dtoporc.esCero())
     x["listaDescuentos"] = Json::array({{{"codigoDescuento", "00"},
                                          {"porcentajeDescuento", dos(dtoporc)},
@@ -541,32 +570,15 @@ QByteArray nota_cliente(kv::Attachment& db, const nota::Datos& n, const Proveedo
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) d["observacion"] = cadena(obs);
   Json todos = impuestos();
-  const Decimal rtfte = v.dec("RTFTEMONTO"), rtiva = v.dec("RTIVAMONTO"), rtica = v.dec("RTICAMONTO");
-  if (!rtfte.esCero())
-    todos.push_back(impuesto("06",
-                             {{"valorImpuestoRetencion", numero(rtfte)},
-                              {"porcentaje", numero(v.dec("RTFTEPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
-  if (!rtiva.esCero())
-    todos.push_back(impuesto("05",
-                             {{"valorImpuestoRetencion", numero(rtiva)},
-                              {"porcentaje", numero(v.dec("RTIVAPORC"))},
-                              {"baseimponible", numero(monto)}},
-                             true));
-  if (!rtica.esCero())
-    todos.push_back(impuesto("07",
-                             {{"valorImpuestoRetencion", numero(rtica)},
-                              {"porcentaje", numero(v.dec("RTICAPORC"))},
-                              {"baseimponible", dos(monto)}},
-                             true));
+  retenciones_nota(todos, v, monto, numero(monto));
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }
 
 QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
-  kv::Transaction tra(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& tra = lectura;
   const Decimal extra = v.dec("EXTRA"), totalfac = v.dec("TOTALFAC");
   const auto con_propina = propina(extra, error);
   if (!con_propina) return {};
@@ -588,7 +600,7 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   }();
   const QString pref = v.texto("PREF"), nit = v.texto("NIT");
   const qlonglong consecutivo = sin_ceros(v.texto("NUMERO")).toLongLong();
-  Adquirente a = adquirente_documento(*e.db, v);
+  Adquirente a = adquirente_documento(tra, v);
   const QString tipo_documento = contingencia ? "5" : (a.pais != "CO" ? "4" : "1");
   const QString nit_punto =
       txt_dispapeles(kv::valor_unico(tra, "SELECT TERC_NIT FROM PUNTO_VENTA WHERE PTVT_ID = ?", {v.valor("PUNTOVTA")}));
@@ -711,16 +723,16 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
                                              .porc_up = dos(porc_up),
                                              .iva = ivamonto,
                                              .base_retenciones = subtotal - totconsumo});
-  tra.commit();
   return texto_documento(d);
 }
 
 // The supplier notes (51, 52): the supplier as the acquirer, one line per VAT base of rate 0, 19 and 5, the
 // account's credentials in the body.
 QByteArray nota_proveedor(Envio& e, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool credito = e.clase->clase == Clase::CreditoProveedor;
-  const VistaFactura v(db, *e.clase, e.id);
+  const VistaFactura v(e);
   if (v.filas() == 0) {
     error = QString("no se encontró ") + e.clase->documento;
     return {};
@@ -797,7 +809,8 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
     int porcentaje;
     const char* iva;  // nullptr: 0.00
   };
-  const Tasa tasas[] = {{0, nullptr}, {19, "IVA1"}, {5, "IVA2"}};
+  const Tasa tasas[] = {
+      {.porcentaje = 0, .iva = nullptr}, {.porcentaje = 19, .iva = "IVA1"}, {.porcentaje = 5, .iva = "IVA2"}};
   auto iva_de = [&](int i) { return tasas[i].iva ? v.dec(tasas[i].iva) : Decimal(); };
   auto impuesto_iva = [&](int i) {
     return impuesto("01",
@@ -809,16 +822,7 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
   Json lineas = Json::array();
   for (int i = 0; i < 3; ++i) {
     if (bases[i].esCero()) continue;
-    Json x;
-    x["codigoproducto"] = "01";
-    x["tipocodigoproducto"] = 999;
-    x["nombreProducto"] = cadena(kv::Htmlencode(v.texto("CONCEPTO")));
-    x["cantidad"] = dos(Decimal(1));
-    x["unidadmedida"] = 94;
-    x["preciosinimpuestos"] = dos(bases[i]);
-    x["preciototal"] = dos(bases[i]);
-    x["valorunitario"] = numero(bases[i]);
-    x["tipoImpuesto"] = 3;
+    Json x = linea_concepto(v, bases[i], bases[i], 3);
     Json imp = Json::array({impuesto_iva(i)});
     if (i == 0 && !impba.esCero()) imp.push_back(impuesto("34", {{"valorImpuestoRetencion", numero(impba)}}, false));
     if (i == 0 && !impupm.esCero())
@@ -850,18 +854,7 @@ QByteArray nota_proveedor(Envio& e, QString& error) {
                               {"baseimponible", dos(monto)},
                               {"porcentaje", dos(v.dec("IMPUPPORC"))}},
                              false));
-  const std::tuple<const char*, const char*, const char*, bool> retenciones_nota[] = {
-      {"06", "RTFTEMONTO", "RTFTEPORC", false},
-      {"05", "RTIVAMONTO", "RTIVAPORC", true},
-      {"07", "RTICAMONTO", "RTICAPORC", false}};
-  for (const auto& [codigo, col, porc, sobre_iva] : retenciones_nota) {
-    if (v.dec(col).esCero()) continue;
-    todos.push_back(impuesto(codigo,
-                             {{"valorImpuestoRetencion", numero(v.dec(col))},
-                              {"porcentaje", numero(v.dec(porc))},
-                              {"baseimponible", sobre_iva ? numero(iva) : dos(monto)}},
-                             true));
-  }
+  retenciones_nota(todos, v, monto, numero(iva));
   d["listaImpuestos"] = std::move(todos);
   return texto_documento(d);
 }
@@ -942,7 +935,7 @@ RespuestaDispapeles leer_dispapeles(const QByteArray& cuerpo) {
 QByteArray documento_dispapeles(Envio& e, QString& error) {
   error.clear();
   if (e.clase->clase == Clase::Factura) {
-    const VistaFactura v(*e.db, *e.clase, e.id);
+    const VistaFactura v(e);
     return factura(e, v, error);
   }
   if (e.clase->clase == Clase::DebitoProveedor || e.clase->clase == Clase::CreditoProveedor)
@@ -952,7 +945,8 @@ QByteArray documento_dispapeles(Envio& e, QString& error) {
   return nota::documento_dispapeles(*e.db, n, e.proveedor, error);
 }
 
-QByteArray nota::documento_dispapeles(kv::Attachment& db, const Datos& n, const Proveedor& p, QString& error) {
+QByteArray nota::documento_dispapeles(kv::Attachment& att, const Datos& n, const Proveedor& p, QString& error) {
+  kv::Transaction db(att, true);
   return n.clase->clase == Clase::Devolucion ? devolucion(db, n, p, error) : nota_cliente(db, n, p);
 }
 

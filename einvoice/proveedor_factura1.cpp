@@ -1,8 +1,8 @@
-// FACTURA1: every kind as FACTURA1's XML document, written to "Facturacion/<P><N>.XML" (the invoice, the return) or
-// "Cartera/<P><N>.XML" (the customer notes), a log-in for a session token, the document posted Base64 in JSON,
+// FACTURA1: every kind as FACTURA1's XML document, written to the kind's area folder ("Facturacion/<P><N>.XML",
+// "Cartera/...", "Compras/...", "Cxpagar/..."), a log-in for a session token, the document posted Base64 in JSON,
 // its code (or that of a document the provider already holds) stored; then the invoice's annex the user picks and
 // the program's own representation of the invoice or the return uploaded. The answers are kept in the area folder
-// ("FV<P><N>.TXT", "ND...", "NC...", "PDF..."); the invoice's exchanges go to "Facturacion/LOGREST<P>.TXT".
+// ("FV<P><N>.TXT", "ND...", "NC...", "DS...", "PDF..."); the invoice's exchanges go to "Facturacion/LOGREST<P>.TXT".
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -108,11 +108,13 @@ struct TablaNotaCliente {
   const char* sin_referencia;
   const char* prefijo_ref;  // "nd", "nc": ndidfact, ndcod...
 };
-const TablaNotaCliente kDebito_factura1{"92", "5", "30", "32", "nd"};
-const TablaNotaCliente kCreditoCliente{"91", "4", "20", "22", "nc"};
+const TablaNotaCliente kDebito_factura1{
+    .tipocomprobante = "92", .xslt = "5", .con_referencia = "30", .sin_referencia = "32", .prefijo_ref = "nd"};
+const TablaNotaCliente kCreditoCliente{
+    .tipocomprobante = "91", .xslt = "4", .con_referencia = "20", .sin_referencia = "22", .prefijo_ref = "nc"};
 
 // The number of the authorisation of this kind that covers the note.
-QString resolucion(kv::Attachment& db, int tipo, const QString& prefijo, const QString& folio) {
+QString resolucion(kv::Transaction& db, int tipo, const QString& prefijo, const QString& folio) {
   return txt_factura1(
       kv::valor_unico(db,
                       "SELECT FIRST 1 AUTO_NUMERO FROM AUTORIZACIONES WHERE TIDO_COD = ? AND PREF_PRE = ? AND "
@@ -128,12 +130,51 @@ void periodo(pugi::xml_node enc, const QDate& f) {
   elemento(p, "FechaFin", nota::ultimo_dia(f));
 }
 
-// The receiver's block, common to every kind.
-void receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, const QString& nit) {
+// What the notes' and the purchase kinds' receiver blocks differ in.
+struct ReceptorFactura1 {
+  QString dv;                       // the check digit when the third party has none of the authority's
+  QString nombre;                   // "nombrereceptor", as written
+  bool codificado;                  // the other names and the address HTML-encoded
+  const char* regimen_sin_valor;    // the regime of a third party without one; nullptr: as stored
+  QString telefono;                 // "telefonoreceptor"
+  std::optional<QString> movil;     // "telefonomovilreceptor"; none: not written
+  bool correo_de_contacto = false;  // without an e-mail of its own, the contact's
+};
+
+// The head of the "Encabezado" of the notes and the purchase kinds: the emitter's key lines and the receiver.
+void emisor_receptor(pugi::xml_node enc, const nota::Tercero& t, const nota::Lugar& l, const QString& nit,
+                     const ReceptorFactura1& r) {
+  static const ValoresPrincipal vacio;
+  const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio;
+  const int sucursal = fdm ? fdm->sucursal : 0;
   auto el = [&](const char* n, const QString& x) { elemento(enc, n, x); };
+  auto texto = [&](const QString& x) { return r.codificado ? codificado(x) : x; };
+  el("llavecomprobante", "1");
+  el("nitemisor", cia.nit_compania);
+  el("codSucursal", QString::number(sucursal == 0 ? 1 : sucursal));
   el("tiporeceptor", t.natural);
   el("tipoDocRec", t.tiid_codigo);
   el("nitreceptor", t.nitconta.isEmpty() ? nit : t.nitconta);
+  const QString dv = t.dvdian.isEmpty() ? r.dv : t.dvdian;
+  if (!dv.isEmpty()) el("digitoverificacion", dv);
+  el("obligacionesfiscalesreceptor", t.resprut);
+  el("tributoreceptor", "01");
+  el("regimenreceptor", t.regimen.isEmpty() && r.regimen_sin_valor ? QString(r.regimen_sin_valor) : t.regimen);
+  el("nombrereceptor", r.nombre);
+  el("segnombrereceptor", texto(t.nombre2));
+  el("apellidosreceptor", texto(t.apellido1) + " " + texto(t.apellido2));
+  el("nombrecomercialreceptor", texto(t.contacto));
+  el("paisreceptor", l.paiscod);
+  el("codigodepartamento", l.codciu.left(2));
+  el("departamentoreceptor", l.dpto);
+  el("codigociudadreceptor", l.codciu);
+  el("ciudadreceptor", l.ciu);
+  el("codigopostal", t.zona);
+  el("direccionreceptor", texto(t.dir));
+  el("telefonoreceptor", r.telefono);
+  if (r.movil) el("telefonomovilreceptor", *r.movil);
+  el("mailreceptor", t.email.isEmpty() && r.correo_de_contacto ? t.email_contacto : t.email);
+  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
 }
 
 // What the kinds' lines differ in.
@@ -242,6 +283,18 @@ void impuestos_iva(Impuestos_factura1& imps, const GruposIva& g, Decimal iva, co
   if (!g.g16.base.esCero()) imps.porcentual(fijo(g.g16.base), "16.00", "01", fijo(g.g16.iva));
   if (!v.dec("TOTINALC").esCero()) imps.porcentual(fijo(v.dec("SUMAINALC")), "8.00", "04", fijo(v.dec("TOTINALC")));
 }
+// The totals by rate in the extra fields of the head: the base at 0 %, the 19 % and 5 % bases and their VAT, then
+// the consumption and the bag taxes.
+void extras_tarifas(pugi::xml_node enc, Decimal base0, const Grupo& g19, const Grupo& g5, Decimal consumo,
+                    Decimal bolsa) {
+  elemento(enc, "extra9", agrupado(base0));
+  elemento(enc, "extra7", agrupado(g19.base));
+  elemento(enc, "extra12", agrupado(g19.iva));
+  elemento(enc, "extra8", agrupado(g5.base));
+  elemento(enc, "extra13", agrupado(g5.iva));
+  elemento(enc, "extra15", agrupado(consumo));
+  elemento(enc, "extra16", agrupado(bolsa));
+}
 Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
   return porcentaje == Decimal(19)             ? &g.g19
          : porcentaje == Decimal(5)            ? &g.g5
@@ -251,7 +304,8 @@ Grupo* grupo_de(GruposIva& g, Decimal porcentaje, bool con_16) {
 
 QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) {
   // Every look-up in one read-only transaction: two dozen queries, each otherwise its own transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const ValoresPrincipal& cia = fdm->principal();
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QString folio = sin_ceros(numero);
@@ -422,13 +476,7 @@ QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) 
   el("extra3", agrupado(pagar));
   el("extra5", dir_sucursal);
   el("extra6", tel_sucursal);
-  el("extra9", agrupado(base0));
-  el("extra7", agrupado(grupos.g19.base));
-  el("extra12", agrupado(grupos.g19.iva));
-  el("extra8", agrupado(grupos.g5.base));
-  el("extra13", agrupado(grupos.g5.iva));
-  el("extra15", agrupado(consumo));
-  el("extra16", agrupado(bolsa));
+  extras_tarifas(enc, base0, grupos.g19, grupos.g5, consumo, bolsa);
   if (!obs.isEmpty() || !texto_pago.isEmpty())
     el("textolibre", obs.isEmpty() ? texto_pago : texto_pago.isEmpty() ? obs : obs + " - " + texto_pago);
   if (!texto_cia.isEmpty()) el("extra2", texto_cia);
@@ -523,7 +571,7 @@ QByteArray factura_factura1(Envio& e, const VistaFactura& v, bool contingencia) 
   return d.texto();
 }
 
-QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString& error) {
+QByteArray devolucion_factura1(kv::Transaction& db, const nota::Datos& d, QString& error) {
   const VistaFactura& v = *d.v;
   const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
@@ -566,30 +614,13 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   DocumentoXml x("Factura", "http://www.w3.org/2001/XMLSchema-instance");
   pugi::xml_node enc = bloque(x.raiz(), "Encabezado");
   auto el = [&](const char* n, const QString& s) { elemento(enc, n, s); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  el("codSucursal", QString::number(fdm->sucursal == 0 ? 1 : fdm->sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = t.dvdian.isEmpty() ? v.texto("DV") : t.dvdian;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen.isEmpty() ? "49" : t.regimen);
-  el("nombrereceptor", codificado(v.texto("NOMTERCERO")));
-  el("segnombrereceptor", codificado(t.nombre2));
-  el("apellidosreceptor", codificado(t.apellido1) + " " + codificado(t.apellido2));
-  el("nombrecomercialreceptor", codificado(t.contacto));
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", codificado(t.dir));
-  el("telefonoreceptor", v.texto("TELEFONO"));
-  el("telefonomovilreceptor", v.texto("CEL"));
-  el("mailreceptor", t.email);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = v.texto("DV"),
+                   .nombre = codificado(v.texto("NOMTERCERO")),
+                   .codificado = true,
+                   .regimen_sin_valor = "49",
+                   .telefono = v.texto("TELEFONO"),
+                   .movil = v.texto("CEL")});
   el("tipocomprobante", "91");
   const QString res = resolucion(db, 33, d.prefijo, d.folio);
   if (!res.isEmpty()) el("noresolucion", res);
@@ -614,13 +645,7 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   el("extra3", agrupado(pagar));
   el("extra5", cia.direccion_compania);
   el("extra6", cia.telefonos_compania);
-  el("extra9", agrupado(b0));
-  el("extra7", agrupado(grupos.g19.base));
-  el("extra12", agrupado(grupos.g19.iva));
-  el("extra8", agrupado(grupos.g5.base));
-  el("extra13", agrupado(grupos.g5.iva));
-  el("extra15", agrupado(consumo));
-  el("extra16", agrupado(bolsa));
+  extras_tarifas(enc, b0, grupos.g19, grupos.g5, consumo, bolsa);
   el("montoletra", fdm->numero_a_letras(pagar));
   const QString obs = v.crudo("OBS").trimmed();
   if (!obs.isEmpty()) el("textolibre", obs);
@@ -691,10 +716,9 @@ QByteArray devolucion_factura1(kv::Attachment& db, const nota::Datos& d, QString
   return x.texto();
 }
 
-QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
+QByteArray nota_cliente_factura1(kv::Transaction& db, const nota::Datos& d) {
   const TablaNotaCliente& k = d.clase->tipo == 41 ? kDebito_factura1 : kCreditoCliente;
   const VistaFactura& v = *d.v;
-  const ValoresPrincipal& cia = fdm->principal();
   const QString nit = v.texto("NIT");
   const nota::Tercero t = nota::leer_tercero(db, nit);
   const nota::Lugar l = nota::leer_lugar(db, nit);
@@ -705,30 +729,13 @@ QByteArray nota_cliente_factura1(kv::Attachment& db, const nota::Datos& d) {
   DocumentoXml x("Factura", "http://www.w3.org/2001/XMLSchema-instance");
   pugi::xml_node enc = bloque(x.raiz(), "Encabezado");
   auto el = [&](const char* n, const QString& s) { elemento(enc, n, s); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  el("codSucursal", QString::number(fdm->sucursal == 0 ? 1 : fdm->sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = t.dvdian.isEmpty() ? t.dv : t.dvdian;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen.isEmpty() ? "49" : t.regimen);
-  el("nombrereceptor", t.nombre1.isEmpty() ? v.texto("NOMBRE") : t.nombre1);
-  el("segnombrereceptor", t.nombre2);
-  el("apellidosreceptor", t.apellido1 + " " + t.apellido2);
-  el("nombrecomercialreceptor", t.contacto);
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", t.dir);
-  el("telefonoreceptor", v.texto("TEL"));
-  el("telefonomovilreceptor", v.texto("CEL"));
-  el("mailreceptor", t.email);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = t.dv,
+                   .nombre = t.nombre1.isEmpty() ? v.texto("NOMBRE") : t.nombre1,
+                   .codificado = false,
+                   .regimen_sin_valor = "49",
+                   .telefono = v.texto("TEL"),
+                   .movil = v.texto("CEL")});
   el("tipocomprobante", k.tipocomprobante);
   const QString res = resolucion(db, d.clase->tipo, d.prefijo, d.folio);
   if (!res.isEmpty()) el("noresolucion", res);
@@ -843,7 +850,7 @@ QString sin_entero_factura1(Decimal d) {
 struct TarifasCompra {
   Decimal base0, base19, iva19, base5, iva5;
 };
-TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long long id, const VistaFactura& v,
+TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseFe& c, long long id, const VistaFactura& v,
                              const QString& pref) {
   TarifasCompra t;
   const auto g = kv::filas(db,
@@ -885,14 +892,15 @@ TarifasCompra tarifas_compra(kv::Transaction& db, const ClaseDocumento& c, long 
 }
 
 QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
   const bool nota = c.clase == Clase::DebitoProveedor || credito;
   if (v.filas() == 0) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + ".";
     return {};
   }
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   static const ValoresPrincipal vacio_cia;
   const ValoresPrincipal& cia = fdm ? fdm->principal() : vacio_cia;
   auto d = [&](const char* col) { return v.dec(col); };
@@ -931,8 +939,8 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
       return {};
     }
   }
-  const nota::Tercero t = nota::leer_tercero(*e.db, nit);
-  const nota::Lugar l = nota::leer_lugar(*e.db, nit);
+  const nota::Tercero t = nota::leer_tercero(db, nit);
+  const nota::Lugar l = nota::leer_lugar(db, nit);
   QString moneda = "COP";
   Decimal tasa(1);
   if (nota) {
@@ -950,33 +958,14 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   pugi::xml_node raiz = x.raiz();
   pugi::xml_node enc = bloque(raiz, "Encabezado");
   auto el = [&](const char* nombre, const QString& valor) { elemento(enc, nombre, valor); };
-  el("llavecomprobante", "1");
-  el("nitemisor", cia.nit_compania);
-  const int sucursal = fdm ? fdm->sucursal : 0;
-  el("codSucursal", QString::number(sucursal == 0 ? 1 : sucursal));
-  receptor(enc, t, l, nit);
-  const QString dv = !t.dvdian.isEmpty() ? t.dvdian : t.dv;
-  if (!dv.isEmpty()) el("digitoverificacion", dv);
-  el("obligacionesfiscalesreceptor", t.resprut);
-  el("tributoreceptor", "01");
-  el("regimenreceptor", t.regimen);
-  el("nombrereceptor", v.texto(nota ? "NOMBRE" : "NOMTERCERO"));
-  el("segnombrereceptor", codificado(t.nombre2));
-  el("apellidosreceptor", codificado(t.apellido1) + " " + codificado(t.apellido2));
-  el("nombrecomercialreceptor", codificado(t.contacto));
-  el("paisreceptor", l.paiscod);
-  el("codigodepartamento", l.codciu.left(2));
-  el("departamentoreceptor", l.dpto);
-  el("codigociudadreceptor", l.codciu);
-  el("ciudadreceptor", l.ciu);
-  el("codigopostal", t.zona);
-  el("direccionreceptor", codificado(t.dir));
-  el("telefonoreceptor", v.texto(nota ? "TEL" : "TELEFONO"));
-  if (nota) el("telefonomovilreceptor", v.texto("CEL"));
-  QString correo = t.email;
-  if (nota && correo.isEmpty()) correo = t.email_contacto;
-  el("mailreceptor", correo);
-  if (!t.email_contacto.isEmpty()) el("mailreceptorcontacto", t.email_contacto);
+  emisor_receptor(enc, t, l, nit,
+                  {.dv = t.dv,
+                   .nombre = v.texto(nota ? "NOMBRE" : "NOMTERCERO"),
+                   .codificado = true,
+                   .regimen_sin_valor = nullptr,
+                   .telefono = v.texto(nota ? "TEL" : "TELEFONO"),
+                   .movil = nota ? std::optional<QString>(v.texto("CEL")) : std::nullopt,
+                   .correo_de_contacto = nota});
   el("tipocomprobante", devolucion || credito ? "95" : "05");
   el("noresolucion", resolucion_);
   el("prefijo", pref);
@@ -1017,16 +1006,12 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
     el("extra9", agrupado(subtotal));
     el("extra12", "0.00");
     el("extra13", "0.00");
+    el("extra15", "0.00");
+    el("extra16", "0.00");
   } else {
     tc = tarifas_compra(db, c, e.id, v, pref);
-    el("extra9", agrupado(tc.base0));
-    el("extra7", agrupado(tc.base19));
-    el("extra12", agrupado(tc.iva19));
-    el("extra8", agrupado(tc.base5));
-    el("extra13", agrupado(tc.iva5));
+    extras_tarifas(enc, tc.base0, {tc.base19, tc.iva19}, {tc.base5, tc.iva5}, Decimal(), Decimal());
   }
-  el("extra15", "0.00");
-  el("extra16", "0.00");
   const QString obs = v.crudo("OBS").trimmed();
   if (nota) {
     auto observacion = [&](int id) {
@@ -1060,13 +1045,23 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
     el("ncfecha", v.fecha("FECHADS"));
   }
 
+  // The supplier notes' bases by rate: the column of the base, of its VAT (nullptr: none), the rate and the
+  // line's product code.
+  struct BaseNota {
+    const char* base;
+    const char* iva;
+    const char* tasa;
+    const char* producto;
+  };
+  const BaseNota bases_nota[] = {{.base = "BASE0", .iva = nullptr, .tasa = "0.00", .producto = "01"},
+                                 {.base = "BASE1", .iva = "IVA1", .tasa = "19.00", .producto = "02"},
+                                 {.base = "BASE2", .iva = "IVA2", .tasa = "5.00", .producto = "03"}};
+
   // Detalle
   pugi::xml_node det = bloque(raiz, "Detalle");
   int contador = 0;
   if (nota) {
-    const std::tuple<const char*, const char*, const char*, const char*> bases[] = {
-        {"BASE0", nullptr, "0.00", "01"}, {"BASE1", "IVA1", "19.00", "02"}, {"BASE2", "IVA2", "5.00", "03"}};
-    for (const auto& [base, iva, tasa_linea, producto] : bases) {
+    for (const auto& [base, iva, tasa_linea, producto] : bases_nota) {
       if (d(base).esCero()) continue;
       pugi::xml_node dt = bloque(det, "Det");
       auto de = [&](const char* nombre, const QString& valor) { elemento(dt, nombre, valor); };
@@ -1113,9 +1108,7 @@ QByteArray soporte_factura1(Envio& e, const VistaFactura& v, QString& error) {
   // Impuestos
   if (nota) {
     pugi::xml_node imps = bloque(raiz, "Impuestos");
-    const std::tuple<const char*, const char*, const char*> bases[] = {
-        {"BASE0", nullptr, "0.00"}, {"BASE1", "IVA1", "19.00"}, {"BASE2", "IVA2", "5.00"}};
-    for (const auto& [base, iva, tasa_imp] : bases) {
+    for (const auto& [base, iva, tasa_imp, producto] : bases_nota) {
       if (d(base).esCero()) continue;
       pugi::xml_node im = bloque(imps, "Imp");
       elemento(im, "llaveComprobante", "1");
@@ -1144,13 +1137,14 @@ QByteArray documento_factura1(Envio& e, const VistaFactura& v, bool contingencia
   return factura_factura1(e, v, contingencia);
 }
 
-QByteArray nota::documento_factura1(kv::Attachment& db, const Datos& d, QString& error) {
+QByteArray nota::documento_factura1(kv::Attachment& att, const Datos& d, QString& error) {
+  kv::Transaction db(att, true);
   return d.clase->clase == Clase::Devolucion ? devolucion_factura1(db, d, error) : nota_cliente_factura1(db, d);
 }
 
 QByteArray documento_factura1(Envio& e, QString& error) {
   error.clear();
-  if (e.clase->clase >= Clase::FacturaCompra) return soporte_factura1(e, VistaFactura(*e.db, *e.clase, e.id), error);
+  if (e.clase->compra) return soporte_factura1(e, VistaFactura(e), error);
   if (e.clase->clase == Clase::Factura) {
     const VistaFactura v(*e.db, *e.clase, e.id, e.moneda_extranjera,
                          orden_items(conf_fe("ORDENAR ITEMS POR CODIGO DE ARTICULO")));
@@ -1184,36 +1178,39 @@ namespace {
 
 // What each kind sends, keeps and reads where they differ.
 struct ClaseFactura1 {
-  const char* carpeta;        // the document's file, its kept answers
   const char* autenticacion;  // the log titles of the log-in and of the document
   const char* envio;
-  const char* respuesta;       // the kept answer's file: its prefix ("FV"); nullptr: not kept
-  bool por_estado;             // the answer's "StatusCode" decides (the invoice's); else its "Valido"
-  const char* representacion;  // the own representation's file prefix ("FV"); nullptr: none
-  bool log_propio;             // the exchanges to "\Facturacion\LOGREST<prefix>.TXT"
+  const char* respuesta;                 // the kept answer's file: its prefix ("FV"); nullptr: not kept
+  bool por_estado = false;               // the answer's "StatusCode" decides (the invoice's); else its "Valido"
+  const char* representacion = nullptr;  // the own representation's file prefix ("FV"); nullptr: none
+  bool log_propio = false;               // the exchanges to "\Facturacion\LOGREST<prefix>.TXT"
   // The support documents (the purchase kinds): nothing said without an address; a document the provider already
   // holds is said ("Error", then its text) once its code is stored, and its file then goes.
   bool soporte = false;
 };
 
 const ClaseFactura1& clase_factura1(Clase k) {
-  static const ClaseFactura1 factura_factura1{
-      "\\Facturacion\\", "Autenticacion envio de FACTURA ", "Envio de FACTURA ", "FV", true, "FV", true};
-  static const ClaseFactura1 devolucion_factura1{
-      "\\Facturacion\\", "Autenticacion envio de DEVOLUCION ", "Envio DEVOLUCION ", nullptr, false, "DV", false};
-  static const ClaseFactura1 debito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "ND", false, nullptr, false};
-  static const ClaseFactura1 credito{"\\Cartera\\", "Autenticacion envio NC ", "Envio NC ", "NC", false, nullptr,
-                                     false};
-  static const ClaseFactura1 factura_compra{
-      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
-  static const ClaseFactura1 devolucion_compra{
-      "\\Compras\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
-  static const ClaseFactura1 debito_proveedor{
-      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "DS", false, nullptr, false, true};
+  static const ClaseFactura1 factura_factura1{.autenticacion = "Autenticacion envio de FACTURA ",
+                                              .envio = "Envio de FACTURA ",
+                                              .respuesta = "FV",
+                                              .por_estado = true,
+                                              .representacion = "FV",
+                                              .log_propio = true};
+  static const ClaseFactura1 devolucion_factura1{.autenticacion = "Autenticacion envio de DEVOLUCION ",
+                                                 .envio = "Envio DEVOLUCION ",
+                                                 .respuesta = nullptr,
+                                                 .representacion = "DV"};
+  static const ClaseFactura1 debito{
+      .autenticacion = "Autenticacion envio NC ", .envio = "Envio NC ", .respuesta = "ND"};
+  static const ClaseFactura1 credito{
+      .autenticacion = "Autenticacion envio NC ", .envio = "Envio NC ", .respuesta = "NC"};
+  // The purchase kinds: the same titles; the supplier credit note's answer kept as "NDS".
+  static const ClaseFactura1 soporte{
+      .autenticacion = "Autenticacion envio DS ", .envio = "Envio de DS ", .respuesta = "DS", .soporte = true};
   static const ClaseFactura1 credito_proveedor{
-      "\\Cxpagar\\", "Autenticacion envio DS ", "Envio de DS ", "NDS", false, nullptr, false, true};
-  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, factura_compra, devolucion_compra,
-                   debito_proveedor, credito_proveedor);
+      .autenticacion = "Autenticacion envio DS ", .envio = "Envio de DS ", .respuesta = "NDS", .soporte = true};
+  return por_clase(k, factura_factura1, devolucion_factura1, debito, credito, soporte, soporte, soporte,
+                   credito_proveedor);
 }
 
 // A member's value as text (a string, a boolean or a number as written, a list one entry per line), searched
@@ -1282,9 +1279,6 @@ class RutaFactura1 {
   std::optional<QString> veredicto(const RespuestaFactura1& a);
   void anexo(bool previa);
   void representacion();
-  // A support document's answer: its code stored from a valid answer or from one of a document the provider
-  // already holds; documento and respuesta are the files of the document and of the answer.
-  void soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta);
   QByteArray pdf_factura(const QString& nombre);
   QByteArray pdf_devolucion(const QString& nombre);
 
@@ -1295,7 +1289,7 @@ class RutaFactura1 {
 };
 
 QString RutaFactura1::archivo(const QString& nombre) const {
-  const QString carpeta = kv::net::ruta_en_instalacion(e_.dir_instalacion, t_.carpeta, true);
+  const QString carpeta = kv::net::ruta_en_instalacion(e_.dir_instalacion, e_.clase->carpeta, true);
   if (carpeta.isEmpty() || !QDir().mkpath(carpeta)) return {};
   return kv::net::ruta_segura(carpeta, kv::net::nombre_seguro(nombre));
 }
@@ -1353,7 +1347,7 @@ void RutaFactura1::correr() {
                           " no se envió: la dirección del proveedor FACTURA1 debe empezar por https://. Corríjala en "
                           "la autorización de numeración.");
   }
-  if (t_.log_propio) e_.log_fe = "\\Facturacion\\" + kv::net::nombre_seguro("LOGREST" + pref + ".TXT");
+  if (t_.log_propio) e_.log_fe = e_.clase->carpeta + kv::net::nombre_seguro("LOGREST" + pref + ".TXT");
 
   // The log-in: its body and its answer never reach the log.
   e_.log_rest = t_.autenticacion + pref + numero;
@@ -1384,36 +1378,27 @@ void RutaFactura1::correr() {
   const QString respuesta = t_.respuesta ? archivo(t_.respuesta + pref + folio_ + ".TXT") : QString();
   guardar_respuesta(respuesta, rd);
   const RespuestaFactura1 a = leer_factura1(rd.cuerpo);
-  if (t_.soporte) return soporte(a, ruta, respuesta);
   const std::optional<QString> codigo = veredicto(a);
   if (!codigo) return;
+  // Whatever the kind, an answer about another document stores nothing.
   if (const QString m = otro_documento(e_, pref, folio_, a.nombrado); !m.isEmpty()) return avisar(e_, m);
-  if (!guardar_codigo(e_, *codigo)) return;
-  codigo_ = *codigo;
-  if (!respuesta.isEmpty()) QFile::remove(respuesta);
-  if (a.existente && t_.por_estado) avisar(e_, "Factura previamente enviada con CUFE: " + codigo_);
-  if (t_.por_estado) anexo(a.existente);
-  representacion();
-}
-
-void RutaFactura1::soporte(const RespuestaFactura1& a, const QString& documento, const QString& respuesta) {
-  if (!a.json) return avisar(e_, sin_codigo(e_));
-  if (!a.error.isEmpty()) {
-    if (a.existente && codigo_valido(a.codigo, 120) && guardar_codigo(e_, a.codigo)) {
-      QFile::remove(respuesta);
+  const bool guardado = guardar_codigo(e_, *codigo);
+  if (guardado && !respuesta.isEmpty()) QFile::remove(respuesta);
+  if (t_.soporte) {
+    // A support document the provider already held: its code kept, then said ("Error" and the provider's text),
+    // and its file goes.
+    if (!a.existente) return;
+    if (guardado) {
       avisar(e_, "Error");
-      QFile::remove(documento);
+      QFile::remove(ruta);
     }
     return avisar(e_, a.error);
   }
-  if (a.valido == "true") {
-    if (!codigo_valido(a.codigo, 120)) return avisar(e_, sin_codigo(e_));
-    if (guardar_codigo(e_, a.codigo)) QFile::remove(respuesta);
-    return;
-  }
-  if (!a.respuesta.isEmpty()) return avisar(e_, a.respuesta);
-  avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin error, validez ni lista de " +
-                 "respuestas.");
+  if (!guardado) return;
+  codigo_ = *codigo;
+  if (a.existente && t_.por_estado) avisar(e_, "Factura previamente enviada con CUFE: " + codigo_);
+  if (t_.por_estado) anexo(a.existente);
+  representacion();
 }
 
 std::optional<QString> RutaFactura1::veredicto(const RespuestaFactura1& a) {
@@ -1441,14 +1426,20 @@ std::optional<QString> RutaFactura1::veredicto(const RespuestaFactura1& a) {
       return std::nullopt;
     }
   } else if (a.error.isEmpty() && a.valido != "true") {
+    // Not valid: the provider's list of answers; without one, a support document says so always, a note only
+    // when the answer speaks of no validity at all.
     if (!a.respuesta.isEmpty())
       avisar(e_, a.respuesta);
+    else if (t_.soporte)
+      avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin error, validez ni lista de " +
+                     "respuestas.");
     else if (!a.con_validez)
       avisar(e_, titulo_documento(e_) + " no quedó enviada: respuesta de FACTURA1 sin validez ni CUDE.");
     return std::nullopt;
   }
   if (!codigo_valido(a.codigo, 120)) {
-    avisar(e_, sin_codigo(e_));
+    // A support document the provider already holds, without its code: the provider's text.
+    avisar(e_, t_.soporte && a.existente ? a.error : sin_codigo(e_));
     return std::nullopt;
   }
   return a.codigo;

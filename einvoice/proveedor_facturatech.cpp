@@ -1,7 +1,7 @@
-// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes),
-// written to "facturacion/<P><N>.XML" (the invoice, the return) or "cartera/<P><N>.XML" (the customer notes),
-// uploaded Base64 in a SOAP call, its status asked until it is signed ("SIGNED_XML") within a bounded wait, its
-// code fetched by prefix and folio and stored, the file deleted.
+// FACTURATECH: every kind as the flat numbered-tag XML document (FACTURA for the invoice, NOTA for the notes,
+// DOCUMENTO_SOPORTE for the purchase kinds), written to the kind's area folder ("Facturacion/<P><N>.XML",
+// "Cartera/...", "Compras/...", "Cxpagar/..."), uploaded Base64 in a SOAP call, its status asked until it is signed
+// ("SIGNED_XML") within a bounded wait, its code fetched by prefix and folio and stored, the file deleted.
 #include <QDate>
 #include <QDir>
 #include <QEventLoop>
@@ -33,7 +33,6 @@ namespace {
 
 // What each kind sends where they differ.
 struct ClaseFacturatech {
-  const char* carpeta;     // the document's file folder under the installation
   bool direccion_de_fila;  // the provider row's address; else FACTURACION/FACTURAS "URL WEBSERVICE..."
   const char* titulo;      // after "Enviar", "TokenID", "Descarga CUFE" in the log; nullptr: no title
   bool bloquea;            // a refused upload blocks the point of sale
@@ -53,27 +52,29 @@ struct ClaseFacturatech {
 };
 
 const ClaseFacturatech& clase_facturatech(Clase k) {
-  static const ClaseFacturatech factura_facturatech{"\\facturacion\\", true, " FACTURA ", true};
-  static const ClaseFacturatech devolucion{"\\facturacion\\", true, " DEVOLUCION ", false};
-  static const ClaseFacturatech debito{"\\cartera\\", false, nullptr, false};
-  static const ClaseFacturatech credito{"\\cartera\\", false, nullptr, false};
+  static const ClaseFacturatech factura_facturatech{.direccion_de_fila = true, .titulo = " FACTURA ", .bloquea = true};
+  static const ClaseFacturatech devolucion{.direccion_de_fila = true, .titulo = " DEVOLUCION ", .bloquea = false};
+  static const ClaseFacturatech debito{.direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
+  static const ClaseFacturatech credito{.direccion_de_fila = false, .titulo = nullptr, .bloquea = false};
   // The purchase kinds: the support-document service's operations; the download by prefix and number in its
   // namespace, except the purchase invoice's by prefix and folio.
-  const auto soporte = [](const char* carpeta, std::array<const char*, 3> titulos, bool por_mensaje) {
-    ClaseFacturatech c{carpeta, false, nullptr, false};
-    c.soporte = true;
-    c.subida = "uploadDocument";
-    c.estado = "documentStatus";
-    c.descarga = "downloadCUDS";
-    c.miembro_prefijo = "prefix";
-    c.miembro_numero = "number";
-    c.descarga_en_soporte = true;
+  const auto soporte = [](std::array<const char*, 3> titulos, bool por_mensaje) {
+    ClaseFacturatech c{.direccion_de_fila = false,
+                       .titulo = nullptr,
+                       .bloquea = false,
+                       .soporte = true,
+                       .subida = "uploadDocument",
+                       .estado = "documentStatus",
+                       .descarga = "downloadCUDS",
+                       .miembro_prefijo = "prefix",
+                       .miembro_numero = "number",
+                       .descarga_en_soporte = true,
+                       .estado_por_mensaje = por_mensaje};
     std::copy(titulos.begin(), titulos.end(), c.titulos);
-    c.estado_por_mensaje = por_mensaje;
     return c;
   };
   static const ClaseFacturatech factura_compra = [&] {
-    ClaseFacturatech c = soporte("\\compras\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
+    ClaseFacturatech c = soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, false);
     c.descarga = "FtechAction.getCUFEFile";
     c.miembro_prefijo = "prefijo";
     c.miembro_numero = "folio";
@@ -81,11 +82,11 @@ const ClaseFacturatech& clase_facturatech(Clase k) {
     return c;
   }();
   static const ClaseFacturatech devolucion_compra =
-      soporte("\\compras\\", {"Enviar NOTADS ", "TokenID NOTADS ", "Descarga CUDS Nota doc soporte "}, false);
+      soporte({"Enviar NOTADS ", "TokenID NOTADS ", "Descarga CUDS Nota doc soporte "}, false);
   static const ClaseFacturatech debito_proveedor =
-      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, true);
+      soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS doc soporte "}, true);
   static const ClaseFacturatech credito_proveedor =
-      soporte("\\cxpagar\\", {"Enviar DS ", "TokenID DS ", "Descarga CUDS Nota doc soporte "}, false);
+      soporte({"Enviar DS ", "TokenID DS ", "Descarga CUDS Nota doc soporte "}, false);
   return por_clase(k, factura_facturatech, devolucion, debito, credito, factura_compra, devolucion_compra,
                    debito_proveedor, credito_proveedor);
 }
@@ -220,18 +221,32 @@ void emisor(pugi::xml_node raiz, kv::Transaction& db, const QString& pref, bool 
   elemento(gte, "GTE_2", regimen == "01" ? "IVA" : "INC");
 }
 
+// A discount or charge of the document (DSC): its indicator as the kind writes it, its percentage, amount,
+// reason and base.
+void dsc(pugi::xml_node raiz, const char* indicador, const QString& porcentaje, Decimal importe, const char* razon,
+         Decimal base, const QString& cur) {
+  auto x = bloque(raiz, "DSC");
+  elemento(x, "DSC_1", indicador);
+  elemento(x, "DSC_2", porcentaje);
+  elemento(x, "DSC_3", plano(importe));
+  elemento(x, "DSC_4", cur);
+  elemento(x, "DSC_5", "01");
+  elemento(x, "DSC_6", razon);
+  elemento(x, "DSC_7", plano(base));
+  elemento(x, "DSC_8", cur);
+}
+
+// The payment means (MEP): the means, the form (cash, credit) and the due date.
+void mep(pugi::xml_node raiz, const QString& medio, const QString& forma, const QString& vence) {
+  auto x = bloque(raiz, "MEP");
+  elemento(x, "MEP_1", medio);
+  elemento(x, "MEP_2", forma);
+  elemento(x, "MEP_3", vence);
+}
+
 void descuento_facturatech(pugi::xml_node raiz, const VistaFactura& v, Decimal base, const QString& cur) {
   const Decimal dto = v.dec("DTOMONTO");
-  if (dto <= Decimal()) return;
-  auto dsc = bloque(raiz, "DSC");
-  elemento(dsc, "DSC_1", "1");
-  elemento(dsc, "DSC_2", plano(v.dec("DTOPORC")));
-  elemento(dsc, "DSC_3", plano(dto));
-  elemento(dsc, "DSC_4", cur);
-  elemento(dsc, "DSC_5", "01");
-  elemento(dsc, "DSC_6", "Descuento general");
-  elemento(dsc, "DSC_7", plano(base));
-  elemento(dsc, "DSC_8", cur);
+  if (dto > Decimal()) dsc(raiz, "1", plano(v.dec("DTOPORC")), dto, "Descuento general", base, cur);
 }
 
 void totales(pugi::xml_node raiz, const QString& neto, const QString& total, const QString& con_descuento,
@@ -309,39 +324,47 @@ void linea_facturatech(pugi::xml_node raiz, const VistaFactura& v, int i, int n,
   if (!inalc.esCero()) tii_porcentual(ite, cur, "04", fijo(inalc), fijo(subtotit), "8.00");
 }
 
-// The foreign-currency block TDC of the invoice's and the return's documents: the totals divided by the exchange
-// rate. The caller writes it only for a rate other than 0 and 1.
-struct TotalesTdc {
-  QString moneda_iso;
-  Decimal tasa;
-  Decimal subtotal;
-  std::optional<Decimal> dtoit;  // the lines' item discounts, when any line has one
-  Decimal iva, consumo, bolsa, totalfac, extra, adicional, dto, rtefte, rteiva, rteica, anticipo;
-};
+// The lines' item discounts, when any line has one (for TDC).
+std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
+  Decimal dtoit;
+  bool hay = false;
+  for (int i = 0; i < v.filas(); ++i) {
+    if (v.valor("DTOITMONTO", i).isNull()) continue;
+    hay = true;
+    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
+  }
+  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
+}
 
-void bloque_tdc(pugi::xml_node raiz, const TotalesTdc& t) {
-  auto por = [&](Decimal x) { return dividido(x, t.tasa); };
+// The foreign-currency block TDC of the invoice's and the return's documents: their totals, as their print rows
+// give them, divided by the exchange rate. The caller writes it only for a rate other than 0 and 1.
+void bloque_tdc(pugi::xml_node raiz, const VistaFactura& v, const QString& moneda_iso, Decimal tasa, Decimal anticipo) {
+  const Decimal subtotal = v.dec("SUBTOTAL"), iva = v.dec("IVAMONTO"), consumo = v.dec("TOTCONSUMO"),
+                bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"),
+                adicional = v.dec("ADICIONAL"), dto = v.dec("DTOMONTO");
+  const std::optional<Decimal> dtoit = descuentos_lineas(v);
+  auto por = [&](Decimal x) { return dividido(x, tasa); };
   auto tdc = bloque(raiz, "TDC");
-  elemento(tdc, "TDC_1", t.moneda_iso);
-  elemento(tdc, "TDC_3", plano(t.tasa));
+  elemento(tdc, "TDC_1", moneda_iso);
+  elemento(tdc, "TDC_3", plano(tasa));
   auto e2 = bloque(tdc, "TDCE");
-  elemento(e2, "TDCE_1", por(t.dtoit ? t.subtotal + *t.dtoit : t.subtotal));
-  elemento(e2, "TDCE_2", t.dtoit ? por(*t.dtoit) : "0.00");
+  elemento(e2, "TDCE_1", por(dtoit ? subtotal + *dtoit : subtotal));
+  elemento(e2, "TDCE_2", dtoit ? por(*dtoit) : "0.00");
   elemento(e2, "TDCE_3", "0.00");
-  elemento(e2, "TDCE_4", por(t.subtotal));
-  elemento(e2, "TDCE_5", por(t.iva));
-  elemento(e2, "TDCE_6", por(t.consumo));
-  elemento(e2, "TDCE_7", por(t.bolsa));
+  elemento(e2, "TDCE_4", por(subtotal));
+  elemento(e2, "TDCE_5", por(iva));
+  elemento(e2, "TDCE_6", por(consumo));
+  elemento(e2, "TDCE_7", por(bolsa));
   elemento(e2, "TDCE_8", "0.00");
-  elemento(e2, "TDCE_9", por(t.bolsa + t.iva + t.consumo));
-  elemento(e2, "TDCE_10", por(t.totalfac + t.extra + t.adicional - t.dto));
-  elemento(e2, "TDCE_11", por(t.dto));
-  elemento(e2, "TDCE_12", por(t.extra + t.adicional));
-  elemento(e2, "TDCE_13", por(t.totalfac));
-  elemento(e2, "TDCE_14", por(t.rtefte));
-  elemento(e2, "TDCE_15", por(t.rteiva));
-  elemento(e2, "TDCE_16", por(t.rteica));
-  elemento(e2, "TDCE_17", por(t.anticipo));
+  elemento(e2, "TDCE_9", por(bolsa + iva + consumo));
+  elemento(e2, "TDCE_10", por(totalfac + extra + adicional - dto));
+  elemento(e2, "TDCE_11", por(dto));
+  elemento(e2, "TDCE_12", por(extra + adicional));
+  elemento(e2, "TDCE_13", por(totalfac));
+  elemento(e2, "TDCE_14", por(v.dec("RTEFTEMONTO")));
+  elemento(e2, "TDCE_15", por(v.dec("RTEIVAMONTO")));
+  elemento(e2, "TDCE_16", por(v.dec("RTEICAMONTO")));
+  elemento(e2, "TDCE_17", por(anticipo));
 }
 
 void orden_compra(pugi::xml_node raiz, const QString& orden, const VistaFactura& v) {
@@ -504,18 +527,6 @@ void iva_por_tasa(pugi::xml_node raiz, const VistaFactura& v, const QString& cur
   }
 }
 
-// The lines' item discounts, when any line has one (for TDC).
-std::optional<Decimal> descuentos_lineas(const VistaFactura& v) {
-  Decimal dtoit;
-  bool hay = false;
-  for (int i = 0; i < v.filas(); ++i) {
-    if (v.valor("DTOITMONTO", i).isNull()) continue;
-    hay = true;
-    dtoit += v.dec("DTOITMONTO", i) * v.dec("CANT", i);
-  }
-  return hay ? std::optional<Decimal>(dtoit) : std::nullopt;
-}
-
 // The numbering authorisation.
 void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, const QVariant& vence, const QString& pref,
          const QString& inicial, const QString& final_) {
@@ -530,7 +541,8 @@ void drf(pugi::xml_node raiz, const QString& numero, const QVariant& fecha, cons
 
 QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
   // Every look-up in one read-only transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const QString pref = v.texto("PREF"), numero = v.texto("NUMERO"), nit = v.texto("NIT");
   const QVariantList id{e.id};
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
@@ -590,8 +602,8 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
 
   const Decimal subtotal = v.dec("SUBTOTAL"), dto = v.dec("DTOMONTO"), consumo = v.dec("TOTCONSUMO"),
                 bolsa = v.dec("TOTIMPBOLSA"), totalfac = v.dec("TOTALFAC"), iva = v.dec("IVAMONTO"),
-                extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL"), rtefte = v.dec("RTEFTEMONTO"),
-                rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"), anticipo = v.dec("ANTICIPO");
+                rtefte = v.dec("RTEFTEMONTO"), rteiva = v.dec("RTEIVAMONTO"), rteica = v.dec("RTEICAMONTO"),
+                anticipo = v.dec("ANTICIPO");
   descuento_facturatech(raiz, v, subtotal, "COP");
   totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), "COP");
   {
@@ -653,9 +665,7 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
                              id);
     const QString iso = m.empty() ? QString() : txt_facturatech(m[0][0]);
     const Decimal tasa = iso.isEmpty() ? Decimal(1) : kv::decimal_de(m[0][1]);
-    if (!tasa.esCero() && tasa != Decimal(1))
-      bloque_tdc(raiz, {iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra, adicional, dto,
-                        rtefte, rteiva, rteica, anticipo});
+    if (!tasa.esCero() && tasa != Decimal(1)) bloque_tdc(raiz, v, iso, tasa, anticipo);
   }
 
   // MEP
@@ -664,10 +674,7 @@ QByteArray factura_facturatech(Envio& e, const VistaFactura& v) {
         "SELECT M.MEPA_ID FROM MEDIOS_PAGO_DIAN M, FORMAS_PAGO F WHERE F.FOPA_NOM = ? AND F.FOPA_CODDIAN = M.MEPA_ID",
         {v.texto("FORMAP")});
     if (medio.isEmpty()) medio = "1";
-    auto mep = bloque(raiz, "MEP");
-    elemento(mep, "MEP_1", medio);
-    elemento(mep, "MEP_2", uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id));
-    elemento(mep, "MEP_3", v.fecha("VENCE"));
+    mep(raiz, medio, uno("SELECT IIF(FACT_CONTADO = 'S', 1, 2) FROM FACTURAS WHERE FACT_ID = ?", id), v.fecha("VENCE"));
   }
 
   // ITE; the lines sold for a mandator, all at once.
@@ -694,9 +701,9 @@ struct Forma {
   bool debito;      // the debit note's codes ("ND", "92", "30"/"32"); the customer notes' amounts are "#.00"
 };
 
-QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long long id, const VistaFactura& v,
+QByteArray documento_nota(kv::Attachment& att, const ClaseFe& c, long long id, const VistaFactura& v,
                           bool modo_debug_fe, QString& error, QString* aviso) {
-  const Forma f{c.clase == Clase::Devolucion, c.clase == Clase::Debito};
+  const Forma f{.devolucion = c.clase == Clase::Devolucion, .debito = c.clase == Clase::Debito};
   if (v.filas() == 0) {
     error = "No se encontró " + QString::fromUtf8(c.documento) + " para enviarla a FACTURATECH.";
     return {};
@@ -776,7 +783,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
   const Decimal iva = v.dec("IVAMONTO");
   if (f.devolucion) {
     const Decimal subtotal = v.dec("SUBTOTAL"), consumo = v.dec("TOTCONSUMO"), bolsa = v.dec("TOTIMPBOLSA"),
-                  totalfac = v.dec("TOTALFAC"), extra = v.dec("EXTRA"), adicional = v.dec("ADICIONAL");
+                  totalfac = v.dec("TOTALFAC");
     totales(raiz, fijo(subtotal - dto - consumo - bolsa), fijo(totalfac), fijo(totalfac + dto), cur);
     // VAT by rate: every code of a rate adds its base and tax (16 % included), codes past the print rows' too.
     iva_por_tasa(raiz, v, cur, [&](int porcentaje) {
@@ -794,9 +801,7 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
 
     // TDC: a rate other than 0 and 1; the amounts divided by it.
     const Decimal tasa = ref.tasa;
-    if (!tasa.esCero() && tasa != Decimal(1))
-      bloque_tdc(raiz, {ref.moneda_iso, tasa, subtotal, descuentos_lineas(v), iva, consumo, bolsa, totalfac, extra,
-                        adicional, dto, v.dec("RTEFTEMONTO"), v.dec("RTEIVAMONTO"), v.dec("RTEICAMONTO"), Decimal()});
+    if (!tasa.esCero() && tasa != Decimal(1)) bloque_tdc(raiz, v, ref.moneda_iso, tasa, Decimal());
   } else {
     const Decimal monto_ = v.dec("MONTO"), total = v.dec("TOTAL");
     totales(raiz, sin_entero(monto_ - dto), sin_entero(total), sin_entero(total + dto), cur);
@@ -815,8 +820,9 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
       int decimales;
     };
     for (const Retencion& r :
-         {Retencion{"06", "RTFTEMONTO", monto_, "RTFTEPORC", 4}, Retencion{"05", "RTIVAMONTO", iva, "RTIVAPORC", 2},
-          Retencion{"07", "RTICAMONTO", monto_, "RTICAPORC", 4}}) {
+         {Retencion{.codigo = "06", .monto = "RTFTEMONTO", .base = monto_, .tasa = "RTFTEPORC", .decimales = 4},
+          Retencion{.codigo = "05", .monto = "RTIVAMONTO", .base = iva, .tasa = "RTIVAPORC", .decimales = 2},
+          Retencion{.codigo = "07", .monto = "RTICAMONTO", .base = monto_, .tasa = "RTICAPORC", .decimales = 4}}) {
       const Decimal valor = v.dec(r.monto);
       if (valor.esCero()) continue;
       auto t = tim(raiz, true, sin_entero(valor), cur);
@@ -842,30 +848,26 @@ QByteArray documento_nota(kv::Attachment& att, const ClaseDocumento& c, long lon
   auto autorizacion = [&] {
     drf(raiz, ref.auto_numero, ref.auto_fecha, ref.auto_vence, pref, ref.auto_inicial, ref.auto_final);
   };
-  auto mep = [&] {
-    auto x = bloque(raiz, "MEP");
-    if (f.devolucion) {
-      elemento(x, "MEP_1", "1");
-      elemento(x, "MEP_2", "1");
-      elemento(x, "MEP_3", v.fecha("FECHA"));
-    } else if (!factura_facturatech.isEmpty()) {
-      elemento(x, "MEP_1", ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago);
-      elemento(x, "MEP_2", !ref.hay_factura ? QString() : ref.contado == "S" ? QString("1") : QString("2"));
-      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
-    } else {
-      elemento(x, "MEP_1", "1");
-      elemento(x, "MEP_2", "1");
-      elemento(x, "MEP_3", v.fecha(f.debito ? "VENCE" : "FECHA"));
-    }
+  auto pago = [&] {
+    if (f.devolucion)
+      mep(raiz, "1", "1", v.fecha("FECHA"));
+    else if (!factura_facturatech.isEmpty())
+      mep(raiz, ref.medio_pago.isEmpty() ? QString("1") : ref.medio_pago,
+          !ref.hay_factura     ? QString()
+          : ref.contado == "S" ? QString("1")
+                               : QString("2"),
+          v.fecha(f.debito ? "VENCE" : "FECHA"));
+    else
+      mep(raiz, "1", "1", v.fecha(f.debito ? "VENCE" : "FECHA"));
   };
   if (f.devolucion) {
     if (ref.hay_autorizacion) autorizacion();
-    mep();
+    pago();
   } else if (f.debito) {
     if (con_referencia) autorizacion();
-    mep();
+    pago();
   } else if (con_referencia) {
-    mep();
+    pago();
     autorizacion();
   }
 
@@ -927,22 +929,51 @@ struct SoporteFacturatech {
 
 const SoporteFacturatech& soporte_facturatech(Clase k) {
   static const SoporteFacturatech vacio{};
-  static const SoporteFacturatech factura{"DS", "05", "PREF", false, false, true, "VENCE", "VENCE"};
-  static const SoporteFacturatech devolucion{"NC", "95", "PREF", false, false, false, "FECHA", "FECHA"};
-  static const SoporteFacturatech debito{"DS", "05", "PREFIJO", true, true, true, "VENCE", "VENCE"};
-  static const SoporteFacturatech credito{"NC", "95", "PREFIJO", true, true, false, "FECHA", "FECHA"};
+  static const SoporteFacturatech factura{.tipo_enc = "DS",
+                                          .operacion = "05",
+                                          .prefijo = "PREF",
+                                          .sin_entero = false,
+                                          .nota_proveedor = false,
+                                          .retenciones = true,
+                                          .vence_enc = "VENCE",
+                                          .vence_mep = "VENCE"};
+  static const SoporteFacturatech devolucion{.tipo_enc = "NC",
+                                             .operacion = "95",
+                                             .prefijo = "PREF",
+                                             .sin_entero = false,
+                                             .nota_proveedor = false,
+                                             .retenciones = false,
+                                             .vence_enc = "FECHA",
+                                             .vence_mep = "FECHA"};
+  static const SoporteFacturatech debito{.tipo_enc = "DS",
+                                         .operacion = "05",
+                                         .prefijo = "PREFIJO",
+                                         .sin_entero = true,
+                                         .nota_proveedor = true,
+                                         .retenciones = true,
+                                         .vence_enc = "VENCE",
+                                         .vence_mep = "VENCE"};
+  static const SoporteFacturatech credito{.tipo_enc = "NC",
+                                          .operacion = "95",
+                                          .prefijo = "PREFIJO",
+                                          .sin_entero = true,
+                                          .nota_proveedor = true,
+                                          .retenciones = false,
+                                          .vence_enc = "FECHA",
+                                          .vence_mep = "FECHA"};
   return por_clase(k, vacio, vacio, vacio, vacio, factura, devolucion, debito, credito);
 }
 
 QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const SoporteFacturatech& f = soporte_facturatech(c.clase);
   const bool devolucion = c.clase == Clase::DevolucionCompra, credito = c.clase == Clase::CreditoProveedor;
   if (v.filas() == 0) {
     error = "no se encontró " + QString::fromUtf8(c.documento) + ".";
     return {};
   }
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   auto uno = [&](const QString& sql, const QVariantList& p) { return txt_facturatech(kv::valor_unico(db, sql, p)); };
   auto monto = [&](Decimal d) { return f.sin_entero ? sin_entero(d) : fijo(d); };
   auto tasa4 = [&](Decimal d) { return f.sin_entero ? sin_entero(d, 4) : fijo(d, 4); };
@@ -1093,26 +1124,31 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   // TOT
   {
     auto tot = bloque(raiz, "TOT");
-    const std::pair<const char*, Decimal> valores[] = {
-        {"TOT_1", subtotal - dto}, {"TOT_3", subtotal - dto}, {"TOT_5", total}, {"TOT_7", total + dto}, {"TOT_9", dto},
-        {"TOT_11", d("EXTRA")}};
-    int i = 2;
-    for (const auto& [nombre, valor] : valores) {
-      elemento(tot, nombre, monto(valor));
-      elemento(tot, ("TOT_" + std::to_string(i)).c_str(), cur);
+    // TOT_1, TOT_3 ... TOT_11, each followed by its currency.
+    const Decimal valores[] = {subtotal - dto, subtotal - dto, total, total + dto, dto, d("EXTRA")};
+    int i = 1;
+    for (const Decimal valor : valores) {
+      elemento(tot, ("TOT_" + std::to_string(i)).c_str(), monto(valor));
+      elemento(tot, ("TOT_" + std::to_string(i + 1)).c_str(), cur);
       i += 2;
     }
   }
 
   // TIM: VAT. The purchase invoice and return by rate (every code of a rate summed, the lines' bases as the
   // database totals them), only with VAT; the notes always, from their bases.
+  // The supplier notes' bases by rate: the column of the base, of its VAT (nullptr: none), the rate.
+  struct BaseNota {
+    const char* base;
+    const char* iva;
+    QString tasa;
+  };
+  const BaseNota bases_nota[] = {{.base = "BASE0", .iva = nullptr, .tasa = "0.00"},
+                                 {.base = "BASE1", .iva = "IVA1", .tasa = "19.00"},
+                                 {.base = "BASE2", .iva = "IVA2", .tasa = "5.00"},
+                                 {.base = "BASE3", .iva = "IVA3", .tasa = fijo(tasa3)}};
   if (f.nota_proveedor) {
     auto t = tim(raiz, false, monto(iva), cur);
-    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
-                                                                   {"BASE1", "IVA1", "19.00"},
-                                                                   {"BASE2", "IVA2", "5.00"},
-                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
-    for (const auto& [base, impuesto, tasa] : bases) {
+    for (const auto& [base, impuesto, tasa] : bases_nota) {
       if (d(base).esCero()) continue;
       imp(t, cur, "01", monto(d(base)), impuesto ? monto(d(impuesto)) : QString("0.00"), tasa);
     }
@@ -1147,12 +1183,24 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
       bool tasa4;
       bool decima;  // the municipal rate per thousand, written per cent
     };
-    const Retencion retenciones[] = {{"06", f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO", base_fuente,
-                                      f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC", true, false},
-                                     {"05", f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO", iva,
-                                      f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC", false, false},
-                                     {"07", f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO", base_fuente,
-                                      f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC", true, true}};
+    const Retencion retenciones[] = {{.codigo = "06",
+                                      .monto = f.nota_proveedor ? "RTFTEMONTO" : "RTEFTEMONTO",
+                                      .base = base_fuente,
+                                      .tasa = f.nota_proveedor ? "RTFTEPORC" : "RTEFTEPORC",
+                                      .tasa4 = true,
+                                      .decima = false},
+                                     {.codigo = "05",
+                                      .monto = f.nota_proveedor ? "RTIVAMONTO" : "RTEIVAMONTO",
+                                      .base = iva,
+                                      .tasa = f.nota_proveedor ? "RTIVAPORC" : "RTEIVAPORC",
+                                      .tasa4 = false,
+                                      .decima = false},
+                                     {.codigo = "07",
+                                      .monto = f.nota_proveedor ? "RTICAMONTO" : "RTEICAMONTO",
+                                      .base = base_fuente,
+                                      .tasa = f.nota_proveedor ? "RTICAPORC" : "RTEICAPORC",
+                                      .tasa4 = true,
+                                      .decima = true}};
     for (const Retencion& r : retenciones) {
       const Decimal valor = d(r.monto);
       if (valor.esCero()) continue;
@@ -1163,17 +1211,9 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   }
 
   // DSC: the discount and the charge.
-  for (const bool cargo : {false, true}) {
-    auto dsc = bloque(raiz, "DSC");
-    elemento(dsc, "DSC_1", cargo ? "true" : "false");
-    elemento(dsc, "DSC_2", cargo ? monto(cuota(d("ADICIONAL") * Decimal(100), subtotal)) : plano(d("DTOPORC")));
-    elemento(dsc, "DSC_3", plano(cargo ? d("ADICIONAL") : dto));
-    elemento(dsc, "DSC_4", cur);
-    elemento(dsc, "DSC_5", "01");
-    elemento(dsc, "DSC_6", cargo ? "Valor adicional" : "Descuento general");
-    elemento(dsc, "DSC_7", plano(subtotal));
-    elemento(dsc, "DSC_8", cur);
-  }
+  dsc(raiz, "false", plano(d("DTOPORC")), dto, "Descuento general", subtotal, cur);
+  dsc(raiz, "true", monto(cuota(d("ADICIONAL") * Decimal(100), subtotal)), d("ADICIONAL"), "Valor adicional", subtotal,
+      cur);
   if (f.nota_proveedor && !trm.esCero() && trm != Decimal(1)) {
     auto tdc = bloque(raiz, "TDC");
     elemento(tdc, "TDC_1", cur);
@@ -1208,12 +1248,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   if (credito) referencia_ds();
   notas();
   if (devolucion) referencia_ds();
-  {
-    auto mep = bloque(raiz, "MEP");
-    elemento(mep, "MEP_1", "1");
-    elemento(mep, "MEP_2", "2");
-    elemento(mep, "MEP_3", v.fecha(f.vence_mep));
-  }
+  mep(raiz, "1", "2", v.fecha(f.vence_mep));
 
   // ITE
   const QString fecha_ibs = v.fecha("FECHA");  // once: every line repeats it
@@ -1225,11 +1260,7 @@ QByteArray soporte_facturatech(Envio& e, const VistaFactura& v, QString& error) 
   };
   int contador = 0;
   if (f.nota_proveedor) {
-    const std::tuple<const char*, const char*, QString> bases[] = {{"BASE0", nullptr, "0.00"},
-                                                                   {"BASE1", "IVA1", "19.00"},
-                                                                   {"BASE2", "IVA2", "5.00"},
-                                                                   {"BASE3", "IVA3", fijo(tasa3)}};
-    for (const auto& [columna, impuesto, tasa] : bases) {
+    for (const auto& [columna, impuesto, tasa] : bases_nota) {
       const Decimal base = d(columna);
       if (base.esCero()) continue;
       auto ite = bloque(raiz, "ITE");
@@ -1377,6 +1408,37 @@ void pausar(std::chrono::milliseconds t) {
   bucle.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The code of a download answer, for every kind: from an accepted answer whose code is clear and that names this
+// document, by the members the download was asked with (an answer that names another stores nothing, and says
+// which); else nullopt, the reason said ("Error consultando CUFE:", "...CUDS:"). The support documents keep the
+// code as it came, the sales kinds trimmed.
+std::optional<QString> leer_descarga(Envio& e, const kv::net::Respuesta& r, const ClaseFacturatech& t,
+                                     const char* miembro_prefijo, const char* miembro_numero) {
+  const QString consulta = QString("Error consultando ") + (t.soporte ? "CUDS:" : "CUFE:");
+  if (!aceptada(r)) {
+    avisar(e, consulta + texto_fallo(e, r));
+    return std::nullopt;
+  }
+  const QString codigo = valor_soap(r.cuerpo, "resourceData");
+  if (codigo.trimmed().isEmpty()) {
+    const QString error = valor_soap(r.cuerpo, "error");
+    avisar(e, error.isEmpty() ? sin_codigo(e) : consulta + decodificado(error));
+    return std::nullopt;
+  }
+  // An answer cut short, or one whose code is no code, is said as on every route.
+  if (!codigo_valido(codigo.trimmed(), 120)) {
+    avisar(e, sin_codigo(e));
+    return std::nullopt;
+  }
+  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, miembro_prefijo).trimmed(),
+                                   valor_soap(r.cuerpo, miembro_numero).trimmed()};
+  if (const QString m = otro_documento(e, e.prefijo, sin_ceros(e.numero), nombrado); !m.isEmpty()) {
+    avisar(e, m);
+    return std::nullopt;
+  }
+  return t.soporte ? codigo : codigo.trimmed();
+}
+
 // The provider's three calls for a document already written: the upload, the status asked until it reads
 // "SIGNED_XML" (a status still being signed is asked again after a pause, each wait said in the status bar, up to
 // the bound of espera_firma), the code by prefix and folio. Returns the code of a clear answer that names this
@@ -1400,26 +1462,15 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
     return std::nullopt;
   }
   if (t.soporte) {
-    // The code of a clear answer, taken from the download: by the document's number, in the kind's operation,
-    // or by prefix and number in the support-document namespace on the recovery path.
+    // The code, downloaded by the document's prefix and number in the kind's operation, or by prefix and number
+    // in the support-document namespace on the recovery path.
     const auto descargar = [&](const char* operacion, const char* miembro_prefijo, const char* miembro_numero,
                                const QString& ns, const char* titulo_linea) -> std::optional<QString> {
       e.log_rest = titulo_soporte(titulo_linea);
       const kv::net::Respuesta r =
           llamar(e, ClienteFe::Secundario, operacion, {{miembro_prefijo, prefijo}, {miembro_numero, folio}}, ns,
                  d.direccion_descarga);
-      if (!aceptada(r)) {
-        avisar(e, "Error consultando CUDS:" + texto_fallo(e, r));
-        return std::nullopt;
-      }
-      // The code as it came, without trimming.
-      const QString codigo = valor_soap(r.cuerpo, "resourceData");
-      if (codigo.trimmed().isEmpty()) {
-        const QString error_codigo = valor_soap(r.cuerpo, "error");
-        avisar(e, error_codigo.isEmpty() ? sin_codigo(e) : "Error consultando CUDS:" + decodificado(error_codigo));
-        return std::nullopt;
-      }
-      return codigo;
+      return leer_descarga(e, r, t, miembro_prefijo, miembro_numero);
     };
     const QString codigo_subida = valor_soap(subida.cuerpo, "code");
     const QString mensaje_subida = decodificado(valor_soap(subida.cuerpo, "message"));
@@ -1512,30 +1563,8 @@ std::optional<QString> secuencia_facturatech(Envio& e, const QByteArray& documen
   // 3. The code, stored only from an accepted answer that names this document.
   e.log_rest = titulo("Descarga CUFE");
   const kv::net::Respuesta r =
-      llamar(e, ClienteFe::Secundario, "FtechAction.getCUFEFile", {{"prefijo", prefijo}, {"folio", folio}}, espacio);
-  if (!aceptada(r)) {
-    avisar(e, "Error consultando CUFE:" + texto_fallo(e, r));
-    return std::nullopt;
-  }
-  const QString codigo = valor_soap(r.cuerpo, "resourceData").trimmed();
-  if (codigo.isEmpty()) {
-    const QString error_codigo = valor_soap(r.cuerpo, "error");
-    if (!error_codigo.isEmpty()) {
-      avisar(e, "Error consultando CUFE:" + decodificado(error_codigo));
-      return std::nullopt;
-    }
-  }
-  // An empty answer, one without the code or one cut short is said as on every route.
-  if (!codigo_valido(codigo, 120)) {
-    avisar(e, sin_codigo(e));
-    return std::nullopt;
-  }
-  const DocumentoNombrado nombrado{valor_soap(r.cuerpo, "prefijo").trimmed(), valor_soap(r.cuerpo, "folio").trimmed()};
-  if (const QString m = otro_documento(e, prefijo, folio, nombrado); !m.isEmpty()) {
-    avisar(e, m);
-    return std::nullopt;
-  }
-  return codigo;
+      llamar(e, ClienteFe::Secundario, t.descarga, {{t.miembro_prefijo, prefijo}, {t.miembro_numero, folio}}, espacio);
+  return leer_descarga(e, r, t, t.miembro_prefijo, t.miembro_numero);
 }
 
 }  // namespace
@@ -1544,12 +1573,12 @@ EsperaFirma espera_firma() { return espera(); }
 void fijar_espera_firma(EsperaFirma e) { espera() = e; }
 
 QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
-  if (e.clase->clase >= Clase::FacturaCompra)
-    return documento_facturatech(e, VistaFactura(*e.db, *e.clase, e.id), error, aviso);
+  if (e.clase->compra) return documento_facturatech(e, VistaFactura(e), error, aviso);
   const bool factura_ = e.clase->clase == Clase::Factura;
   // A customer note's rows in the currency its print window shows; the return's document is in pesos, its rate
   // in TDC.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase >= Clase::Debito && e.moneda_extranjera, {},
+  const VistaFactura v(*e.db, *e.clase, e.id,
+                       (e.clase->clase == Clase::Debito || e.clase->clase == Clase::Credito) && e.moneda_extranjera, {},
                        factura_ ? nullptr : &alias_notas());
   return documento_facturatech(e, v, error, aviso);
 }
@@ -1557,7 +1586,7 @@ QByteArray documento_facturatech(Envio& e, QString& error, QString* aviso) {
 QByteArray documento_facturatech(Envio& e, const VistaFactura& v, QString& error, QString* aviso) {
   error.clear();
   if (e.clase->clase == Clase::Factura) return factura_facturatech(e, v);
-  if (e.clase->clase >= Clase::FacturaCompra) return soporte_facturatech(e, v, error);
+  if (e.clase->compra) return soporte_facturatech(e, v, error);
   return documento_nota(*e.db, *e.clase, e.id, v, e.modo_debug_fe, error, aviso);
 }
 
@@ -1578,7 +1607,7 @@ void ruta_facturatech(Envio& e) {
     e.proveedor.url_fe = conf_fe("URL WEBSERVICE FACTURA ELECTRONICA");
   // 1. The document, to its file.
   const QString nombre = kv::net::nombre_seguro(e.prefijo + sin_ceros(e.numero) + ".XML");
-  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, t.carpeta, true);
+  const QString carpeta = kv::net::ruta_en_instalacion(e.dir_instalacion, e.clase->carpeta, true);
   if (nombre.isEmpty() || carpeta.isEmpty() || !QDir().mkpath(carpeta))
     return avisar(e, titulo_documento(e) + " no se envió: no se pudo preparar su archivo.");
   const QString ruta = kv::net::ruta_segura(carpeta, nombre);

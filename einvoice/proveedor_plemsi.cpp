@@ -36,14 +36,44 @@ struct ClasePlemsi {
 };
 
 const ClasePlemsi& clase_plemsi(Clase k) {
-  static const ClasePlemsi factura{"billing/invoice", "Enviar FACTURA ", true, nullptr, true};
-  static const ClasePlemsi devolucion{"billing/credit", "Enviar Devolucion ", true, "QRCode", false};
-  static const ClasePlemsi debito{"billing/debit", "Enviar FACTURA ", false, "QRStr", false};
-  static const ClasePlemsi credito{"billing/credit", "Enviar FACTURA ", false, "QRCode", false};
-  static const ClasePlemsi factura_compra{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi devolucion_compra{"purchase/credit", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi debito_proveedor{"purchase/invoice", "Enviar DS ", true, nullptr, false, true};
-  static const ClasePlemsi credito_proveedor{"purchase/credit", "Enviar NDS ", true, nullptr, false, true};
+  static const ClasePlemsi factura{
+      .servicio = "billing/invoice", .titulo = "Enviar FACTURA ", .exito = true, .siguiente = nullptr, .bloquea = true};
+  static const ClasePlemsi devolucion{.servicio = "billing/credit",
+                                      .titulo = "Enviar Devolucion ",
+                                      .exito = true,
+                                      .siguiente = "QRCode",
+                                      .bloquea = false};
+  static const ClasePlemsi debito{
+      .servicio = "billing/debit", .titulo = "Enviar FACTURA ", .exito = false, .siguiente = "QRStr", .bloquea = false};
+  static const ClasePlemsi credito{.servicio = "billing/credit",
+                                   .titulo = "Enviar FACTURA ",
+                                   .exito = false,
+                                   .siguiente = "QRCode",
+                                   .bloquea = false};
+  static const ClasePlemsi factura_compra{.servicio = "purchase/invoice",
+                                          .titulo = "Enviar DS ",
+                                          .exito = true,
+                                          .siguiente = nullptr,
+                                          .bloquea = false,
+                                          .lista_errores = true};
+  static const ClasePlemsi devolucion_compra{.servicio = "purchase/credit",
+                                             .titulo = "Enviar DS ",
+                                             .exito = true,
+                                             .siguiente = nullptr,
+                                             .bloquea = false,
+                                             .lista_errores = true};
+  static const ClasePlemsi debito_proveedor{.servicio = "purchase/invoice",
+                                            .titulo = "Enviar DS ",
+                                            .exito = true,
+                                            .siguiente = nullptr,
+                                            .bloquea = false,
+                                            .lista_errores = true};
+  static const ClasePlemsi credito_proveedor{.servicio = "purchase/credit",
+                                             .titulo = "Enviar NDS ",
+                                             .exito = true,
+                                             .siguiente = nullptr,
+                                             .bloquea = false,
+                                             .lista_errores = true};
   return por_clase(k, factura, devolucion, debito, credito, factura_compra, devolucion_compra, debito_proveedor,
                    credito_proveedor);
 }
@@ -55,7 +85,7 @@ const char* const kTotalLinea =
 
 // The customer of PLEMSI's documents: identified by its accounting NIT when it has one of its own. The return
 // writes its codes as numbers and its e-mail list split; the customer notes write every member as text.
-Json cliente_plemsi(kv::Attachment& db, const QString& nit, const QString& dv_vista, const QString& telefono,
+Json cliente_plemsi(kv::Transaction& db, const QString& nit, const QString& dv_vista, const QString& telefono,
                     bool devolucion) {
   const Cliente base = leer_cliente(db, nit);
   const QString identificacion = !base.nit_contable.isEmpty() && base.nit_contable != nit ? base.nit_contable : nit;
@@ -112,7 +142,8 @@ Decimal factor_descuento(const VistaFactura& v, int i) {
 
 QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
   // Every look-up in one read-only transaction.
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   // Settings first: a malformed one stops the document before anything else.
   auto fecha_conf = [&](const char* propiedad, QDate& d) {
     const QString t = conf("CARTERA", "SALDOS", propiedad);
@@ -486,12 +517,12 @@ QByteArray factura(Envio& e, const VistaFactura& v, QString& error) {
     d["allHoldingsTaxTotals"] = std::move(r);
     d["finalTotalToPay"] = numero(v.dec("TOTALPAGAR"));
   }
-  db.commit();
   return texto_documento(d);
 }
 
 QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const Devolucion dv = leer_devolucion(db, e.id);
   if (v.filas() == 0 || !dv.existe) {
     error = "la devolución no tiene líneas para enviar";
@@ -519,9 +550,10 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
                                  "LEFT JOIN TARIFA_IVA T ON T.TAIV_COD = A.TAIV_COD WHERE D.DEVT_ID = ?",
                                  {e.id}))
     excluido.insert(txt(a[0]), txt(a[1]) == "S");
-  const auto g0 = grupo_por_columnas(v, cero, error);
-  const auto g19 = g0 ? grupo_por_columnas(v, diecinueve, error) : std::nullopt;
-  const auto g5 = g19 ? grupo_por_columnas(v, cinco, error) : std::nullopt;
+  const QSet<QString> usadas = tarifas_devolucion(db, e.id);
+  const auto g0 = grupo_por_columnas(v, cero, usadas, error);
+  const auto g19 = g0 ? grupo_por_columnas(v, diecinueve, usadas, error) : std::nullopt;
+  const auto g5 = g19 ? grupo_por_columnas(v, cinco, usadas, error) : std::nullopt;
   if (!g5) return {};
 
   Json d;
@@ -654,7 +686,8 @@ QByteArray devolucion(Envio& e, const VistaFactura& v, QString& error) {
 }
 
 QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Attachment& db = *e.db;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool debito = e.clase->clase == Clase::Debito;
   if (v.filas() == 0) {
     error = "la nota no se encontró";
@@ -731,9 +764,15 @@ QByteArray nota_cliente(Envio& e, const VistaFactura& v, QString& error) {
       Json::array({iva.esCero() ? impuesto(1, 0.0, 0, numero(monto))
                                 : impuesto(1, dos_decimales(iva), numero(v.dec("IVAPORC")), dos_decimales(monto))});
   Json retenciones = Json::array();
-  const std::tuple<int, const char*, const char*, Decimal> filas[] = {{6, "RTFTEMONTO", "RTFTEPORC", monto},
-                                                                      {5, "RTIVAMONTO", "RTIVAPORC", iva},
-                                                                      {7, "RTICAMONTO", "RTICAPORC", monto}};
+  struct Retencion {
+    int id;
+    const char* monto;
+    const char* porcentaje;
+    Decimal base;
+  };
+  const Retencion filas[] = {{.id = 6, .monto = "RTFTEMONTO", .porcentaje = "RTFTEPORC", .base = monto},
+                             {.id = 5, .monto = "RTIVAMONTO", .porcentaje = "RTIVAPORC", .base = iva},
+                             {.id = 7, .monto = "RTICAMONTO", .porcentaje = "RTICAPORC", .base = monto}};
   for (const auto& [id, col, porc, base] : filas) {
     if (v.dec(col).esCero()) continue;
     retenciones.push_back(impuesto(id, numero(v.dec(col)), numero(v.dec(porc)), numero(base)));
@@ -822,6 +861,8 @@ Json descuento_general(const VistaFactura& v, Decimal base) {
 // with 'error' set when the document has no rows or its number is no integer.
 Json cabeza_compra(Envio& e, const VistaFactura& v, const char* col_prefijo, QString& error) {
   const int tipo = e.clase->tipo;
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   if (v.filas() == 0) {
     error = QString("no se encontró ") + e.clase->documento;
     return nullptr;
@@ -834,16 +875,17 @@ Json cabeza_compra(Envio& e, const VistaFactura& v, const char* col_prefijo, QSt
   Json d;
   d["prefix"] = cadena(v.texto(col_prefijo));
   d["date"] = cadena(v.fecha("FECHA"));
-  d["time"] = cadena(hora_creacion(*e.db, tipo, e.id));
+  d["time"] = cadena(hora_creacion(db, tipo, e.id));
   d["number"] = numero_doc;
   d["send_email"] = "true";
-  d["resolution"] = cadena(resolucion(*e.db, tipo, v.texto(col_prefijo), v.texto("NUMERO")));
+  d["resolution"] = cadena(resolucion(db, tipo, v.texto(col_prefijo), v.texto("NUMERO")));
   return d;
 }
 
 // The purchase invoice (21) and the purchase return (24): one item per print row.
 QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool devolucion = e.clase->clase == Clase::DevolucionCompra;
   Json d = cabeza_compra(e, v, "PREF", error);
   if (d.is_null()) return {};
@@ -927,7 +969,8 @@ QByteArray compra(Envio& e, const VistaFactura& v, QString& error) {
 
 // The supplier notes (51, 52): up to three lines, one per VAT base.
 QByteArray nota_proveedor(Envio& e, const VistaFactura& v, QString& error) {
-  kv::Transaction db(*e.db, true);
+  LecturaFe lectura(e);
+  kv::Transaction& db = lectura;
   const bool credito = e.clase->clase == Clase::CreditoProveedor;
   Json d = cabeza_compra(e, v, "PREFIJO", error);
   if (d.is_null()) return {};
@@ -947,7 +990,9 @@ QByteArray nota_proveedor(Envio& e, const VistaFactura& v, QString& error) {
     const char* iva;  // nullptr: 0.00
     int porcentaje;
   };
-  const Base bases[] = {{"01", "BASE0", nullptr, 0}, {"02", "BASE1", "IVA1", 19}, {"03", "BASE2", "IVA2", 5}};
+  const Base bases[] = {{.codigo = "01", .base = "BASE0", .iva = nullptr, .porcentaje = 0},
+                        {.codigo = "02", .base = "BASE1", .iva = "IVA1", .porcentaje = 19},
+                        {.codigo = "03", .base = "BASE2", .iva = "IVA2", .porcentaje = 5}};
   Json items = Json::array(), grupos = Json::array();
   for (const Base& b : bases) {
     const Decimal base = v.dec(b.base);
@@ -1008,7 +1053,7 @@ QString responsabilidad_plemsi(const QString& resprut) {
 
 QByteArray documento_plemsi(Envio& e, QString& error) {
   // A note's rows in the currency its print window shows.
-  const VistaFactura v(*e.db, *e.clase, e.id, e.clase->clase != Clase::Factura && e.moneda_extranjera);
+  const VistaFactura v(e, e.clase->clase != Clase::Factura && e.moneda_extranjera);
   return documento_plemsi(e, v, error);
 }
 

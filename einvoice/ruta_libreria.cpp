@@ -42,12 +42,11 @@ struct ClaseLibreria {
   const char* estado;         // the column of state 99 of an answer 201; nullptr: none
   const char* error_linea;    // what a refused line's message starts with
   const char* sin_respuesta;  // the message of a call that left no answer file, before the prefix and number
-  // The purchase kinds: the support document's address (CXPAGAR/DOCUMENTOS), status "208" passed over in
-  // silence, and a line that counts only when it names this document (zeros dropped on both sides) and carries
-  // its code; an accepted line without them is shown.
+  // The purchase kinds (ClaseFe::compra: a line counts only when it names this document, zeros dropped on both
+  // sides, and carries its code; an accepted line without them is shown): the support document's address
+  // (CXPAGAR/DOCUMENTOS), status "208" passed over in silence.
   bool url_soporte = false;
   bool silencio_208 = false;
-  bool compra = false;
 };
 
 const ClaseLibreria& clase_libreria(Clase k) {
@@ -85,8 +84,7 @@ const ClaseLibreria& clase_libreria(Clase k) {
   static const ClaseLibreria soporte{.linea_entera = true,
                                      .error_linea = "Error enviando documento soporte electrónico:",
                                      .sin_respuesta = "Error enviando documento soporte electrónico ",
-                                     .url_soporte = true,
-                                     .compra = true};
+                                     .url_soporte = true};
   static const ClaseLibreria factura_compra = [] {
     ClaseLibreria t = soporte;
     t.silencio_208 = true;
@@ -95,8 +93,7 @@ const ClaseLibreria& clase_libreria(Clase k) {
   static const ClaseLibreria ajuste{.linea_entera = true,
                                     .error_linea = "Error enviando nota electrónica:",
                                     .sin_respuesta = "Error enviando la Nota electrónica ",
-                                    .url_soporte = true,
-                                    .compra = true};
+                                    .url_soporte = true};
   return por_clase(k, factura, devolucion, debito, credito, factura_compra, ajuste, soporte, ajuste);
 }
 
@@ -373,7 +370,8 @@ void ruta_libreria(Envio& e) {
             "CADEXTRA, CAST(CADDETALLE AS VARCHAR(1024))"
           : "CADCLIENTE, CADENCABEZA, CADANTICIPO, CADAUTORIZADO, CADDESCUENTO, CADCONDPAGO, CADENTREGA, CADIMPTOS, "
             "CADPAGO, CADORDEN, CADTRM, CADEXTRA, CADDETALLE";
-  const auto filas = kv::filas(*e.db,
+  LecturaFe lectura(e);
+  const auto filas = kv::filas(static_cast<kv::Transaction&>(lectura),
                                QString("SELECT %1 FROM %2(?, ?, ?)")
                                    .arg(columnas, t.cadena22 ? "CADENA_FACTELECTRONICA22" : "CADENA_FACTELECTRONICA21"),
                                {e.clase->tipo, e.prefijo, e.numero});
@@ -475,7 +473,7 @@ void ruta_libreria(Envio& e) {
         e.mensaje(QString::fromUtf8(t.error_linea) + (t.linea_entera ? ultima_linea : estado));
       continue;
     }
-    if (t.compra) {
+    if (e.clase->compra) {
       // An acceptance that names no document or carries no code stores nothing, and says so.
       if (campos.size() < 4 || campos[2].isEmpty() || campos[3].isEmpty()) {
         e.mensaje(titulo_documento(e) + ": respuesta incompleta del proveedor, no se guardó " +

@@ -7,9 +7,11 @@ namespace kv::fe {
 
 const std::vector<RutaFe>& tabla_rutas() {
   static const std::vector<RutaFe> t{
-      {kRutaLibreria, ruta_libreria},    {"SI", ruta_archivo_texto},      {"CARVAJAL", ruta_sftp},
-      {"FACTURATECH", ruta_facturatech}, {"DATAICO", ruta_dataico},       {"DIANKETROVA", ruta_dianketrova},
-      {"PLEMSI", ruta_plemsi},           {"DISPAPELES", ruta_dispapeles}, {"FACTURA1", ruta_factura1},
+      {.clave = kRutaLibreria, .correr = ruta_libreria}, {.clave = "SI", .correr = ruta_archivo_texto},
+      {.clave = "CARVAJAL", .correr = ruta_sftp},        {.clave = "FACTURATECH", .correr = ruta_facturatech},
+      {.clave = "DATAICO", .correr = ruta_dataico},      {.clave = "DIANKETROVA", .correr = ruta_dianketrova},
+      {.clave = "PLEMSI", .correr = ruta_plemsi},        {.clave = "DISPAPELES", .correr = ruta_dispapeles},
+      {.clave = "FACTURA1", .correr = ruta_factura1},
   };
   return t;
 }

@@ -17,7 +17,7 @@ struct RutaFe {
   const char* clave;
   void (*correr)(Envio& e);
 };
-// Every route; a kind's keys (ClaseDocumento::orden) name rows of it.
+// Every route; a kind's keys (ClaseFe::orden) name rows of it.
 const std::vector<RutaFe>& tabla_rutas();
 
 // The provider's library through its module.

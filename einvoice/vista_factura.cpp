@@ -33,13 +33,24 @@ VistaFactura::VistaFactura(kv::Attachment& db, long long id_factura, const QStri
 VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera)
     : VistaFactura(db, procedimiento, id, moneda_extranjera, QString(), nullptr) {}
 
-VistaFactura::VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera,
+VistaFactura::VistaFactura(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera,
                            const QString& orden, const QHash<QString, QString>* alias)
     : VistaFactura(db, c.vista, id, moneda_extranjera, orden, alias) {}
+
+VistaFactura::VistaFactura(Envio& e, bool moneda_extranjera, const QString& orden, const QHash<QString, QString>* alias)
+    : v_("CImpfactura"), alias_(alias) {
+  LecturaFe lectura(e);
+  abrir(*e.db, e.clase->vista, e.id, moneda_extranjera, orden, &static_cast<kv::Transaction&>(lectura));
+}
 
 VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
                            const QString& orden, const QHash<QString, QString>* alias)
     : v_("CImpfactura"), alias_(alias) {
+  abrir(db, procedimiento, id, moneda_extranjera, orden, nullptr);
+}
+
+void VistaFactura::abrir(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
+                         const QString& orden, kv::Transaction* lectura) {
   conservar_memoria();  // every route starts from its print rows
   v_.set_conexion(&db);
   // orden comes from orden_items' fixed list and procedimiento from the callers' fixed names, never from outside.
@@ -51,7 +62,10 @@ VistaFactura::VistaFactura(kv::Attachment& db, const char* procedimiento, long l
   v_.set_parametro("ID", id);
   if (!con_argumentos || proc.contains(QLatin1String(":MONEDA")))
     v_.set_parametro("MONEDA", moneda_extranjera ? QStringLiteral("S") : QStringLiteral("N"));
-  v_.abrir();
+  if (lectura)
+    v_.abrir(*lectura);
+  else
+    v_.abrir();
   for (int i = 0; i < v_.campos(); ++i) indices_.insert(v_.campo(i).nombre.toUpper(), i);
 }
 

@@ -14,13 +14,10 @@
 #include "data/dataset.h"
 #include "data/decimal.h"
 
-namespace kv {
-class Attachment;
-}
-
 namespace kv::fe {
 
-struct ClaseDocumento;
+struct ClaseFe;
+struct Envio;
 
 class VistaFactura {
  public:
@@ -32,8 +29,11 @@ class VistaFactura {
   // arguments around :ID ("IMPR_NOTADBPR(:ID)"), never a text from outside.
   VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera = false);
   // The rows of a kind's document; alias: column names read as others when the rows lack them.
-  VistaFactura(kv::Attachment& db, const ClaseDocumento& c, long long id, bool moneda_extranjera = false,
+  VistaFactura(kv::Attachment& db, const ClaseFe& c, long long id, bool moneda_extranjera = false,
                const QString& orden = {}, const QHash<QString, QString>* alias = nullptr);
+  // The rows of a submission's document, read in its reads' transaction (LecturaFe).
+  explicit VistaFactura(Envio& e, bool moneda_extranjera = false, const QString& orden = {},
+                        const QHash<QString, QString>* alias = nullptr);
   int filas() const { return v_.registros(); }
   bool tiene(const QString& columna) const {
     return indices_.contains(columna) || indices_.contains(columna.toUpper());
@@ -58,6 +58,8 @@ class VistaFactura {
  private:
   VistaFactura(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera,
                const QString& orden, const QHash<QString, QString>* alias);
+  void abrir(kv::Attachment& db, const char* procedimiento, long long id, bool moneda_extranjera, const QString& orden,
+             kv::Transaction* lectura);
   kv::ClientDataSet v_;
   const QHash<QString, QString>* alias_ = nullptr;
   QHash<QString, int> indices_;  // upper-case column name -> field; a route reads many columns per row

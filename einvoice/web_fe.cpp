@@ -168,7 +168,7 @@ QString otro_documento(const Envio& e, const QString& enviado, const QString& no
 }
 
 bool guardar_codigo(Envio& e, const QString& codigo, const std::vector<std::pair<QString, QVariant>>& columnas) {
-  const ClaseDocumento& c = *e.clase;
+  const ClaseFe& c = *e.clase;
   const QString nombre = QString::fromUtf8(c.nombre_codigo);
   QString sql = QString("UPDATE %1 SET %2 = ?").arg(c.tabla, c.codigo);
   QVariantList p{codigo};

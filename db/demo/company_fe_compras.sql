@@ -4,7 +4,7 @@
    with a demo account. The installation names no support-document address
    (CXPAGAR/DOCUMENTOS "URL WEBSERVICE DOCUMENTO SOPORTE"), so printing a
    purchase document without its code writes its DOCUMENTO_SOPORTE to the
-   installation's "compras" or "cxpagar" folder and sends nothing until the
+   installation's "Compras" or "Cxpagar" folder and sends nothing until the
    installation enters the provider's address. The returns and the credit note
    have their own ranges; the note in dollars names its currency. */
 UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'FACTURATECH', AUTO_TOKENEMP = 'demo-ds', AUTO_TOKENPSW = 'demo-ds-clave'

@@ -152,11 +152,31 @@ TEST_F(ArchivoNota, CadaNotaEscribeSusDosArchivos) {
     const char* oro;
   };
   const std::vector<Caso> casos = {
-      {33, 5990, "F E45.txt", "F-E45.txt", "notas_devolucion_FE45"},
-      {33, 5991, "DVS123.txt", "DVS123.txt", "notas_devolucion_DVS123"},
-      {41, id_nd7, "NDS7.txt", "NDS7.txt", "notas_debito_NDS7"},
-      {41, id_nd8, "NDS8.txt", "NDS8.txt", "notas_debito_NDS8"},
-      {42, id_nc3, "NC S3.txt", "NC S3.txt", "notas_credito_NCS3"},
+      {.tipo = 33,
+       .id = 5990,
+       .nombre_texto = "F E45.txt",
+       .nombre_registros = "F-E45.txt",
+       .oro = "notas_devolucion_FE45"},
+      {.tipo = 33,
+       .id = 5991,
+       .nombre_texto = "DVS123.txt",
+       .nombre_registros = "DVS123.txt",
+       .oro = "notas_devolucion_DVS123"},
+      {.tipo = 41,
+       .id = id_nd7,
+       .nombre_texto = "NDS7.txt",
+       .nombre_registros = "NDS7.txt",
+       .oro = "notas_debito_NDS7"},
+      {.tipo = 41,
+       .id = id_nd8,
+       .nombre_texto = "NDS8.txt",
+       .nombre_registros = "NDS8.txt",
+       .oro = "notas_debito_NDS8"},
+      {.tipo = 42,
+       .id = id_nc3,
+       .nombre_texto = "NC S3.txt",
+       .nombre_registros = "NC S3.txt",
+       .oro = "notas_credito_NCS3"},
   };
   for (const Caso& c : casos) {
     const kv::fe::DocumentoArchivo t = kv::fe::texto_documento(e.dm->Ketrova, c.tipo, c.id);

@@ -35,10 +35,26 @@ struct DocumentoCompra {
   const char* codigo;
   const char* clave;
 };
-const DocumentoCompra kFacturaCompra{"FC000103", 21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID"};
-const DocumentoCompra kDevolucionCompra{"DC000002", 24, 2, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID"};
-const DocumentoCompra kDebitoCompra{"NDP000003", 51, 3, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID"};
-const DocumentoCompra kCreditoCompra{"NCP000001", 52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID"};
+const DocumentoCompra kFacturaCompra{
+    .nombre = "FC000103", .tipo = 21, .id = 3, .tabla = "FACTURAS_COMPRA", .codigo = "FACO_NRONDE", .clave = "FACO_ID"};
+const DocumentoCompra kDevolucionCompra{.nombre = "DC000002",
+                                        .tipo = 24,
+                                        .id = 2,
+                                        .tabla = "DEVOLUCIONES_COMPRAS",
+                                        .codigo = "DVCO_CUDS",
+                                        .clave = "DVCO_ID"};
+const DocumentoCompra kDebitoCompra{.nombre = "NDP000003",
+                                    .tipo = 51,
+                                    .id = 3,
+                                    .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                                    .codigo = "NDPR_NRONDE",
+                                    .clave = "NDPR_ID"};
+const DocumentoCompra kCreditoCompra{.nombre = "NCP000001",
+                                     .tipo = 52,
+                                     .id = 1,
+                                     .tabla = "NOTAS_CREDITO_PROVEEDOR",
+                                     .codigo = "NCPR_NRONCE",
+                                     .clave = "NCPR_ID"};
 
 const DocumentoCompra& documento_de(int tipo) {
   return tipo == 21 ? kFacturaCompra : tipo == 24 ? kDevolucionCompra : tipo == 51 ? kDebitoCompra : kCreditoCompra;
@@ -182,9 +198,10 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kFacturaCompra, std::string(R"({"prefix":"FC","date":"2026-12-01","time":"10:11:12","number":103,
+      {.d = kFacturaCompra,
+       .esperado = std::string(R"({"prefix":"FC","date":"2026-12-01","time":"10:11:12","number":103,
         "send_email":"true","resolution":"18764052896411","seller":)") +
-                           kLacteosTexto + R"(,
+                   kLacteosTexto + R"(,
         "payment":{"payment_method_id":"1","payment_form_id":"1","payment_due_date":"2026-12-31",
           "duration_measure":30},
         "items":[{"code":"3001","description":"YOGURT DE FRESA X 200 G","base_quantity":48,"invoiced_quantity":48,
@@ -194,9 +211,10 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
           "tax_totals":[{"tax_id":1,"percent":5,"tax_amount":3480.00,"taxable_amount":69600.00}]}],
         "invoiceBaseTotal":73080.00,"invoiceTaxExclusiveTotal":69600.00,"invoiceTaxInclusiveTotal":73080.00,
         "totalToPay":73080,"allTaxTotals":[{"tax_id":1,"tax_amount":3480.00,"percent":5,"taxable_amount":69600.00}]})"},
-      {kDevolucionCompra, std::string(R"({"prefix":"DC","date":"2026-12-05","time":"10:11:12","number":2,
+      {.d = kDevolucionCompra,
+       .esperado = std::string(R"({"prefix":"DC","date":"2026-12-05","time":"10:11:12","number":2,
         "send_email":"true","resolution":"18764052896413","seller":)") +
-                              kLacteosTexto + R"(,
+                   kLacteosTexto + R"(,
         "invoiceReference":{"issue_date":"2026-12-02",
           "uuid":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
           "number":"FC102"},
@@ -208,7 +226,8 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
           "tax_totals":[{"tax_id":1,"percent":5,"tax_amount":420.00,"taxable_amount":8820.00}]}],
         "invoiceBaseTotal":8820.00,"invoiceTaxExclusiveTotal":8400.00,"invoiceTaxInclusiveTotal":8820.00,
         "totalToPay":8820,"allTaxTotals":[{"tax_id":1,"tax_amount":420.00,"percent":5,"taxable_amount":8400.00}]})"},
-      {kDebitoCompra, R"j({"prefix":"NDP","date":"2026-12-01","time":"10:11:12","number":3,"send_email":"true",
+      {.d = kDebitoCompra,
+       .esperado = R"j({"prefix":"NDP","date":"2026-12-01","time":"10:11:12","number":3,"send_email":"true",
         "resolution":"18764052896412",
         "seller":{"identification_number":"805017300","dv":"1","name":"LACTEOS DEL VALLE S.A.",
           "phone":"602 4450011","address":"AUTOPISTA SUR # 12-40","postal_zone_code":"760001",
@@ -223,7 +242,8 @@ TEST_F(ComprasJson, DocumentosDoradosPlemsi) {
         "invoiceBaseTotal":1000000.00,"invoiceTaxExclusiveTotal":1000000.00,"invoiceTaxInclusiveTotal":1000000.00,
         "totalToPay":1000000,
         "allTaxTotals":[{"tax_id":1,"tax_amount":0.00,"percent":0,"taxable_amount":1000000.00}]})j"},
-      {kCreditoCompra, R"({"prefix":"NCP","date":"2026-12-03","time":"10:11:12","number":1,"send_email":"true",
+      {.d = kCreditoCompra,
+       .esperado = R"({"prefix":"NCP","date":"2026-12-03","time":"10:11:12","number":1,"send_email":"true",
         "resolution":"18764052896414","discrepancy":{"code":2,"description":"Anulación solicitada por el emisor"},
         "seller":{"identification_number":"900111222","dv":"1","name":"DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.",
           "phone":"602 3330101","address":"CALLE 10 # 40-20","postal_zone_code":"",
@@ -566,33 +586,39 @@ TEST_F(ComprasJson, DocumentosDoradosDataico) {
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kFacturaCompra, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc":{
+      {.d = kFacturaCompra,
+       .esperado = std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc":{
         "env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":103,"issue_date":"01/12/2026",
         "payment_date":"01/12/2026","resident_type":"RESIDENTE","payment_means_type":"CREDITO",
         "payment_means":"INSTRUMENTO_NO_DEFINIDO","numbering":{"resolution_number":"18764052896411","prefix":"FC"},
-        "customer":)") + kLacteosDataico +
-                           R"(,
+        "customer":)") +
+                   kLacteosDataico +
+                   R"(,
         "items":[{"sku":"3001","quantity":48,"description":"YOGURT DE FRESA X 200 G","measuring-unit":"94",
           "price":1450,"taxes":[{"tax-category":"IVA","tax-rate":5}]}]}})"},
-      {kDevolucionCompra, std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc_adjustment":{
+      {.d = kDevolucionCompra,
+       .esperado = std::string(R"({"actions":{"send_dian":true,"send_email":true},"support_doc_adjustment":{
         "env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":2,"issue_date":"05/12/2026",
         "payment_date":"05/12/2026","discrepancy_code":"DEVOLUCION_PARCIAL","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
         "discrepancy_description":"Devolucion del bien o servicio","numbering":{"resolution_number":"18764052896413","prefix":"DC"},
         "source_document_issue_date":"02/12/2026","source_document_number":"FC102",
         "source_document_cuds":"a3d9f1c7e5b2084d6c1e3f5a7b9d0c2e4f6a8b1d3c5e7f9a0b2c4d6e8f1a3b5c7d9e0f2a4b6c8d1e3f5a7b9c0d2e4f6",
-        "customer":)") + kLacteosDataico +
-                              R"(,
+        "customer":)") +
+                   kLacteosDataico +
+                   R"(,
         "items":[{"sku":"3001","quantity":6,"description":"YOGURT DE FRESA X 200 G","measuring-unit":"94",
           "price":1400,"taxes":[{"tax-category":"IVA","tax-rate":5}]}]}})"},
-      {kDebitoCompra, std::string(R"({"support_doc":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7",
+      {.d = kDebitoCompra,
+       .esperado = std::string(R"({"support_doc":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7",
         "currency":"COP","prefix":"NDP","number":3,"issue_date":"01/12/2026","payment_date":"01/12/2026",
         "resident_type":"RESIDENTE","payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
         "numbering":{"resolution_number":"18764052896412","prefix":"NDP"},"customer":)") +
-                          kLacteosDataico + R"j(,
+                   kLacteosDataico + R"j(,
         "items":[{"sku":"00","quantity":1,"description":"BODEGAJE DE CONTENEDOR (USD 250)","measuring-unit":"94",
           "price":1000000,"taxes":[{"tax-category":"IVA","tax-rate":0}]}]}})j"},
-      {kCreditoCompra, R"({"support_doc_adjustment":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":1,
+      {.d = kCreditoCompra,
+       .esperado = R"({"support_doc_adjustment":{"env":"PRODUCCION","dataico_account_id":"cuenta-ds-7","number":1,
         "issue_date":"03/12/2026","payment_date":"03/12/2026","generation_type":"POR_OPERACION",
         "payment_means_type":"CREDITO","payment_means":"INSTRUMENTO_NO_DEFINIDO",
         "discrepancy_description":"DESCUENTO COMERCIAL POR VOLUMEN","numbering":{"resolution_number":"18764052896414","prefix":"NCP"},
@@ -628,14 +654,22 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
     const char* log;
   };
   const std::vector<Caso> casos = {
-      {kFacturaCompra, "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
-       R"({"dian_status":"ok","cufe":"cuds-fc","uuid":"u-1","number":"103"})", "/Compras/LOGREST.TXT"},
-      {kDevolucionCompra, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
-       R"({"cufe":"cuds-dc","invoice_type_code":"95","uuid":"u-2"})", "/Compras/LOGREST.TXT"},
-      {kDebitoCompra, "POST /direct/dataico_api/v2/support_docs HTTP/1.1", R"({"cufe":"cuds-ndp","uuid":"u-3"})",
-       "/Cxpagar/LOGREST.TXT"},
-      {kCreditoCompra, "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
-       R"({"cufe":"cuds-ncp","invoice_type_code":"95"})", "/Cxpagar/LOGREST.TXT"},
+      {.d = kFacturaCompra,
+       .linea = "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
+       .respuesta = R"({"dian_status":"ok","cufe":"cuds-fc","uuid":"u-1","number":"103"})",
+       .log = "/Compras/LOGREST.TXT"},
+      {.d = kDevolucionCompra,
+       .linea = "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
+       .respuesta = R"({"cufe":"cuds-dc","invoice_type_code":"95","uuid":"u-2"})",
+       .log = "/Compras/LOGREST.TXT"},
+      {.d = kDebitoCompra,
+       .linea = "POST /direct/dataico_api/v2/support_docs HTTP/1.1",
+       .respuesta = R"({"cufe":"cuds-ndp","uuid":"u-3"})",
+       .log = "/Cxpagar/LOGREST.TXT"},
+      {.d = kCreditoCompra,
+       .linea = "POST /direct/dataico_api/v2/support_doc_adjustments HTTP/1.1",
+       .respuesta = R"({"cufe":"cuds-ncp","invoice_type_code":"95"})",
+       .log = "/Cxpagar/LOGREST.TXT"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.d.nombre);
@@ -663,15 +697,30 @@ TEST_F(ComprasJson, DataicoEnElCableYSusRespuestas) {
 
   // The answers of the invoice: status x body -> code stored, message.
   const std::vector<CasoRespuesta> respuestas = {
-      {"201 como 200", json(201, R"({"cufe":"c-201","uuid":"u"})"), "c-201", ""},
-      {"sin uuid detras", json(200, R"({"cufe":"c-x","number":"103"})"), "", "respuesta sin CUDS de DATAICO"},
-      {"uuid antes del cufe", json(200, R"({"uuid":"u","cufe":"c-x"})"), "", "respuesta sin CUDS"},
-      {"cufe vacio", json(200, R"({"cufe":"","uuid":"u"})"), "", "respuesta sin CUDS"},
-      {"400 con comillas",
-       {.estado = 400, .cuerpo = "El campo &quot;number&quot; ya existe"},
-       "",
-       "El campo \"number\" ya existe"},
-      {"500 HTML", {.estado = 500, .cuerpo = "<b>&lt;caído&gt;</b>"}, "", "<b><caído></b>"},
+      {.nombre = "201 como 200",
+       .respuesta = json(201, R"({"cufe":"c-201","uuid":"u"})"),
+       .codigo = "c-201",
+       .mensaje = ""},
+      {.nombre = "sin uuid detras",
+       .respuesta = json(200, R"({"cufe":"c-x","number":"103"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS de DATAICO"},
+      {.nombre = "uuid antes del cufe",
+       .respuesta = json(200, R"({"uuid":"u","cufe":"c-x"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "cufe vacio",
+       .respuesta = json(200, R"({"cufe":"","uuid":"u"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "400 con comillas",
+       .respuesta = {.estado = 400, .cuerpo = "El campo &quot;number&quot; ya existe"},
+       .codigo = "",
+       .mensaje = "El campo \"number\" ya existe"},
+      {.nombre = "500 HTML",
+       .respuesta = {.estado = 500, .cuerpo = "<b>&lt;caído&gt;</b>"},
+       .codigo = "",
+       .mensaje = "<b><caído></b>"},
   };
   comprobar_respuestas(kFacturaCompra, respuestas);
 
@@ -702,13 +751,14 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {kDebitoCompra, "{" + cabeza + R"("prefijo":"NDP","consecutivo":3,"fechafacturacion":"2026-12-01T10:11:12",
+      {.d = kDebitoCompra,
+       .esperado = "{" + cabeza + R"("prefijo":"NDP","consecutivo":3,"fechafacturacion":"2026-12-01T10:11:12",
         "idErp":"","CantidadLineas":1,"aplicafel":"NO",
         "listaAdquirentes":[{"tipoPersona":1,"nombreCompleto":"LACTEOS DEL VALLE S.A.","tipoIdentificacion":31,
           "numeroIdentificacion":"805017300","digitoverificacion":"1","regimen":48,
           "email":"despachos@lacteosdelvalle.com.co","telefono":"602 4450011","direccion":"AUTOPISTA SUR # 12-40",)" +
-                          lugar +
-                          R"j("codigoPostal":"760001","envioPorEmailPlataforma":"email","Tipoobligacion":"O-13"}],
+                   lugar +
+                   R"j("codigoPostal":"760001","envioPorEmailPlataforma":"email","Tipoobligacion":"O-13"}],
         "tipodocumento":"7","codigoPlantillaPdf":14,"tipoOperacion":"10",
         "pago":{"moneda":"COP","totalimportebruto":1000000.00,"totalbaseimponible":1000000.00,
           "totalbaseconimpuestos":1000000.00,"totalfactura":1000000.00,"tipocompra":1,"periododepagoa":30,
@@ -724,12 +774,13 @@ TEST_F(ComprasJson, DocumentosDoradosDispapeles) {
         "listaCamposAdicionales":[{"nombreCampo":"TIPO_PROCEDENCIA","valorCampo":"01","seccion":0,"orden":0}],
         "listaImpuestos":[{"codigoImpuestoRetencion":"01","porcentaje":0.00,"valorImpuestoRetencion":0.00,
           "baseimponible":1000000.00,"isAutoRetenido":false}]})j"},
-      {kCreditoCompra, "{" + cabeza + R"("prefijo":"NCP","consecutivo":1,"fechafacturacion":"2026-12-03T10:11:12",
+      {.d = kCreditoCompra,
+       .esperado = "{" + cabeza + R"("prefijo":"NCP","consecutivo":1,"fechafacturacion":"2026-12-03T10:11:12",
         "idErp":"","CantidadLineas":1,"aplicafel":"NO",
         "listaAdquirentes":[{"tipoPersona":1,"nombreCompleto":"DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.",
           "tipoIdentificacion":31,"numeroIdentificacion":"900111222","digitoverificacion":"1","regimen":48,
           "email":"pedidos@bebidasdelvalle.com.co","telefono":"602 3330101","direccion":"CALLE 10 # 40-20",)" +
-                           lugar + R"("envioPorEmailPlataforma":"email","Tipoobligacion":"O-48"}],
+                   lugar + R"("envioPorEmailPlataforma":"email","Tipoobligacion":"O-48"}],
         "tipodocumento":"10","codigoPlantillaPdf":14,"tipoOperacion":"10","tiponota":3,
         "listaFacturasModificadas":[{"consecutivoFacturaModificada":"101","tipoDocumento":0,
           "prefijoFacturaModificada":"FC","tipoDocumentoFacturaModificada":"7"}],
@@ -788,19 +839,39 @@ TEST_F(ComprasJson, DispapelesEnElCableYSusRespuestas) {
   }
 
   const std::vector<CasoRespuesta> casos = {
-      {"201 estado 1", json(201, R"({"estadoProceso":1,"cufe":"c-201"})"), "c-201", ""},
-      {"estado 2 con dos mensajes", json(200, R"({"estadoProceso":2,"descripcionProceso":"DocumentoCompra con errores",
+      {.nombre = "201 estado 1",
+       .respuesta = json(201, R"({"estadoProceso":1,"cufe":"c-201"})"),
+       .codigo = "c-201",
+       .mensaje = ""},
+      {.nombre = "estado 2 con dos mensajes",
+       .respuesta = json(200, R"({"estadoProceso":2,"descripcionProceso":"DocumentoCompra con errores",
          "listaMensajesProceso":[{"descripcionMensaje":"Regla 90"},{"descripcionMensaje":"Regla 91"}]})"),
-       "", "DocumentoCompra con errores\r\nRegla 90\r\nRegla 91"},
-      {"sin estado", json(200, R"({"cufe":"c-x"})"), "", "respuesta sin CUDS de DISPAPELES"},
-      {"estado 1 sin cufe", json(200, R"({"estadoProceso":1,"cufe":""})"), "", "respuesta sin CUDS"},
-      {"502 sin marcas",
-       {.estado = 502, .cuerpo = "<html>bad gateway</html>"},
-       "",
-       "Error code 502, bad gateway error. Reintente en unos minutos."},
-      {"502 con lista", json(502, R"({"ErrorMessage":{"string":["Regla A","Regla B"]}})"), "", "Regla A\nRegla B"},
-      {"400 message", json(400, R"({"message":"Token vencido"})"), "", "Token vencido"},
-      {"400 errors", json(400, R"({"errors":{"prefijo":["vacío"]}})"), "", "prefijo"},
+       .codigo = "",
+       .mensaje = "DocumentoCompra con errores\r\nRegla 90\r\nRegla 91"},
+      {.nombre = "sin estado",
+       .respuesta = json(200, R"({"cufe":"c-x"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS de DISPAPELES"},
+      {.nombre = "estado 1 sin cufe",
+       .respuesta = json(200, R"({"estadoProceso":1,"cufe":""})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "502 sin marcas",
+       .respuesta = {.estado = 502, .cuerpo = "<html>bad gateway</html>"},
+       .codigo = "",
+       .mensaje = "Error code 502, bad gateway error. Reintente en unos minutos."},
+      {.nombre = "502 con lista",
+       .respuesta = json(502, R"({"ErrorMessage":{"string":["Regla A","Regla B"]}})"),
+       .codigo = "",
+       .mensaje = "Regla A\nRegla B"},
+      {.nombre = "400 message",
+       .respuesta = json(400, R"({"message":"Token vencido"})"),
+       .codigo = "",
+       .mensaje = "Token vencido"},
+      {.nombre = "400 errors",
+       .respuesta = json(400, R"({"errors":{"prefijo":["vacío"]}})"),
+       .codigo = "",
+       .mensaje = "prefijo"},
   };
   comprobar_respuestas(kDebitoCompra, casos);
 
@@ -827,10 +898,22 @@ TEST_F(ComprasJson, CadaClaseEnElCableYSuRegistro) {
     const char* log;
   };
   const std::vector<Caso> casos = {
-      {kFacturaCompra, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS FC000103", "/Compras/LOGREST.TXT"},
-      {kDevolucionCompra, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar DS DC000002", "/Compras/LOGREST.TXT"},
-      {kDebitoCompra, "POST /plemsi/purchase/invoice HTTP/1.1", "Enviar DS NDP000003", "/Cxpagar/LOGREST.TXT"},
-      {kCreditoCompra, "POST /plemsi/purchase/credit HTTP/1.1", "Enviar NDS NCP000001", "/Cxpagar/LOGREST.TXT"},
+      {.d = kFacturaCompra,
+       .linea = "POST /plemsi/purchase/invoice HTTP/1.1",
+       .titulo = "Enviar DS FC000103",
+       .log = "/Compras/LOGREST.TXT"},
+      {.d = kDevolucionCompra,
+       .linea = "POST /plemsi/purchase/credit HTTP/1.1",
+       .titulo = "Enviar DS DC000002",
+       .log = "/Compras/LOGREST.TXT"},
+      {.d = kDebitoCompra,
+       .linea = "POST /plemsi/purchase/invoice HTTP/1.1",
+       .titulo = "Enviar DS NDP000003",
+       .log = "/Cxpagar/LOGREST.TXT"},
+      {.d = kCreditoCompra,
+       .linea = "POST /plemsi/purchase/credit HTTP/1.1",
+       .titulo = "Enviar NDS NCP000001",
+       .log = "/Cxpagar/LOGREST.TXT"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.d.nombre);
@@ -868,25 +951,52 @@ TEST_F(ComprasJson, RespuestasComoTabla) {
   Servidor::Respuesta colgada = json(200, "{}");
   colgada.sin_respuesta = true;
   const std::vector<CasoRespuesta> casos = {
-      {"200", json(200, R"({"success":true,"cude":"c-200"})"), "c-200", ""},
-      {"201 como 200", json(201, R"({"success":true,"data":{"cude":"c-201"}})"), "c-201", ""},
-      {"sin success", json(200, R"({"success":false,"cude":"c-x"})"), "", "respuesta sin CUDS de PLEMSI"},
-      {"sin cude", json(200, R"({"success":true})"), "", "respuesta sin CUDS de PLEMSI"},
-      {"cude vacio", json(200, R"({"success":true,"cude":""})"), "", "respuesta sin CUDS"},
-      {"cude con blancos", json(200, R"({"success":true,"cude":"a b"})"), "", "respuesta sin CUDS"},
-      {"otro documento", json(200, R"({"success":true,"cude":"c-otro","prefix":"FC","number":"104"})"), "", "104"},
-      {"HTML con 200",
-       {.estado = 200, .cabeceras = {{"Content-Type", "text/html"}}, .cuerpo = R"(<p>"success":true "cude":"x"</p>)"},
-       "",
-       "respuesta sin CUDS"},
-      {"400 lista de errores", json(400, R"({"ErrorMessage":{"string":["Regla DSAK24: NIT","Regla DSAJ01: fecha"]}})"),
-       "", "Regla DSAK24: NIT\nRegla DSAJ01: fecha"},
-      {"401", {.estado = 401, .cuerpo = "token vencido"}, "", "token vencido"},
-      {"500 HTML",
-       {.estado = 500, .cabeceras = {{"Content-Type", "text/html"}}, .cuerpo = "<h1>&lt;Servicio &amp; base&gt;</h1>"},
-       "",
-       "<h1><Servicio & base></h1>"},
-      {"sin respuesta a tiempo", colgada, "", "PLEMSI"},
+      {.nombre = "200", .respuesta = json(200, R"({"success":true,"cude":"c-200"})"), .codigo = "c-200", .mensaje = ""},
+      {.nombre = "201 como 200",
+       .respuesta = json(201, R"({"success":true,"data":{"cude":"c-201"}})"),
+       .codigo = "c-201",
+       .mensaje = ""},
+      {.nombre = "sin success",
+       .respuesta = json(200, R"({"success":false,"cude":"c-x"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS de PLEMSI"},
+      {.nombre = "sin cude",
+       .respuesta = json(200, R"({"success":true})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS de PLEMSI"},
+      {.nombre = "cude vacio",
+       .respuesta = json(200, R"({"success":true,"cude":""})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "cude con blancos",
+       .respuesta = json(200, R"({"success":true,"cude":"a b"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "otro documento",
+       .respuesta = json(200, R"({"success":true,"cude":"c-otro","prefix":"FC","number":"104"})"),
+       .codigo = "",
+       .mensaje = "104"},
+      {.nombre = "HTML con 200",
+       .respuesta = {.estado = 200,
+                     .cabeceras = {{"Content-Type", "text/html"}},
+                     .cuerpo = R"(<p>"success":true "cude":"x"</p>)"},
+       .codigo = "",
+       .mensaje = "respuesta sin CUDS"},
+      {.nombre = "400 lista de errores",
+       .respuesta = json(400, R"({"ErrorMessage":{"string":["Regla DSAK24: NIT","Regla DSAJ01: fecha"]}})"),
+       .codigo = "",
+       .mensaje = "Regla DSAK24: NIT\nRegla DSAJ01: fecha"},
+      {.nombre = "401",
+       .respuesta = {.estado = 401, .cuerpo = "token vencido"},
+       .codigo = "",
+       .mensaje = "token vencido"},
+      {.nombre = "500 HTML",
+       .respuesta = {.estado = 500,
+                     .cabeceras = {{"Content-Type", "text/html"}},
+                     .cuerpo = "<h1>&lt;Servicio &amp; base&gt;</h1>"},
+       .codigo = "",
+       .mensaje = "<h1><Servicio & base></h1>"},
+      {.nombre = "sin respuesta a tiempo", .respuesta = colgada, .codigo = "", .mensaje = "PLEMSI"},
   };
   comprobar_respuestas(kFacturaCompra, casos, std::chrono::milliseconds(1500));
   const QString l = log("/Compras/LOGREST.TXT");

@@ -87,13 +87,15 @@ TEST_F(CorreoVentaFe, NoSeEnviaSinCuentaSinDireccionNiAlPuntoDeVenta) {
     QStringList esperados;
   };
   const std::vector<Caso> casos = {
-      {"cliente de un punto de venta", "UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 2", {}},
-      {"cliente sin dirección de notificación",
-       "UPDATE CLIENTES SET CLIE_NOTIFICA = NULL WHERE TERC_NIT = '52987654'",
-       {"Debe configurar una cuenta de correo para el usuario."}},
-      {"usuario sin servidor de correo",
-       "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
-       {"Debe configurar una cuenta de correo para el usuario."}},
+      {.nombre = "cliente de un punto de venta",
+       .preparacion = "UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 2",
+       .esperados = {}},
+      {.nombre = "cliente sin dirección de notificación",
+       .preparacion = "UPDATE CLIENTES SET CLIE_NOTIFICA = NULL WHERE TERC_NIT = '52987654'",
+       .esperados = {"Debe configurar una cuenta de correo para el usuario."}},
+      {.nombre = "usuario sin servidor de correo",
+       .preparacion = "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
+       .esperados = {"Debe configurar una cuenta de correo para el usuario."}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -31,25 +31,39 @@ using Respuesta = kv::test::ServidorHttpsPrueba::Respuesta;
 
 const char* const kWeb[] = {"FACTURATECH", "DATAICO", "DIANKETROVA", "PLEMSI", "DISPAPELES", "FACTURA1"};
 
+// The document of a kind as the tests find it: its table, key prefix and code column, and the demo's prefix of
+// its notes (followed by the route's letter) or, for the purchase kinds, its own document's prefix and id.
 struct Tabla {
   const char* tabla;
   const char* columna;
   const char* codigo;
-  const char* prefijo;  // of the demo's notes: followed by the route's letter
+  const char* prefijo;
+  long long id = 0;  // the purchase kinds' demo document
 };
 
 Tabla tabla(int tipo) {
   switch (tipo) {
     case 33:
-      return {"DEVOLUCIONES_VENTAS", "DEVT", "DEVT_NRONCE", "DV"};
+      return {.tabla = "DEVOLUCIONES_VENTAS", .columna = "DEVT", .codigo = "DEVT_NRONCE", .prefijo = "DV"};
     case 41:
-      return {"NOTAS_DEBITO_CLIENTES", "NDCL", "NDCL_NRONDE", "ND"};
+      return {.tabla = "NOTAS_DEBITO_CLIENTES", .columna = "NDCL", .codigo = "NDCL_NRONDE", .prefijo = "ND"};
     case 42:
-      return {"NOTAS_CREDITO_CLIENTES", "NCCL", "NCCL_NRONCE", "NC"};
+      return {.tabla = "NOTAS_CREDITO_CLIENTES", .columna = "NCCL", .codigo = "NCCL_NRONCE", .prefijo = "NC"};
+    case 21:
+      return {.tabla = "FACTURAS_COMPRA", .columna = "FACO", .codigo = "FACO_NRONDE", .prefijo = "FC", .id = 3};
+    case 24:
+      return {.tabla = "DEVOLUCIONES_COMPRAS", .columna = "DVCO", .codigo = "DVCO_CUDS", .prefijo = "DC", .id = 2};
+    case 51:
+      return {.tabla = "NOTAS_DEBITO_PROVEEDOR", .columna = "NDPR", .codigo = "NDPR_NRONDE", .prefijo = "NDP", .id = 3};
+    case 52:
+      return {
+          .tabla = "NOTAS_CREDITO_PROVEEDOR", .columna = "NCPR", .codigo = "NCPR_NRONCE", .prefijo = "NCP", .id = 1};
     default:
-      return {"FACTURAS", "FACT", "FACT_CUFE", "FE"};
+      return {.tabla = "FACTURAS", .columna = "FACT", .codigo = "FACT_CUFE", .prefijo = "FE"};
   }
 }
+
+bool de_compra(int tipo) { return tipo == 21 || tipo == 24 || tipo == 51 || tipo == 52; }
 
 // The letter of the demo's note prefixes per route: DVE, DVS, DVC, DVT...
 char letra(const QString& ruta) {
@@ -64,17 +78,28 @@ char letra(const QString& ruta) {
   return 'F';
 }
 
+// The web routes of each kind, as the purchase documents' sender dispatches them.
+std::vector<const char*> rutas_web(int tipo) {
+  if (tipo == 21 || tipo == 24) return {"FACTURATECH", "DATAICO", "PLEMSI", "FACTURA1"};
+  if (tipo == 51 || tipo == 52) return {"FACTURATECH", "DATAICO", "PLEMSI", "DISPAPELES", "FACTURA1"};
+  return std::vector<const char*>(std::begin(kWeb), std::end(kWeb));
+}
+
+const int kTipos[] = {31, 33, 41, 42, 21, 24, 51, 52};
+
 QString capital(const QString& s) { return s.left(1).toUpper() + s.mid(1).toLower(); }
 
-Respuesta soap_clave(const char* clave, const QByteArray& valor) {
+// FACTURATECH's answer: its members in one return element.
+Respuesta soap_demo(const std::vector<std::pair<const char*, QByteArray>>& miembros) {
+  QByteArray valores;
+  for (const auto& [clave, valor] : miembros) valores += "<" + QByteArray(clave) + ">" + valor + "</" + clave + ">";
   return {.estado = 200,
           .cabeceras = {{"Content-Type", "text/xml; charset=utf-8"}},
           .cuerpo =
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
-              "<ns1:respuesta xmlns:ns1=\"urn:ws\"><return><" +
-              QByteArray(clave) + ">" + valor + "</" + clave +
-              "></return></ns1:respuesta></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
+              "<ns1:respuesta xmlns:ns1=\"urn:ws\"><return>" +
+              valores + "</return></ns1:respuesta></SOAP-ENV:Body></SOAP-ENV:Envelope>"};
 }
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
@@ -83,11 +108,11 @@ QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
 std::vector<CasoFe> casos_fe() {
   std::vector<CasoFe> c;
-  for (const int tipo : {31, 33, 41, 42}) {
+  for (const int tipo : kTipos) {
     c.push_back({"LIBRERIA", tipo});
-    c.push_back({"SI", tipo});
-    if (tipo != 31) c.push_back({"CARVAJAL", tipo});
-    for (const char* r : kWeb) c.push_back({r, tipo});
+    if (!de_compra(tipo)) c.push_back({"SI", tipo});
+    if (!de_compra(tipo) && tipo != 31) c.push_back({"CARVAJAL", tipo});
+    for (const char* r : rutas_web(tipo)) c.push_back({r, tipo});
   }
   return c;
 }
@@ -96,14 +121,21 @@ void PrintTo(const CasoFe& c, std::ostream* os) { *os << nombre_caso(c); }
 
 std::vector<CasoFe> casos_web() {
   std::vector<CasoFe> c;
-  for (const int tipo : {31, 33, 41, 42})
-    for (const char* r : kWeb) c.push_back({r, tipo});
+  for (const int tipo : kTipos)
+    for (const char* r : rutas_web(tipo)) c.push_back({r, tipo});
   return c;
 }
 
 std::string nombre_caso(const CasoFe& c) {
   const QString ruta = QString(c.ruta) == "SI" ? QString("Texto") : capital(c.ruta);
-  const char* clase = c.tipo == 31 ? "Factura" : c.tipo == 33 ? "Devolucion" : c.tipo == 41 ? "Debito" : "Credito";
+  const char* clase = c.tipo == 31   ? "Factura"
+                      : c.tipo == 33 ? "Devolucion"
+                      : c.tipo == 41 ? "Debito"
+                      : c.tipo == 42 ? "Credito"
+                      : c.tipo == 21 ? "FacturaCompra"
+                      : c.tipo == 24 ? "DevolucionCompra"
+                      : c.tipo == 51 ? "DebitoProveedor"
+                                     : "CreditoProveedor";
   return (ruta + "_" + clase).toStdString();
 }
 
@@ -147,13 +179,14 @@ void DemoFe::configurar(const char* modulo, const char* categoria, const char* p
 }
 
 QString DemoFe::prefijo(const CasoFe& c) const {
-  if (c.tipo == 31) return "FE";
+  if (c.tipo == 31 || de_compra(c.tipo)) return tabla(c.tipo).prefijo;
   return QString(tabla(c.tipo).prefijo) + letra(c.ruta);
 }
 
 long long DemoFe::id(const CasoFe& c) {
   if (c.tipo == 31) return QString(c.ruta) == "SI" ? 64 : 62;
   const Tabla t = tabla(c.tipo);
+  if (t.id) return t.id;
   return valor(QString("SELECT %1_ID FROM %2 WHERE PREF_PRE = ? ORDER BY %1_ID").arg(t.columna, t.tabla), {prefijo(c)})
       .toLongLong();
 }
@@ -178,8 +211,38 @@ QString DemoFe::direccion(const CasoFe& c) const {
   return {};
 }
 
+// The purchase documents: their dates and hours fixed, the provider rows of FC and NDP (the return's and the
+// credit note's support documents) on the case's route and the peer, and the settings whose address the route
+// posts to.
+void DemoFe::preparar_compra(const CasoFe& c) {
+  const QString r = c.ruta;
+  ejecutar(
+      "UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-12-01', FACO_VENCE = DATE '2026-12-31' WHERE FACO_ID = 3");
+  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-12-02' WHERE FACO_ID = 2");
+  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_FECHA = DATE '2026-11-20' WHERE FACO_ID = 1");
+  ejecutar("UPDATE DEVOLUCIONES_COMPRAS SET DVCO_FECHA = DATE '2026-12-05' WHERE DVCO_ID = 2");
+  ejecutar(
+      "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_FECHA = DATE '2026-12-01', NDPR_VENCE = DATE '2026-12-31' WHERE "
+      "NDPR_ID = 3");
+  ejecutar("UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_FECHA = DATE '2026-12-03' WHERE NCPR_ID = 1");
+  ejecutar(
+      "UPDATE AUDITORIA SET AUDI_FECHA = DATE '2026-12-01', AUDI_HORA = TIME '10:11:12' WHERE TIDO_COD IN (21, 24, "
+      "51, 52)");
+  const char* const filas = "TIDO_COD IN (21, 51) AND PREF_PRE IN ('FC', 'NDP')";
+  if (r == "LIBRERIA") {
+    ejecutar(QString("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE ") + filas);
+    configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "https://127.0.0.1:9443/ds");
+    return;
+  }
+  ejecutar(QString("UPDATE AUTORIZACIONES SET AUTO_ARCHFE = ?, AUTO_URL = ? WHERE ") + filas, {r, direccion(c)});
+  if (r == "FACTURATECH" || r == "DATAICO")
+    configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", direccion(c));
+  if (r == "DATAICO") configurar("FACTURACION", "FACTURAS", "URL WEBSERVICE FACTURA ELECTRONICA", direccion(c));
+}
+
 void DemoFe::preparar(const CasoFe& c) {
   const QString r = c.ruta;
+  if (de_compra(c.tipo)) return preparar_compra(c);
   // The demo's dates that follow the day it was built.
   ejecutar(
       "UPDATE FACTURAS SET FACT_FECHA = DATE '2026-12-16', FACT_VENCE = DATE '2026-12-16' + IIF(FACT_ID = 64, 30, "
@@ -219,13 +282,9 @@ void DemoFe::aceptar(const CasoFe& c) {
   const QString r = c.ruta;
   const QByteArray k = kCodigoDemo;
   if (r == "LIBRERIA") {
-    const QString n = texto(valor(QString("SELECT %1 FROM %2 WHERE %3_ID = ?")
-                                      .arg(c.tipo == 31   ? "FACT_NUMERO"
-                                           : c.tipo == 33 ? "DEVT_NUMERO"
-                                           : c.tipo == 41 ? "NDCL_NUMERO"
-                                                          : "NCCL_NUMERO",
-                                           tabla(c.tipo).tabla, tabla(c.tipo).columna),
-                                  {id(c)}));
+    const Tabla t = tabla(c.tipo);
+    const QString n =
+        texto(valor(QString("SELECT %1_NUMERO FROM %2 WHERE %1_ID = ?").arg(t.columna, t.tabla), {id(c)}));
     const QByteArray documento = (prefijo(c) + QString::number(n.toLongLong())).toUtf8();
     QFile f(dir.filePath("guion.txt"));
     if (f.open(QIODevice::WriteOnly))
@@ -238,6 +297,19 @@ void DemoFe::aceptar(const CasoFe& c) {
 std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) const {
   const QString r = c.ruta;
   const QByteArray k = kCodigoDemo;
+  if (de_compra(c.tipo)) {
+    if (r == "FACTURATECH")
+      return {soap_demo({{"code", "200"}, {"transactionID", "T-DEMO"}}), soap_demo({{"code", "200"}}),
+              soap_demo({{"resourceData", k}})};
+    if (r == "DATAICO")
+      return {json(201, c.tipo == 21 || c.tipo == 51 ? R"({"cufe":")" + k + R"(","uuid":"uuid-demo"})"
+                                                     : R"({"cufe":")" + k + R"(","invoice_type_code":"NOTA"})")};
+    if (r == "PLEMSI") return {json(200, R"({"success":true,"cude":")" + k + R"("})")};
+    if (r == "DISPAPELES") return {json(200, R"({"estadoProceso":1,"cufe":")" + k + R"("})")};
+    if (r == "FACTURA1")
+      return {json(200, R"({"token":"tok-sesion-demo"})"), json(200, R"({"Valido":"true","cufe":")" + k + R"("})")};
+    return {};
+  }
   if (r == "DATAICO") return {json(201, R"({"cufe":")" + k + R"(","cude":")" + k + R"(","uuid":"uuid-demo"})")};
   if (r == "DIANKETROVA") {
     if (c.tipo == 31) return {json(201, R"({"cufe":")" + k + R"(","QRStr":"qr"})")};
@@ -253,7 +325,8 @@ std::vector<ServidorHttpsPrueba::Respuesta> DemoFe::respuestas(const CasoFe& c) 
     return {json(200, R"({"estadoProceso":1,"cufe":")" + k +
                           R"(","consulta":"CUFE\nFecFac: 2026-12-16\nHorFac: 09:05:03-05:00\n"})")};
   if (r == "FACTURATECH")
-    return {soap_clave("transaccionID", "T-DEMO"), soap_clave("status", "SIGNED_XML"), soap_clave("resourceData", k)};
+    return {soap_demo({{"transaccionID", "T-DEMO"}}), soap_demo({{"status", "SIGNED_XML"}}),
+            soap_demo({{"resourceData", k}})};
   if (r == "FACTURA1")
     return {json(200, R"({"token":"tok-sesion-demo"})"),
             json(200, R"({"StatusCode":"00","Valido":"true","cufe":")" + k + R"("})")};

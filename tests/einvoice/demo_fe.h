@@ -1,7 +1,10 @@
 // Every route of the electronic documents on the demo's own documents: the invoice FE 00001234 (id 62; the
 // text-file route takes FE 00030001, id 64) and, per route, the demo's return, debit note and credit note of
 // that route's prefix (DVE/NDE/NCE the provider library, DVS/NDS/NCS the text file, DVC/NDC/NCC the SFTP record
-// file, DVT, DVA, DVK, DVP, DVD, DVF and their notes the web providers). A case names the route and the kind;
+// file, DVT, DVA, DVK, DVP, DVD, DVF and their notes the web providers); the purchase kinds on the demo's unsent
+// purchase invoice FC 000103, purchase return DC 000002, supplier debit note NDP 000003 and supplier credit note
+// NCP 000001, whose provider rows (FC's and NDP's, which the return and the credit note follow) name the case's
+// route. A case names the route and the kind;
 // the fixture points the case's provider row at the local HTTPS peer (or at the scripted provider module), runs
 // the sender as the document's print window does, and gives what went out as text: every HTTPS request (request
 // line, header lines, body), the module's calls, or the files written. Example:
@@ -31,17 +34,18 @@ namespace kv::test {
 
 struct CasoFe {
   const char* ruta;  // "LIBRERIA", "SI", "CARVAJAL" or a web provider's key
-  int tipo;          // 31, 33, 41, 42
+  int tipo;          // 31, 33, 41, 42; 21, 24, 51, 52
 };
 
 // gtest's name of a case in its messages.
 void PrintTo(const CasoFe& c, std::ostream* os);
 
-// Every route of every kind (CARVAJAL has no invoice).
+// Every route of every kind, as the kinds have them: the sales kinds every route (CARVAJAL has no invoice), the
+// purchase kinds the library and their web providers (DISPAPELES only the supplier notes').
 std::vector<CasoFe> casos_fe();
 // Only the web providers' (their requests go to the HTTPS peer).
 std::vector<CasoFe> casos_web();
-// "Dataico_Devolucion": a test name.
+// "Dataico_Devolucion", "Factura1_CreditoProveedor": a test name.
 std::string nombre_caso(const CasoFe& c);
 // The code the accepted answers carry.
 inline constexpr const char* kCodigoDemo = "cod-demo-1";
@@ -84,6 +88,9 @@ class DemoFe {
   QTemporaryDir dir;
   ServidorHttpsPrueba peer;
   QStringList mensajes, avisos;
+
+ private:
+  void preparar_compra(const CasoFe& c);
 };
 
 }  // namespace kv::test

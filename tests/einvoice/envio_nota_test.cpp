@@ -21,13 +21,13 @@
 #include "tests/support/servidor_https.h"
 #include "tests/support/servidor_smtp.h"
 
-using kv::fe::ClaseDocumento;
+using kv::fe::ClaseFe;
 using kv::fe::Documento;
 using kv::fe::Proveedor;
 
 namespace {
 
-TEST(ClaseDocumento, PuertaPorClase) {
+TEST(ClaseFe, PuertaPorClase) {
   struct Caso {
     int tipo;
     bool anulada;
@@ -36,12 +36,90 @@ TEST(ClaseDocumento, PuertaPorClase) {
     bool automatico, forzado, esperado;
   };
   const std::vector<Caso> casos = {
-      {33, false, "", "", true, false, true},     {33, false, "", "", false, true, true},
-      {33, false, "", "", false, false, false},   {33, true, "", "", true, true, false},
-      {33, false, "C1", "", true, true, false},   {33, false, "", "RM00000007", true, true, false},
-      {41, false, "", "", false, false, true},    {41, true, "", "", false, false, false},
-      {41, false, "C1", "", false, false, false}, {42, false, "", "", false, false, true},
-      {42, true, "", "", true, true, false},      {42, false, "C1", "", true, true, false},
+      {.tipo = 33,
+       .anulada = false,
+       .codigo = "",
+       .remision = "",
+       .automatico = true,
+       .forzado = false,
+       .esperado = true},
+      {.tipo = 33,
+       .anulada = false,
+       .codigo = "",
+       .remision = "",
+       .automatico = false,
+       .forzado = true,
+       .esperado = true},
+      {.tipo = 33,
+       .anulada = false,
+       .codigo = "",
+       .remision = "",
+       .automatico = false,
+       .forzado = false,
+       .esperado = false},
+      {.tipo = 33,
+       .anulada = true,
+       .codigo = "",
+       .remision = "",
+       .automatico = true,
+       .forzado = true,
+       .esperado = false},
+      {.tipo = 33,
+       .anulada = false,
+       .codigo = "C1",
+       .remision = "",
+       .automatico = true,
+       .forzado = true,
+       .esperado = false},
+      {.tipo = 33,
+       .anulada = false,
+       .codigo = "",
+       .remision = "RM00000007",
+       .automatico = true,
+       .forzado = true,
+       .esperado = false},
+      {.tipo = 41,
+       .anulada = false,
+       .codigo = "",
+       .remision = "",
+       .automatico = false,
+       .forzado = false,
+       .esperado = true},
+      {.tipo = 41,
+       .anulada = true,
+       .codigo = "",
+       .remision = "",
+       .automatico = false,
+       .forzado = false,
+       .esperado = false},
+      {.tipo = 41,
+       .anulada = false,
+       .codigo = "C1",
+       .remision = "",
+       .automatico = false,
+       .forzado = false,
+       .esperado = false},
+      {.tipo = 42,
+       .anulada = false,
+       .codigo = "",
+       .remision = "",
+       .automatico = false,
+       .forzado = false,
+       .esperado = true},
+      {.tipo = 42,
+       .anulada = true,
+       .codigo = "",
+       .remision = "",
+       .automatico = true,
+       .forzado = true,
+       .esperado = false},
+      {.tipo = 42,
+       .anulada = false,
+       .codigo = "C1",
+       .remision = "",
+       .automatico = true,
+       .forzado = true,
+       .esperado = false},
   };
   for (const Caso& c : casos) {
     Documento n;
@@ -56,7 +134,7 @@ TEST(ClaseDocumento, PuertaPorClase) {
   EXPECT_EQ(kv::fe::clase_documento(99), nullptr);
 }
 
-TEST(ClaseDocumento, RutaPorClave) {
+TEST(ClaseFe, RutaPorClave) {
   struct Caso {
     int tipo;
     const char* clave;
@@ -66,22 +144,32 @@ TEST(ClaseDocumento, RutaPorClave) {
     const char* esperada;
   };
   const std::vector<Caso> casos = {
-      {33, "", "u", "p", false, "LIBRERIA"},
-      {33, "", "u", "", false, ""},
-      {33, "", "", "p", false, ""},
-      {33, "si", "u", "p", false, "LIBRERIA"},
-      {33, "YABI", "u", "p", false, "LIBRERIA"},
-      {33, "SI", "u", "p", false, "SI"},
-      {33, "SI", "u", "", true, ""},
-      {33, "CARVAJAL", "u", "", true, ""},
-      {33, "CARVAJAL", "u", "", false, "CARVAJAL"},
-      {33, "DISPAPELES", "u", "p", true, "DISPAPELES"},
-      {41, "PLEMSI", "u", "", false, "PLEMSI"},
-      {41, "SI", "u", "p", true, "SI"},
-      {41, " SI", "u", "p", false, "LIBRERIA"},
-      {42, "DIANKETROVA", "u", "p", false, "DIANKETROVA"},
-      {42, "FACTURA1", "u", "", false, "FACTURA1"},
-      {42, "", "u", "p", false, "LIBRERIA"},
+      {.tipo = 33, .clave = "", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "LIBRERIA"},
+      {.tipo = 33, .clave = "", .token = "u", .contrasena = "", .de_remision = false, .esperada = ""},
+      {.tipo = 33, .clave = "", .token = "", .contrasena = "p", .de_remision = false, .esperada = ""},
+      {.tipo = 33, .clave = "si", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "LIBRERIA"},
+      {.tipo = 33, .clave = "YABI", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "LIBRERIA"},
+      {.tipo = 33, .clave = "SI", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "SI"},
+      {.tipo = 33, .clave = "SI", .token = "u", .contrasena = "", .de_remision = true, .esperada = ""},
+      {.tipo = 33, .clave = "CARVAJAL", .token = "u", .contrasena = "", .de_remision = true, .esperada = ""},
+      {.tipo = 33, .clave = "CARVAJAL", .token = "u", .contrasena = "", .de_remision = false, .esperada = "CARVAJAL"},
+      {.tipo = 33,
+       .clave = "DISPAPELES",
+       .token = "u",
+       .contrasena = "p",
+       .de_remision = true,
+       .esperada = "DISPAPELES"},
+      {.tipo = 41, .clave = "PLEMSI", .token = "u", .contrasena = "", .de_remision = false, .esperada = "PLEMSI"},
+      {.tipo = 41, .clave = "SI", .token = "u", .contrasena = "p", .de_remision = true, .esperada = "SI"},
+      {.tipo = 41, .clave = " SI", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "LIBRERIA"},
+      {.tipo = 42,
+       .clave = "DIANKETROVA",
+       .token = "u",
+       .contrasena = "p",
+       .de_remision = false,
+       .esperada = "DIANKETROVA"},
+      {.tipo = 42, .clave = "FACTURA1", .token = "u", .contrasena = "", .de_remision = false, .esperada = "FACTURA1"},
+      {.tipo = 42, .clave = "", .token = "u", .contrasena = "p", .de_remision = false, .esperada = "LIBRERIA"},
   };
   for (const Caso& c : casos) {
     Proveedor p;
@@ -203,8 +291,8 @@ class EnvioNota : public ::testing::Test {
 };
 
 TEST_F(EnvioNota, ProveedorPropioDeLaFacturaOVacio) {
-  const ClaseDocumento& nd = *kv::fe::clase_documento(41);
-  const ClaseDocumento& nc = *kv::fe::clase_documento(42);
+  const ClaseFe& nd = *kv::fe::clase_documento(41);
+  const ClaseFe& nc = *kv::fe::clase_documento(42);
   QString cufe;
   // The debit note's own range, compared as integers ("000001" inside "1"-"5000").
   Documento n = kv::fe::leer_documento(e.dm->Ketrova, nd, id_nd);
@@ -222,7 +310,7 @@ TEST_F(EnvioNota, ProveedorPropioDeLaFacturaOVacio) {
   EXPECT_EQ(p.clave_fe, "clave-fe");
   EXPECT_EQ(cufe, "cufe-fe1234");
   // The return asks for its representation on its own row only, and reads no CUFE.
-  const ClaseDocumento& dv = *kv::fe::clase_documento(33);
+  const ClaseFe& dv = *kv::fe::clase_documento(33);
   ejecutar("UPDATE AUTORIZACIONES SET AUTO_REPGRA = 'S' WHERE TIDO_COD IN (31, 33)");
   cufe.clear();
   n = kv::fe::leer_documento(e.dm->Ketrova, dv, 5700);
@@ -320,34 +408,56 @@ TEST_F(EnvioNota, RespuestasDeLaLibreriaComoTabla) {
       "Factura no aprobada por la DIAN, Si no hay una causal de rechazo puede ser una intermitencia en la "
       "comunicación, reintente en un momento.";
   const std::vector<Caso> casos = {
-      {"devolución: otro documento",
-       33,
-       "x|200|DVE9|C9|2026-12-16 10:00:00|||||1|\nx|200|DVE1|C1|2026-12-16 10:00:00|||||1|\n",
-       {"La Nota Crédito electrónica DVE00000001 no quedó enviada: la respuesta del proveedor es de la devolución "
-        "DVE9, no de la enviada (DVE1); no se guardó su CUDE."},
-       ""},
-      {"devolución: no validada", 33, "x|200|DVE1|C1|2026-12-16 10:00:00|||||0|\n", {no_aprobada}, ""},
-      {"devolución: rechazada",
-       33,
-       "x|400|DVE1|Error de esquema\n",
-       {"Error enviando nota crédito electrónica:400"},
-       ""},
-      {"devolución: sin archivo", 33, "SIN ARCHIVO", {"Error enviando la Nota Crédito electrónica DVE00000001"}, ""},
-      {"débito: 400 y luego 200",
-       41,
-       "x|400|NDE1|Sin firma\nx|200|NDE1|CD1|||||||\n",
-       {"Error enviando nota débito electrónica:x|400|NDE1|Sin_firma"},
-       "CD1"},
-      {"débito: otro documento y luego el suyo", 41, "x|200|NDE2|CD9\nx|200|NDE1|CD1\n", {}, "CD1"},
-      {"débito: aceptada sin código", 41, "x|200|NDE1|\n", {}, ""},
-      {"débito: sin archivo", 41, "SIN ARCHIVO", {"Error enviando la Nota débito electrónica NDE000001"}, ""},
-      {"crédito: solo otro documento",
-       42,
-       "x|200|NCE7|CC7\n",
-       {"La Nota Crédito electrónica NCE000001 no quedó enviada: la respuesta del proveedor es de la nota crédito "
-        "NCE7, no de la enviada (NCE1); no se guardó su CUDE."},
-       ""},
-      {"crédito: aceptada", 42, "x|201|NCE1|CC1\n", {}, "CC1"},
+      {.nombre = "devolución: otro documento",
+       .tipo = 33,
+       .respuesta = "x|200|DVE9|C9|2026-12-16 10:00:00|||||1|\nx|200|DVE1|C1|2026-12-16 10:00:00|||||1|\n",
+       .esperados =
+           {"La Nota Crédito electrónica DVE00000001 no quedó enviada: la respuesta del proveedor es de la devolución "
+            "DVE9, no de la enviada (DVE1); no se guardó su CUDE."},
+       .codigo = ""},
+      {.nombre = "devolución: no validada",
+       .tipo = 33,
+       .respuesta = "x|200|DVE1|C1|2026-12-16 10:00:00|||||0|\n",
+       .esperados = {no_aprobada},
+       .codigo = ""},
+      {.nombre = "devolución: rechazada",
+       .tipo = 33,
+       .respuesta = "x|400|DVE1|Error de esquema\n",
+       .esperados = {"Error enviando nota crédito electrónica:400"},
+       .codigo = ""},
+      {.nombre = "devolución: sin archivo",
+       .tipo = 33,
+       .respuesta = "SIN ARCHIVO",
+       .esperados = {"Error enviando la Nota Crédito electrónica DVE00000001"},
+       .codigo = ""},
+      {.nombre = "débito: 400 y luego 200",
+       .tipo = 41,
+       .respuesta = "x|400|NDE1|Sin firma\nx|200|NDE1|CD1|||||||\n",
+       .esperados = {"Error enviando nota débito electrónica:x|400|NDE1|Sin_firma"},
+       .codigo = "CD1"},
+      {.nombre = "débito: otro documento y luego el suyo",
+       .tipo = 41,
+       .respuesta = "x|200|NDE2|CD9\nx|200|NDE1|CD1\n",
+       .esperados = {},
+       .codigo = "CD1"},
+      {.nombre = "débito: aceptada sin código",
+       .tipo = 41,
+       .respuesta = "x|200|NDE1|\n",
+       .esperados = {},
+       .codigo = ""},
+      {.nombre = "débito: sin archivo",
+       .tipo = 41,
+       .respuesta = "SIN ARCHIVO",
+       .esperados = {"Error enviando la Nota débito electrónica NDE000001"},
+       .codigo = ""},
+      {.nombre = "crédito: solo otro documento",
+       .tipo = 42,
+       .respuesta = "x|200|NCE7|CC7\n",
+       .esperados =
+           {"La Nota Crédito electrónica NCE000001 no quedó enviada: la respuesta del proveedor es de la nota crédito "
+            "NCE7, no de la enviada (NCE1); no se guardó su CUDE."},
+       .codigo = ""},
+      {.nombre = "crédito: aceptada", .tipo = 42, .respuesta = "x|201|NCE1|CC1\n", .esperados = {}, .codigo = "CC1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -410,46 +520,56 @@ TEST_F(EnvioNota, SinEnvioNadaCambia) {
       "UPDATE CONFIGURACION SET CONF_VALOR = '%1' WHERE CONF_PROPIEDAD = "
       "'ENVIAR FACTURA ELECTRONICA AUTOMATICAMENTE AL GRABAR'";
   const std::vector<Caso> casos = {
-      {"devolución anulada",
-       33,
-       true,
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_ANULADO = 'S' WHERE DEVT_ID = 5700"},
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_ANULADO = 'N' WHERE DEVT_ID = 5700"},
-       {},
-       {}},
-      {"envío automático apagado, sin forzar", 33, false, {automatico.arg("NO")}, {automatico.arg("SI")}, {}, {}},
-      {"devolución de una remisión con clave SI",
-       33,
-       true,
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = 7 WHERE DEVT_ID = 5700",
-        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'SI' WHERE TIDO_COD = 33"},
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = NULL WHERE DEVT_ID = 5700",
-        "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE TIDO_COD = 33"},
-       {},
-       {}},
-      {"ruta web sin dirección",
-       41,
-       false,
-       {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'PLEMSI', AUTO_URL = NULL WHERE PREF_PRE = 'NDE'"},
-       {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_URL = 'https://127.0.0.1:9443/hka' WHERE PREF_PRE = 'NDE'"},
-       {"La Nota débito electrónica NDE000001 no se envió: falta la dirección del proveedor PLEMSI en la "
-        "autorización de numeración."},
-       {}},
-      {"sin usuario del proveedor ni factura",
-       41,
-       false,
-       {"UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = '' WHERE TIDO_COD = 41",
-        "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDE'"},
-       {"UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'demo-empresa' WHERE TIDO_COD = 41"},
-       {},
-       {}},
-      {"número que no es entero",
-       42,
-       false,
-       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '00A001' WHERE PREF_PRE = 'NCE' AND NCCL_NUMERO = '000001'"},
-       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '000001' WHERE PREF_PRE = 'NCE' AND NCCL_NUMERO = '00A001'"},
-       {"El número 00A001 de la nota crédito NCE no es un número entero: no se envía como nota electrónica."},
-       {}},
+      {.nombre = "devolución anulada",
+       .tipo = 33,
+       .forzado = true,
+       .preparacion = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_ANULADO = 'S' WHERE DEVT_ID = 5700"},
+       .deshacer = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_ANULADO = 'N' WHERE DEVT_ID = 5700"},
+       .mensajes = {},
+       .avisos = {}},
+      {.nombre = "envío automático apagado, sin forzar",
+       .tipo = 33,
+       .forzado = false,
+       .preparacion = {automatico.arg("NO")},
+       .deshacer = {automatico.arg("SI")},
+       .mensajes = {},
+       .avisos = {}},
+      {.nombre = "devolución de una remisión con clave SI",
+       .tipo = 33,
+       .forzado = true,
+       .preparacion = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = 7 WHERE DEVT_ID = 5700",
+                       "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'SI' WHERE TIDO_COD = 33"},
+       .deshacer = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_REMID = NULL WHERE DEVT_ID = 5700",
+                    "UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL WHERE TIDO_COD = 33"},
+       .mensajes = {},
+       .avisos = {}},
+      {.nombre = "ruta web sin dirección",
+       .tipo = 41,
+       .forzado = false,
+       .preparacion = {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = 'PLEMSI', AUTO_URL = NULL WHERE PREF_PRE = 'NDE'"},
+       .deshacer = {"UPDATE AUTORIZACIONES SET AUTO_ARCHFE = NULL, AUTO_URL = 'https://127.0.0.1:9443/hka' WHERE "
+                    "PREF_PRE = 'NDE'"},
+       .mensajes = {"La Nota débito electrónica NDE000001 no se envió: falta la dirección del proveedor PLEMSI en la "
+                    "autorización de numeración."},
+       .avisos = {}},
+      {.nombre = "sin usuario del proveedor ni factura",
+       .tipo = 41,
+       .forzado = false,
+       .preparacion = {"UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = '' WHERE TIDO_COD = 41",
+                       "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDE'"},
+       .deshacer = {"UPDATE AUTORIZACIONES SET AUTO_TOKENEMP = 'demo-empresa' WHERE TIDO_COD = 41"},
+       .mensajes = {},
+       .avisos = {}},
+      {.nombre = "número que no es entero",
+       .tipo = 42,
+       .forzado = false,
+       .preparacion = {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '00A001' WHERE PREF_PRE = 'NCE' AND "
+                       "NCCL_NUMERO = '000001'"},
+       .deshacer = {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_NUMERO = '000001' WHERE PREF_PRE = 'NCE' AND NCCL_NUMERO = "
+                    "'00A001'"},
+       .mensajes =
+           {"El número 00A001 de la nota crédito NCE no es un número entero: no se envía como nota electrónica."},
+       .avisos = {}},
   };
   guion("x|200|DVE1|C1|2026-12-16 10:00:00|||||1|\nx|200|NDE1|C1\nx|200|NCE1|C1\n");
   for (const Caso& c : casos) {
@@ -642,17 +762,21 @@ TEST_F(CorreoDevolucion, FallasDelCorreo) {
     QStringList esperados;
   };
   const std::vector<Caso> casos = {
-      {"cliente sin correo",
-       "UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '52987654'",
-       {"El cliente 52987654 no tiene correo electrónico: Debe configurar una cuenta de correo para el usuario."}},
-      {"usuario sin cuenta",
-       "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
-       {"Debe configurar una cuenta de correo para el usuario."}},
-      {"puerto que no es número",
-       "UPDATE CONFIGURACION SET CONF_VALOR = 'x25' WHERE CONF_PROPIEDAD = "
-       "'PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO'",
-       {"El valor de la configuración PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO no es un número de puerto válido."}},
-      {"cliente de un punto de venta", "UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 2", {}},
+      {.nombre = "cliente sin correo",
+       .preparacion = "UPDATE TERCEROS SET TERC_EMAIL = NULL WHERE TERC_NIT = '52987654'",
+       .esperados =
+           {"El cliente 52987654 no tiene correo electrónico: Debe configurar una cuenta de correo para el usuario."}},
+      {.nombre = "usuario sin cuenta",
+       .preparacion = "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'",
+       .esperados = {"Debe configurar una cuenta de correo para el usuario."}},
+      {.nombre = "puerto que no es número",
+       .preparacion = "UPDATE CONFIGURACION SET CONF_VALOR = 'x25' WHERE CONF_PROPIEDAD = "
+                      "'PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO'",
+       .esperados = {"El valor de la configuración PUERTO TCP PARA ENVIO DE CORREO ELECTRONICO no es un número de "
+                     "puerto válido."}},
+      {.nombre = "cliente de un punto de venta",
+       .preparacion = "UPDATE PUNTO_VENTA SET TERC_NIT = '52987654' WHERE PTVT_ID = 2",
+       .esperados = {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

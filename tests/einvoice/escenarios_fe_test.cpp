@@ -1,22 +1,40 @@
-// Every web route with every kind of document, on the demo's documents, through the answers that decide what is
-// stored: accepted, refused (shown as the provider wrote it, its escapes decoded), accepted without a code, an
-// answer for another document, a redirection to another host, no answer in time, and the same document sent again
-// after an answer was lost. One body; the route, the kind and the answer are the case.
+// Every web route with every kind of document, sales and purchase, on the demo's documents, through the answers
+// that decide what is stored: accepted (its files and log in the kind's one area folder), refused (shown as the
+// provider wrote it, its escapes decoded), accepted without a code, an answer for another document, a redirection
+// to another host, no answer in time, the same document sent again after an answer was lost, and DISPAPELES'
+// "processed with errors" that carries a code. One body; the route, the kind and the answer are the case; a kind
+// of the sender's table without its cells fails CadaClaseConCadaRutaSuya.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/dm.h"
 #include "data/fb.h"
+#include "einvoice/envio.h"
 #include "tests/einvoice/demo_fe.h"
+#include "tests/support/oro_fe.h"
 
 namespace {
 
 using kv::test::CasoFe;
 using Respuesta = kv::test::ServidorHttpsPrueba::Respuesta;
 
-enum class Escenario { Aceptada, Rechazada, SinCodigo, OtroDocumento, RedireccionAjena, SinRespuesta, Reintento };
+enum class Escenario {
+  Aceptada,
+  Rechazada,
+  SinCodigo,
+  OtroDocumento,
+  RedireccionAjena,
+  SinRespuesta,
+  Reintento,
+  ProcesadaConErrores
+};
 
 struct CasoEscenario {
   CasoFe caso;
@@ -37,8 +55,10 @@ const char* nombre(Escenario e) {
       return "RedireccionAjena";
     case Escenario::SinRespuesta:
       return "SinRespuesta";
-    default:
+    case Escenario::Reintento:
       return "Reintento";
+    default:
+      return "ProcesadaConErrores";
   }
 }
 
@@ -48,18 +68,38 @@ void PrintTo(const CasoEscenario& c, std::ostream* os) {
 
 std::vector<CasoEscenario> casos() {
   std::vector<CasoEscenario> v;
-  for (const CasoFe& c : kv::test::casos_web())
+  for (const CasoFe& c : kv::test::casos_web()) {
     for (const Escenario e : {Escenario::Aceptada, Escenario::Rechazada, Escenario::SinCodigo, Escenario::OtroDocumento,
                               Escenario::RedireccionAjena, Escenario::SinRespuesta, Escenario::Reintento})
       v.push_back({c, e});
+    if (QString(c.ruta) == "DISPAPELES") v.push_back({c, Escenario::ProcesadaConErrores});
+  }
   return v;
+}
+
+// The area folder of each kind, as its windows name it: its documents' files and its request log.
+QString carpeta_area(int tipo) {
+  switch (tipo) {
+    case 31:
+    case 33:
+      return "Facturacion";
+    case 41:
+    case 42:
+      return "Cartera";
+    case 21:
+    case 24:
+      return "Compras";
+    default:
+      return "Cxpagar";
+  }
 }
 
 // The answer that names document 999 of the prefix sent, as the route's provider names documents.
 Respuesta de_otro_documento(Respuesta r, const CasoFe& c) {
   const QString ruta = c.ruta;
   if (ruta == "FACTURATECH") {
-    r.cuerpo.replace("<return>", "<return><folio>999</folio>");
+    // The code's download names the document by the members it was asked with: folio or number.
+    r.cuerpo.replace("<return>", "<return><folio>999</folio><number>999</number>");
     return r;
   }
   const char* clave = ruta == "DISPAPELES" ? "consecutivo" : ruta == "FACTURA1" ? "folio" : "number";
@@ -96,6 +136,14 @@ TEST_P(EscenariosFe, LoQueSeGuardaYLoQueSeDice) {
       d.enviar(c);
       EXPECT_EQ(d.codigo(c), kv::test::kCodigoDemo);
       EXPECT_TRUE(d.mensajes.isEmpty()) << d.mensajes.join(" | ").toStdString();
+      {
+        // One area folder, as the kind names it: no twin in another case.
+        const QString area = carpeta_area(c.tipo);
+        EXPECT_TRUE(QFileInfo(QDir(d.e.inst.directorio()).filePath(area)).isDir()) << area.toStdString();
+        for (const QString& n : QDir(d.e.inst.directorio()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+          EXPECT_FALSE(n.compare(area, Qt::CaseInsensitive) == 0 && n != area) << n.toStdString();
+        }
+      }
       break;
     case Escenario::Rechazada:
       hasta_el_documento({.estado = 422,
@@ -126,21 +174,22 @@ TEST_P(EscenariosFe, LoQueSeGuardaYLoQueSeDice) {
       d.enviar(c);
       EXPECT_EQ(d.codigo(c), "");
       EXPECT_FALSE(d.mensajes.isEmpty());
-      // The provider's password or token never reaches the other host, in a header or in a body.
+      // No password or token of the route's provider rows reaches the other host, in a header or in a body.
       const auto fila = kv::filas(d.e.dm->Ketrova,
-                                  "SELECT AUTO_TOKENPSW FROM AUTORIZACIONES WHERE PREF_PRE = ? AND "
-                                  "AUTO_TOKENPSW IS NOT NULL",
-                                  {d.prefijo(c)});
+                                  "SELECT AUTO_TOKENPSW FROM AUTORIZACIONES WHERE AUTO_TOKENPSW IS NOT NULL AND "
+                                  "AUTO_ARCHFE = ?",
+                                  {c.ruta});
       ASSERT_FALSE(fila.empty());
       for (const auto& p : otro.peticiones()) {
         QByteArray todo = p.linea + "\n" + p.cuerpo;
         for (const QByteArray& l : p.lineas) todo += "\n" + l;
-        for (const QVariant& secreto : fila[0]) {
-          const QByteArray s = secreto.toString().trimmed().toUtf8();
-          if (!s.isEmpty()) {
-            EXPECT_FALSE(todo.contains(s)) << todo.constData();
+        for (const auto& f : fila)
+          for (const QVariant& secreto : f) {
+            const QByteArray s = secreto.toString().trimmed().toUtf8();
+            if (s.size() >= 4) {
+              EXPECT_FALSE(todo.contains(s)) << todo.constData();
+            }
           }
-        }
       }
       break;
     }
@@ -167,7 +216,32 @@ TEST_P(EscenariosFe, LoQueSeGuardaYLoQueSeDice) {
       EXPECT_EQ(p[antes + documento].cuerpo, primero);
       break;
     }
+    case Escenario::ProcesadaConErrores:
+      // Processed with errors: its code is no code of an accepted document.
+      hasta_el_documento(kv::test::json(
+          200, R"({"estadoProceso":2,"descripcionProceso":"Procesado con errores","cufe":")" +
+                   QByteArray(kv::test::kCodigoDemo) +
+                   R"(","listaMensajesProceso":[{"descripcionMensaje":"Regla FAK24: NIT del adquirente"}]})"));
+      d.enviar(c);
+      EXPECT_EQ(d.codigo(c), "");
+      unico_mensaje("Regla FAK24: NIT del adquirente");
+      break;
   }
+}
+
+// Every kind of the sender's table, with every web route it dispatches to, is a row of the scenario table (and of
+// the golden requests); the table has no row the sender would not run.
+TEST(EscenariosFeTabla, CadaClaseConCadaRutaSuya) {
+  std::set<std::pair<int, std::string>> del_envio, de_la_tabla;
+  for (const kv::fe::ClaseFe* c : kv::fe::clases_documento())
+    for (const QString& clave : c->orden)
+      if (kv::fe::proveedores_web().contains(clave)) del_envio.insert({c->tipo, clave.toStdString()});
+  for (const CasoFe& c : kv::test::casos_web()) de_la_tabla.insert({c.tipo, c.ruta});
+  EXPECT_EQ(de_la_tabla, del_envio);
+  std::set<int> tipos;
+  for (const CasoFe& c : kv::test::casos_fe())
+    if (QString(c.ruta) == kv::fe::kRutaLibreria) tipos.insert(c.tipo);
+  EXPECT_EQ(tipos.size(), kv::fe::clases_documento().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(RutasClasesYRespuestas, EscenariosFe, ::testing::ValuesIn(casos()),

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "einvoice/envio.h"
 #include "einvoice/intercambio_fe.h"
 #include "tests/support/servidor_https.h"
 
@@ -43,6 +44,38 @@ class IntercambioFe : public ::testing::Test {
   kv::fe::Envio e;
 };
 
+// How long each kind's requests wait for the provider, on each client, as its print windows set their clients:
+// the sales invoice's and the return's main client 90 s, the customer notes' 30 s, the four purchase windows' 30 s
+// on both; every second client 30 s. A kind of the sender's table without a row here fails.
+TEST(EsperasFe, CadaClaseEsperaLoQueDicenSusVentanas) {
+  struct Espera {
+    int tipo;
+    int principal, secundario;  // seconds
+  };
+  const std::vector<Espera> esperas = {
+      {.tipo = 31, .principal = 90, .secundario = 30}, {.tipo = 33, .principal = 90, .secundario = 30},
+      {.tipo = 41, .principal = 30, .secundario = 30}, {.tipo = 42, .principal = 30, .secundario = 30},
+      {.tipo = 21, .principal = 30, .secundario = 30}, {.tipo = 24, .principal = 30, .secundario = 30},
+      {.tipo = 51, .principal = 30, .secundario = 30}, {.tipo = 52, .principal = 30, .secundario = 30},
+  };
+  for (const kv::fe::ClaseFe* c : kv::fe::clases_documento()) {
+    SCOPED_TRACE(c->tipo);
+    const auto f = std::find_if(esperas.begin(), esperas.end(), [&](const Espera& x) { return x.tipo == c->tipo; });
+    ASSERT_NE(f, esperas.end());
+    for (const char* proveedor : {"PLEMSI", "FACTURA1", "FACTURATECH"}) {
+      kv::fe::Envio x;
+      x.clase = c;
+      x.proveedor_fe = proveedor;
+      EXPECT_EQ(
+          kv::fe::peticion_fe(x, ClienteFe::Principal, ModoFe::Envio, "https://proveedor.invalid/", {}).tiempo_limite,
+          std::chrono::seconds(f->principal));
+      EXPECT_EQ(kv::fe::peticion_fe(x, ClienteFe::Secundario, ModoFe::Consulta, "https://proveedor.invalid/", {})
+                    .tiempo_limite,
+                std::chrono::seconds(f->secundario));
+    }
+  }
+}
+
 // What each head holds is compared byte for byte in the golden requests; here the log of every provider's
 // exchange: the body where its row says so, never a token.
 TEST_F(IntercambioFe, RegistroSinCredencialesPorProveedor) {
@@ -53,9 +86,11 @@ TEST_F(IntercambioFe, RegistroSinCredencialesPorProveedor) {
     ModoFe modo;
   };
   const std::vector<Caso> casos = {
-      {"DATAICO", ClienteFe::Principal, ModoFe::Envio},          {"FACTURA1", ClienteFe::Principal, ModoFe::Envio},
-      {"FACTURA1", ClienteFe::Secundario, ModoFe::InicioSesion}, {"DIANKETROVA", ClienteFe::Principal, ModoFe::Envio},
-      {"PLEMSI", ClienteFe::Principal, ModoFe::Envio},
+      {.proveedor = "DATAICO", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "FACTURA1", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "FACTURA1", .cliente = ClienteFe::Secundario, .modo = ModoFe::InicioSesion},
+      {.proveedor = "DIANKETROVA", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
+      {.proveedor = "PLEMSI", .cliente = ClienteFe::Principal, .modo = ModoFe::Envio},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.proveedor) + (c.cliente == ClienteFe::Principal ? " 1" : " 2"));

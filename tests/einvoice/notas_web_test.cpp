@@ -139,8 +139,10 @@ TEST_F(NotasWeb, DocumentosDoradosPorRutaYNota) {
     const char* prefijo;
     std::string esperado;
   };
-  const std::vector<Caso> casos = {
-      {"DVP", R"({"prefix":"DVP","date":"2026-12-17","time":"09:30:00","number":1,"send_email":"true",
+  const std::vector<Caso> casos =
+      {
+          {.prefijo = "DVP",
+           .esperado = R"({"prefix":"DVP","date":"2026-12-17","time":"09:30:00","number":1,"send_email":"true",
         "invoiceReference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
         "customer":{"identification_number":"52987654","name":"MARIA FERNANDA LOPEZ RUIZ","phone":"3001234567",
           "address":"AVENIDA 68 # 30-10","email":"maria@correo.co","additional_emails":["compras@correo.co"],
@@ -154,68 +156,68 @@ TEST_F(NotasWeb, DocumentosDoradosPorRutaYNota) {
         "isExternal":true,"discrepancy":{"code":2,"description":"Devolucion mercancia"},
         "invoiceBaseTotal":3000.00,"invoiceTaxExclusiveTotal":3000.00,"invoiceTaxInclusiveTotal":3570.00,
         "totalToPay":3570,"allTaxTotals":[{"tax_id":1,"tax_amount":570.00,"percent":19,"taxable_amount":3000.00}]})"},
-      {"NDP", R"({"number":1,"prefix":"NDP","date":"2026-12-17","time":"10:11:12","send_email":"true",
+          {.prefijo = "NDP",
+           .esperado = R"({"number":1,"prefix":"NDP","date":"2026-12-17","time":"10:11:12","send_email":"true",
         "invoiceReference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
         "discrepancy":{"code":1,"description":"INTERESES DE MORA FE 00001234"},"resolution":"18764000005801",
-        "customer":)" +
-                  cliente_plemsi_nota +
-                  R"(,"items":[{"code":"01","description":"INTERESES DE MORA FE 00001234","base_quantity":1,
+        "customer":)" + cliente_plemsi_nota +
+                       R"(,"items":[{"code":"01","description":"INTERESES DE MORA FE 00001234","base_quantity":1,
           "invoiced_quantity":1,"unit_measure_id":"70","price_amount":1000,"line_extension_amount":1000,
           "free_of_charge_indicator":false,"type_item_identification_id":4,
           "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":190,"taxable_amount":1000}]}],
         "invoiceBaseTotal":1000.00,"invoiceTaxExclusiveTotal":1000.00,"invoiceTaxInclusiveTotal":1190.00,
         "totalToPay":1190.00,"allTaxTotals":[{"tax_id":1,"tax_amount":190.00,"percent":19,"taxable_amount":1000.00}]})"},
-      {"NCP", R"({"number":1,"prefix":"NCP","date":"2026-12-17","time":"10:11:12","send_email":"true",
+          {.prefijo = "NCP",
+           .esperado = R"({"number":1,"prefix":"NCP","date":"2026-12-17","time":"10:11:12","send_email":"true",
         "invoiceReference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
         "discrepancy":{"code":3,"description":"DESCUENTO COMERCIAL FE 00001234"},"resolution":"18764000005802",
-        "customer":)" +
-                  cliente_plemsi_nota +
-                  R"(,"items":[{"code":"01","description":"DESCUENTO COMERCIAL FE 00001234","base_quantity":1,
+        "customer":)" + cliente_plemsi_nota +
+                       R"(,"items":[{"code":"01","description":"DESCUENTO COMERCIAL FE 00001234","base_quantity":1,
           "invoiced_quantity":1,"unit_measure_id":"70","price_amount":500,"line_extension_amount":500,
           "free_of_charge_indicator":false,"type_item_identification_id":4,
           "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":95,"taxable_amount":500}]}],
         "invoiceBaseTotal":500.00,"invoiceTaxExclusiveTotal":500.00,"invoiceTaxInclusiveTotal":595.00,
         "totalToPay":595.00,"allTaxTotals":[{"tax_id":1,"tax_amount":95.00,"percent":19,"taxable_amount":500.00}]})"},
-      {"DVK", R"({"number":1,"prefix":"DVK","type_document_id":4,"date":"2026-12-17","time":"09:45:00",)" +
-                  establecimiento + R"("send_email":"true","discrepancyresponsecode":2,
+          {.prefijo = "DVK",
+           .esperado = R"({"number":1,"prefix":"DVK","type_document_id":4,"date":"2026-12-17","time":"09:45:00",)" +
+                       establecimiento + R"("send_email":"true","discrepancyresponsecode":2,
         "discrepancyresponsedescription":"Devolucion mercancia","resolution_number":"0000000000",
         "billing_reference":{"number":"FE1234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
-        "customer":)" +
-                  cliente_ketrova +
-                  R"(,"legal_monetary_totals":{"line_extension_amount":3000,"tax_exclusive_amount":3000,
+        "customer":)" + cliente_ketrova +
+                       R"(,"legal_monetary_totals":{"line_extension_amount":3000,"tax_exclusive_amount":3000,
           "tax_inclusive_amount":3570,"charge_total_amount":0,"payable_amount":3570,"allowance_total_amount":0},
         "tax_totals":[{"tax_id":1,"tax_amount":570.00,"percent":19,"taxable_amount":3000.00}],
         "credit_note_lines":[{"type_item_identification_id":4,"code":"2001","description":"GASEOSA COLA X 400 ML",
           "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
           "price_amount":3000,"line_extension_amount":3000,
           "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":570,"taxable_amount":3000}]}]})"},
-      {"NDK", R"({"number":1,"prefix":"NDK","type_document_id":5,"date":"2026-12-17","time":"10:11:12",)" +
-                  establecimiento + R"("send_email":"true","discrepancyresponsecode":1,
+          {.prefijo = "NDK",
+           .esperado = R"({"number":1,"prefix":"NDK","type_document_id":5,"date":"2026-12-17","time":"10:11:12",)" +
+                       establecimiento + R"("send_email":"true","discrepancyresponsecode":1,
         "discrepancyresponsedescription":"INTERESES DE MORA FE 00001234","resolution_number":"0000000000",
         "billing_reference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
-        "customer":)" +
-                  cliente_ketrova +
-                  R"(,"requested_monetary_totals":{"line_extension_amount":1000,"tax_exclusive_amount":1000,
+        "customer":)" + cliente_ketrova +
+                       R"(,"requested_monetary_totals":{"line_extension_amount":1000,"tax_exclusive_amount":1000,
           "tax_inclusive_amount":1190,"charge_total_amount":0,"payable_amount":1190,"allowance_total_amount":0},
         "tax_totals":[{"tax_id":1,"tax_amount":190.00,"percent":19,"taxable_amount":1000.00}],
         "debit_note_lines":[{"type_item_identification_id":4,"code":"01","description":"INTERESES DE MORA FE 00001234",
           "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
           "price_amount":1000,"line_extension_amount":1000,
           "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":190,"taxable_amount":1000}]}]})"},
-      {"NCK", R"({"number":1,"prefix":"NCK","type_document_id":4,"date":"2026-12-17","time":"10:11:12",)" +
-                  establecimiento + R"("send_email":"true","discrepancyresponsecode":3,
+          {.prefijo = "NCK",
+           .esperado = R"({"number":1,"prefix":"NCK","type_document_id":4,"date":"2026-12-17","time":"10:11:12",)" +
+                       establecimiento + R"("send_email":"true","discrepancyresponsecode":3,
         "discrepancyresponsedescription":"DESCUENTO COMERCIAL FE 00001234","resolution_number":"0000000000",
         "billing_reference":{"number":"FE00001234","uuid":"cufe-fe1234","issue_date":"2026-12-01"},
-        "customer":)" +
-                  cliente_ketrova +
-                  R"(,"requested_monetary_totals":{"line_extension_amount":500,"tax_exclusive_amount":500,
+        "customer":)" + cliente_ketrova +
+                       R"(,"requested_monetary_totals":{"line_extension_amount":500,"tax_exclusive_amount":500,
           "tax_inclusive_amount":595,"charge_total_amount":0,"payable_amount":595,"allowance_total_amount":0},
         "tax_totals":[{"tax_id":1,"tax_amount":95.00,"percent":19,"taxable_amount":500.00}],
         "credit_note_lines":[{"type_item_identification_id":4,"code":"01","description":"DESCUENTO COMERCIAL FE 00001234",
           "base_quantity":1,"invoiced_quantity":1,"unit_measure_id":70,"free_of_charge_indicator":false,
           "price_amount":500,"line_extension_amount":500,
           "tax_totals":[{"tax_id":1,"percent":19,"tax_amount":95,"taxable_amount":500}]}]})"},
-  };
+      };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.prefijo);
     QString error;
@@ -489,20 +491,37 @@ TEST_F(NotasWeb, CadaRutaYNotaEnElCableYSuRegistro) {
     const char* log;
   };
   const std::vector<Caso> casos = {
-      {"DVP", "POST /plemsi/billing/credit HTTP/1.1", R"({"success":true,"cude":"cude-dvp1","QRCode":"q"})",
-       "Enviar Devolucion DVP00000001", "/Facturacion/LOGREST.TXT"},
-      {"NDP", "POST /plemsi/billing/debit HTTP/1.1", R"({"cude":"cude-ndp1","QRStr":"q"})", "Enviar FACTURA NDP000001",
-       "/Cartera/LOGREST.TXT"},
-      {"NCP", "POST /plemsi/billing/credit HTTP/1.1", R"({"cude":"cude-ncp1","QRCode":"q"})",
-       "Enviar FACTURA NCP000001", "/Cartera/LOGREST.TXT"},
+      {.prefijo = "DVP",
+       .linea = "POST /plemsi/billing/credit HTTP/1.1",
+       .respuesta = R"({"success":true,"cude":"cude-dvp1","QRCode":"q"})",
+       .titulo = "Enviar Devolucion DVP00000001",
+       .log = "/Facturacion/LOGREST.TXT"},
+      {.prefijo = "NDP",
+       .linea = "POST /plemsi/billing/debit HTTP/1.1",
+       .respuesta = R"({"cude":"cude-ndp1","QRStr":"q"})",
+       .titulo = "Enviar FACTURA NDP000001",
+       .log = "/Cartera/LOGREST.TXT"},
+      {.prefijo = "NCP",
+       .linea = "POST /plemsi/billing/credit HTTP/1.1",
+       .respuesta = R"({"cude":"cude-ncp1","QRCode":"q"})",
+       .titulo = "Enviar FACTURA NCP000001",
+       .log = "/Cartera/LOGREST.TXT"},
       // The demo runs in test mode: the return's address ends in the provider row's user.
-      {"DVK", "POST /ketrova/public/api/ubl2.1/credit-note/demo-ketrova HTTP/1.1",
-       R"({"cude":"cude-dvk1","QRStr":"q","IsValid":"true","StatusCode":"00"})", "Enviar Devolución DVK00000001",
-       "/Facturacion/LOGREST.TXT"},
-      {"NDK", "POST /ketrova/ubl2.1/debit-note HTTP/1.1", R"({"cude":"cude-ndk1","invoice_type_code":"92"})",
-       "Enviar Nota Debito NDK000001", "/Cartera/LOGREST.TXT"},
-      {"NCK", "POST /ketrova/ubl2.1/credit-note HTTP/1.1", R"({"cude":"cude-nck1","invoice_type_code":"91"})",
-       "Enviar Nota Credito NCK000001", "/Cartera/LOGREST.TXT"},
+      {.prefijo = "DVK",
+       .linea = "POST /ketrova/public/api/ubl2.1/credit-note/demo-ketrova HTTP/1.1",
+       .respuesta = R"({"cude":"cude-dvk1","QRStr":"q","IsValid":"true","StatusCode":"00"})",
+       .titulo = "Enviar Devolución DVK00000001",
+       .log = "/Facturacion/LOGREST.TXT"},
+      {.prefijo = "NDK",
+       .linea = "POST /ketrova/ubl2.1/debit-note HTTP/1.1",
+       .respuesta = R"({"cude":"cude-ndk1","invoice_type_code":"92"})",
+       .titulo = "Enviar Nota Debito NDK000001",
+       .log = "/Cartera/LOGREST.TXT"},
+      {.prefijo = "NCK",
+       .linea = "POST /ketrova/ubl2.1/credit-note HTTP/1.1",
+       .respuesta = R"({"cude":"cude-nck1","invoice_type_code":"91"})",
+       .titulo = "Enviar Nota Credito NCK000001",
+       .log = "/Cartera/LOGREST.TXT"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.prefijo);
@@ -544,43 +563,85 @@ TEST_F(NotasWeb, RespuestasComoTabla) {
   };
   const QByteArray largo = QByteArray(121, 'a');
   const std::vector<Caso> casos = {
-      {"201 como 200", "NDP", json(201, R"({"cude":"c-201","QRStr":"q"})"), "c-201", ""},
-      {"sin success", "DVP", json(200, R"({"success":false,"cude":"c-x","QRCode":"q"})"), "",
-       "no quedó enviada: respuesta sin CUDE de PLEMSI"},
-      {"sin cude", "NCP", json(200, R"({"QRCode":"q"})"), "", "respuesta sin CUDE de PLEMSI"},
-      {"cude vacío", "NDP", json(200, R"({"cude":"","QRStr":"q"})"), "", "respuesta sin CUDE"},
-      {"cude con blancos", "NDP", json(200, R"({"cude":"a b","QRStr":"q"})"), "", "respuesta sin CUDE"},
-      {"cude con comillas", "NDK", json(200, R"({"cude":"a\"b","invoice_type_code":"1"})"), "", "respuesta sin CUDE"},
-      {"cude con control", "NDK", json(200, "{\"cude\":\"a\tb\",\"invoice_type_code\":\"1\"}"), "",
-       "respuesta sin CUDE"},
-      {"cude muy largo", "NCK", json(200, R"({"cude":")" + largo + R"(","invoice_type_code":"1"})"), "",
-       "respuesta sin CUDE"},
-      {"no es JSON",
-       "NCP",
-       {.estado = 200, .cabeceras = {{"Content-Type", "text/plain"}}, .cuerpo = "OK"},
-       "",
-       "respuesta sin CUDE"},
-      {"no válida", "DVK",
-       json(
+      {.nombre = "201 como 200",
+       .prefijo = "NDP",
+       .respuesta = json(201, R"({"cude":"c-201","QRStr":"q"})"),
+       .codigo = "c-201",
+       .mensaje = ""},
+      {.nombre = "sin success",
+       .prefijo = "DVP",
+       .respuesta = json(200, R"({"success":false,"cude":"c-x","QRCode":"q"})"),
+       .codigo = "",
+       .mensaje = "no quedó enviada: respuesta sin CUDE de PLEMSI"},
+      {.nombre = "sin cude",
+       .prefijo = "NCP",
+       .respuesta = json(200, R"({"QRCode":"q"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE de PLEMSI"},
+      {.nombre = "cude vacío",
+       .prefijo = "NDP",
+       .respuesta = json(200, R"({"cude":"","QRStr":"q"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "cude con blancos",
+       .prefijo = "NDP",
+       .respuesta = json(200, R"({"cude":"a b","QRStr":"q"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "cude con comillas",
+       .prefijo = "NDK",
+       .respuesta = json(200, R"({"cude":"a\"b","invoice_type_code":"1"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "cude con control",
+       .prefijo = "NDK",
+       .respuesta = json(200, "{\"cude\":\"a\tb\",\"invoice_type_code\":\"1\"}"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "cude muy largo",
+       .prefijo = "NCK",
+       .respuesta = json(200, R"({"cude":")" + largo + R"(","invoice_type_code":"1"})"),
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "no es JSON",
+       .prefijo = "NCP",
+       .respuesta = {.estado = 200, .cabeceras = {{"Content-Type", "text/plain"}}, .cuerpo = "OK"},
+       .codigo = "",
+       .mensaje = "respuesta sin CUDE"},
+      {.nombre = "no válida",
+       .prefijo = "DVK",
+       .respuesta = json(
            200,
            R"({"cude":"c","QRStr":"q","ErrorMessage":{"string":"Regla FAD06: valor errado"},"IsValid":"false","StatusCode":"99"})"),
-       "", "Regla FAD06: valor errado"},
-      {"válida sin texto", "DVK", json(200, R"({"cude":"c","QRStr":"q","IsValid":"false","StatusCode":"99"})"), "",
-       "DIANKETROVA no la validó"},
-      {"401", "NDP", {.estado = 401, .cuerpo = "token vencido"}, "", "token vencido"},
-      {"500 HTML",
-       "DVP",
-       {.estado = 500,
-        .cabeceras = {{"Content-Type", "text/html"}},
-        .cuerpo = "<h1>&lt;Servicio &amp; base ca&iacute;dos&gt;</h1>"},
-       "",
-       "<h1><Servicio & base ca&iacute;dos></h1>"},
-      {"502 vacío", "NCK", {.estado = 502}, "", "respuesta HTTP 502 sin texto"},
-      {"300 caracteres de la devolución",
-       "DVK",
-       {.estado = 400, .cuerpo = QByteArray(290, 'x') + "0123456789FIN"},
-       "",
-       "x0123456789"},
+       .codigo = "",
+       .mensaje = "Regla FAD06: valor errado"},
+      {.nombre = "válida sin texto",
+       .prefijo = "DVK",
+       .respuesta = json(200, R"({"cude":"c","QRStr":"q","IsValid":"false","StatusCode":"99"})"),
+       .codigo = "",
+       .mensaje = "DIANKETROVA no la validó"},
+      {.nombre = "401",
+       .prefijo = "NDP",
+       .respuesta = {.estado = 401, .cuerpo = "token vencido"},
+       .codigo = "",
+       .mensaje = "token vencido"},
+      {.nombre = "500 HTML",
+       .prefijo = "DVP",
+       .respuesta = {.estado = 500,
+                     .cabeceras = {{"Content-Type", "text/html"}},
+                     .cuerpo = "<h1>&lt;Servicio &amp; base ca&iacute;dos&gt;</h1>"},
+       .codigo = "",
+       .mensaje = "<h1><Servicio & base ca&iacute;dos></h1>"},
+      {.nombre = "502 vacío",
+       .prefijo = "NCK",
+       .respuesta = {.estado = 502},
+       .codigo = "",
+       .mensaje = "respuesta HTTP 502 sin texto"},
+      {.nombre = "300 caracteres de la devolución",
+       .prefijo = "DVK",
+       .respuesta = {.estado = 400, .cuerpo = QByteArray(290, 'x') + "0123456789FIN"},
+       .codigo = "",
+       .mensaje = "x0123456789"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -622,45 +683,50 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
     const char* mensaje;
   };
   const std::vector<Caso> casos = {
-      {"devolución sin factura",
-       "DVK",
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_FACTID = NULL WHERE DEVT_ID = 5801"},
-       "no tiene la factura que devuelve"},
-      {"FACTELE sin 8 dígitos",
-       "NDK",
-       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = 'FE1234' WHERE PREF_PRE = 'NDK'"},
-       "no termina en 8 dígitos"},
-      {"FACTELE con letras",
-       "NCP",
-       {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_FACTELE = 'FE0000123X' WHERE PREF_PRE = 'NCP'"},
-       "no termina en 8 dígitos"},
-      {"sin fecha para el periodo",
-       "DVP",
-       {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S', DEVT_FACTID = NULL WHERE DEVT_ID = 5800"},
-       "FECFACDIAN"},
-      {"nota sin fecha de factura",
-       "NDP",
-       {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDP'"},
-       "fecha de factura"},
-      {"tarifa sin columnas",
-       "DVP",
-       {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')",
-        "UPDATE ARTICULO SET TAIV_COD = 19 WHERE ARTI_COD = '2001'"},
-       "SUMA19"},
-      {"tipo sin código", "NCK", {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"}, "NCTI_TIPO"},
+      {.nombre = "devolución sin factura",
+       .prefijo = "DVK",
+       .cambios = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_FACTID = NULL WHERE DEVT_ID = 5801"},
+       .mensaje = "no tiene la factura que devuelve"},
+      {.nombre = "FACTELE sin 8 dígitos",
+       .prefijo = "NDK",
+       .cambios = {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = 'FE1234' WHERE PREF_PRE = 'NDK'"},
+       .mensaje = "no termina en 8 dígitos"},
+      {.nombre = "FACTELE con letras",
+       .prefijo = "NCP",
+       .cambios = {"UPDATE NOTAS_CREDITO_CLIENTES SET NCCL_FACTELE = 'FE0000123X' WHERE PREF_PRE = 'NCP'"},
+       .mensaje = "no termina en 8 dígitos"},
+      {.nombre = "sin fecha para el periodo",
+       .prefijo = "DVP",
+       .cambios = {"UPDATE DEVOLUCIONES_VENTAS SET DEVT_NOREFDIAN = 'S', DEVT_FACTID = NULL WHERE DEVT_ID = 5800"},
+       .mensaje = "FECFACDIAN"},
+      {.nombre = "nota sin fecha de factura",
+       .prefijo = "NDP",
+       .cambios = {"UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_FACTELE = NULL WHERE PREF_PRE = 'NDP'"},
+       .mensaje = "fecha de factura"},
+      {.nombre = "tarifa sin columnas",
+       .prefijo = "DVP",
+       .cambios =
+           {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (19, 19, 'IVA 19', 'N')",
+            "UPDATE ARTICULO SET TAIV_COD = 19 WHERE ARTI_COD = '2001'"},
+       .mensaje = "SUMA19"},
+      {.nombre = "tipo sin código",
+       .prefijo = "NCK",
+       .cambios = {"UPDATE NOTAS_CARTERA_TIPOS SET NCTI_TIPO = NULL"},
+       .mensaje = "NCTI_TIPO"},
       // Last: the address is looked at before the document is built.
-      {"sin dirección",
-       "DVP",
-       {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
-       "falta la dirección del proveedor PLEMSI"},
-      {"dirección http",
-       "NDP",
-       {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},
-       "debe empezar por https://"},
-      {"sin dirección de servicio",
-       "NDK",
-       {"UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_PROPIEDAD = 'URL WEBSERVICE FACTURA ELECTRONICA'"},
-       "URL WEBSERVICE FACTURA ELECTRONICA"},
+      {.nombre = "sin dirección",
+       .prefijo = "DVP",
+       .cambios = {"UPDATE AUTORIZACIONES SET AUTO_URL = NULL WHERE PREF_PRE = 'DVP'"},
+       .mensaje = "falta la dirección del proveedor PLEMSI"},
+      {.nombre = "dirección http",
+       .prefijo = "NDP",
+       .cambios = {"UPDATE AUTORIZACIONES SET AUTO_URL = 'http://127.0.0.1:1/' WHERE PREF_PRE = 'NDP'"},
+       .mensaje = "debe empezar por https://"},
+      {.nombre = "sin dirección de servicio",
+       .prefijo = "NDK",
+       .cambios =
+           {"UPDATE CONFIGURACION SET CONF_VALOR = '' WHERE CONF_PROPIEDAD = 'URL WEBSERVICE FACTURA ELECTRONICA'"},
+       .mensaje = "URL WEBSERVICE FACTURA ELECTRONICA"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -673,6 +739,34 @@ TEST_F(NotasWeb, LoQueFaltaSeDiceYNadaSeEnvia) {
     ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
     EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(c.mensaje))) << mensajes[0].toStdString();
     EXPECT_TRUE(mensajes[0].contains(c.prefijo)) << mensajes[0].toStdString();
+  }
+}
+
+// A VAT-rate code the return's print rows carry no columns for (they carry the codes 0 to 14) counts only when a
+// line of the return has it: codes 15 (19 %), 16 (5 %) and 17 (0 %) that no line has leave both credit notes as
+// they were; a line of code 15 stops each, the code named.
+TEST_F(NotasWeb, TarifaSinColumnasCuentaSoloSiUnaLineaLaTiene) {
+  const QByteArray plemsi = documento("DVP"), ketrova = documento("DVK");
+  ASSERT_FALSE(plemsi.isEmpty());
+  ASSERT_FALSE(ketrova.isEmpty());
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (15, 19, 'IVA 19 B', 'N')");
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (16, 5, 'IVA 5 B', 'N')");
+  sql("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (17, 0, 'EXENTO B', 'N')");
+  for (const auto& [prefijo, antes] : {std::pair{"DVP", plemsi}, std::pair{"DVK", ketrova}}) {
+    SCOPED_TRACE(prefijo);
+    QString error;
+    EXPECT_EQ(documento(prefijo, &error), antes) << error.toStdString();
+    sql("UPDATE DEVOLUCIONES_VENTAS_DETALLE SET DVDE_TIVA = 15 WHERE DEVT_ID = ? AND DVDE_ITEM = (SELECT "
+        "MIN(DVDE_ITEM) "
+        "FROM DEVOLUCIONES_VENTAS_DETALLE WHERE DEVT_ID = ?)",
+        {nota(prefijo).second, nota(prefijo).second});
+    EXPECT_TRUE(documento(prefijo, &error).isEmpty());
+    EXPECT_TRUE(error.contains("tarifa de IVA 15") && error.contains("SUMA15")) << error.toStdString();
+    mensajes.clear();
+    enviar(prefijo);
+    EXPECT_TRUE(peer.peticiones().empty());
+    ASSERT_EQ(mensajes.size(), 1) << mensajes.join(" | ").toStdString();
+    EXPECT_TRUE(mensajes[0].contains("tarifa de IVA 15")) << mensajes[0].toStdString();
   }
 }
 

@@ -183,17 +183,32 @@ TEST_F(RepresentacionFe, FacturatechLaDescargaPorSoap) {
     bool guardado;
   };
   const std::vector<Caso> casos = {
-      {"descargada", false, soap_pdf(200, {{"code", "201"}, {"resourceData", pdf.toBase64()}}), "", true},
-      {"modo de pruebas", true, soap_pdf(200, {{"resourceData", pdf.toBase64()}}), "", true},
-      {"error del proveedor", false, soap_pdf(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
-       "Documento FE1234 no encontrado & sin firma", false},
-      {"fallo del servicio",
-       false,
-       {.estado = 500, .cuerpo = "caido"},
-       "No se pudo descargar la representación gráfica de la factura FE00001234 de FACTURATECH: respuesta HTTP 500.",
-       false},
-      {"no es un PDF", false, soap_pdf(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
-       "FACTURATECH no entregó la representación gráfica de la factura FE00001234 como archivo PDF.", false},
+      {.nombre = "descargada",
+       .debug = false,
+       .respuesta = soap_pdf(200, {{"code", "201"}, {"resourceData", pdf.toBase64()}}),
+       .mensaje = "",
+       .guardado = true},
+      {.nombre = "modo de pruebas",
+       .debug = true,
+       .respuesta = soap_pdf(200, {{"resourceData", pdf.toBase64()}}),
+       .mensaje = "",
+       .guardado = true},
+      {.nombre = "error del proveedor",
+       .debug = false,
+       .respuesta = soap_pdf(200, {{"error", "Documento FE1234 no encontrado &amp; sin firma"}}),
+       .mensaje = "Documento FE1234 no encontrado & sin firma",
+       .guardado = false},
+      {.nombre = "fallo del servicio",
+       .debug = false,
+       .respuesta = {.estado = 500, .cuerpo = "caido"},
+       .mensaje = "No se pudo descargar la representación gráfica de la factura FE00001234 de FACTURATECH: respuesta "
+                  "HTTP 500.",
+       .guardado = false},
+      {.nombre = "no es un PDF",
+       .debug = false,
+       .respuesta = soap_pdf(200, {{"resourceData", QByteArray("<html>hola</html>").toBase64()}}),
+       .mensaje = "FACTURATECH no entregó la representación gráfica de la factura FE00001234 como archivo PDF.",
+       .guardado = false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
