@@ -341,6 +341,11 @@ void Tfdm::mostrar_alerta(const QString& texto) {
   barra_->mostrar_alerta(texto, d * 100);
 }
 
+void Tfdm::mostrar_aviso(const QString& texto) {
+  int d = configuracion_entera("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS");
+  barra_->mostrar_aviso(texto, d * 1000);
+}
+
 void Tfdm::mostrar_mensaje() { barra_->mostrar_mensaje(suprimir_aviso_datos); }
 void Tfdm::quitar_mensaje() { barra_->quitar_mensaje(); }
 
