@@ -178,7 +178,10 @@ class CajasEnServidor : public ::testing::Test {
       while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
       EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
     }
+    // QProcess writes a process's input only while waiting on it: every desk is told before any is waited for,
+    // or the desks would store one after another.
     for (auto& p : procesos) p->write("ya\n");
+    for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
     QStringList vistos;
     for (auto& p : procesos) {
       EXPECT_TRUE(p->waitForFinished(120000));
