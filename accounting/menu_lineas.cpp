@@ -27,6 +27,7 @@
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
 #include "ui/grilla_edicion.h"
+#include "ui/menu_grilla.h"
 #include "ui/ventana.h"
 
 namespace kv {
@@ -389,29 +390,15 @@ void MenuLineas::Vistapreliminar1Click() {
   GrillaEdicion* g = grilla_();
   if (!g) return;
   g->terminar_edicion();
-  const QString titulo = QString(titulo_).replace("%[Today]", hoy().toString("yyyy/MM/dd"));
-  auto reporte = std::make_shared<impresion::Instantanea>();
-  const QPageLayout pagina = QPrinter().pageLayout();
-  dibujar_tabla(*reporte, tabla_lineas(g, false), titulo, hoy(), pagina.fullRect(QPageLayout::Inch).size());
-  auto* vista = new TFormMyPreview(g->window());
-  vista->setObjectName("VistaPreviaLineas");
-  vista->setWindowTitle(titulo);
-  vista->ReportStream = reporte;
-  vista->StartPreview();
-  ejecutar_modal(vista);
+  imprimir_tabla(g->window(), tabla_lineas(g, false),
+                 QString(titulo_).replace("%[Today]", hoy().toString("yyyy/MM/dd")), hoy());
 }
 
 void MenuLineas::Guardarseleccin1Click() {
   GrillaEdicion* g = grilla_();
   if (!g) return;
   g->terminar_edicion();
-  const QString titulo = "Guardar selección";
-  const QString nombre = dialogos().archivo_guardar(g->window(), titulo, archivo_, filtros_archivo().join(";;"));
-  if (nombre.isEmpty()) return;
-  const int tipo = dialogos().elegir(g->window(), titulo, "Tipo de archivo:", filtros_archivo());
-  if (tipo < 0 || tipo >= filtros_archivo().size()) return;
-  const auto formato = FormatoArchivo(tipo);
-  guardar_tabla(tabla_lineas(g, true), formato, nombre_con_extension(nombre, formato));
+  guardar_tabla_elegida(g->window(), tabla_lineas(g, true), archivo_, filtros_archivo());
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The saves of the inventory area's two editable documents: a stock adjustment's counting sheet (header and lines,
 // and when it stops being a sheet its stock movements and its posting) and a transfer's delivery confirmation, each
 // one transaction that locks the document and re-reads what another desk may have changed first.
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -54,6 +55,31 @@ bool acceso_en(kv::Transaction& t, const QString& modulo, int opcion) {
                                {fdm->usuario, modulo, opcion})) == "S";
 }
 
+// What the sheet's lines cannot be stored with, told before anything is written: a line whose count was erased (an
+// empty count is no count of zero: it would move the whole balance), and a second line of an article, warehouse and
+// lot already counted (each would move the whole balance again). Empty when none.
+QString rechazo_lineas(const kv::ClientDataSet& cab, const kv::ClientDataSet& lin) {
+  const QString bodega = texto(cab.valor("BODE_COD"));
+  QHash<QString, int> vistas;
+  for (int i = 0; i < lin.registros(); ++i) {
+    const QString art = texto(lin.valor(i, "ARTI_COD"));
+    if (art.isEmpty()) continue;
+    const QString linea = QString::number(i + 1);
+    if (lin.valor(i, "AJUS_EXNUE").isNull())
+      return "La línea " + linea + " (" + art + " " + texto(lin.valor(i, "AJDE_DESC")) +
+             ") no tiene conteo: escriba la cantidad contada, 0 si no encontró ninguna.";
+    const QString bod = texto(lin.valor(i, "BODE_COD")).isEmpty() ? bodega : texto(lin.valor(i, "BODE_COD"));
+    const QString lote = texto(lin.valor(i, "AJUS_LOTE"));
+    const QString clave = art + '\n' + bod + '\n' + lote;
+    if (const auto it = vistas.constFind(clave); it != vistas.constEnd())
+      return "La línea " + linea + " repite el artículo " + art + (lote.isEmpty() ? QString() : ", lote " + lote) +
+             ", de la bodega " + bod + " de la línea " + QString::number(*it) +
+             ": cada una ajustaría todo el saldo. Deje una sola línea con todo lo contado.";
+    vistas.insert(clave, i + 1);
+  }
+  return {};
+}
+
 }  // namespace
 
 kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
@@ -100,6 +126,10 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
   try {
     if (cab.editando()) cab.grabar();
     if (lin.editando()) lin.grabar();
+    if (const QString r = rechazo_lineas(cab, lin); !r.isEmpty()) {
+      kv::mostrar(r);
+      return kv::GrabacionAjuste::Rehusada;
+    }
     ajusta = texto(cab.valor("AJUS_NOAJUSTAR")) != "S";
     kv::Transaction t(fdm->Ketrova);
     // The version taken here holds the header until the commit: a second desk saving the same sheet waits, then
@@ -178,6 +208,9 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
     fdm->revisar_contabilizacion = true;
     kv::revisar_y_contabilizar(doc.ventana, fila_contable(kTipoAjuste),
                                {doc.id, texto(cab.valor("PREF_PRE")), doc.fecha}, posteo.id, true);
+  } else if (posteo.id != 0 && sin_comprobante.isEmpty()) {
+    // The voucher made with the save, named as F11 names it.
+    kv::avise_comprobante(kTipoAjuste, doc.id);
   }
   return kv::GrabacionAjuste::Ajustada;
 }

@@ -8,6 +8,7 @@ namespace kv {
 const QColor BarraEstado::kColorReposo(0xA6, 0xCA, 0xF0);
 const QColor BarraEstado::kColorAdvertencia(0xFF, 0x00, 0x00);
 const QColor BarraEstado::kColorRecordatorio(0xFF, 0xFF, 0x00);
+const QColor BarraEstado::kColorAviso(0x9C, 0xE0, 0x9C);
 const QColor BarraEstado::kColorSolicitando(0x00, 0x00, 0xFF);
 
 BarraEstado::BarraEstado(QObject* padre)
@@ -21,6 +22,7 @@ BarraEstado::BarraEstado(QObject* padre)
 BarraEstado::Estado BarraEstado::estado() const {
   if (color_ == kColorAdvertencia) return Estado::Advertencia;
   if (color_ == kColorRecordatorio) return Estado::Recordatorio;
+  if (color_ == kColorAviso) return Estado::Aviso;
   if (color_ == kColorSolicitando) return Estado::Solicitando;
   return Estado::Reposo;
 }
@@ -48,9 +50,8 @@ void BarraEstado::mostrar_alerta(const QString& texto, int duracion_ms) {
 }
 
 void BarraEstado::mostrar_aviso(const QString& texto, int duracion_ms) {
-  if (estado() != Estado::Reposo) return;
   timer_->setInterval(duracion_ms);
-  poner(texto, kColorReposo);
+  poner(texto, kColorAviso);
   timer_->start();
 }
 

@@ -1,6 +1,7 @@
 // The main window's status bar as a small state machine: it tells the user things without stopping the work.
 // A warning shows in red ("Advertencia: El artículo no tiene existencias") for a few seconds, a reminder in
-// yellow ("RECORDAR: ...") only when nothing else is shown, and a blue notice while data is being fetched.
+// yellow ("RECORDAR: ...") only when nothing else is shown, what an action did in green ("Comprobante CC CP-000004
+// generado.") for a few seconds, and a blue notice while data is being fetched.
 #pragma once
 
 #include <QColor>
@@ -18,11 +19,12 @@ class BarraEstado : public QObject {
   Q_PROPERTY(QColor color READ color NOTIFY cambio)
 
  public:
-  enum class Estado { Reposo, Advertencia, Recordatorio, Solicitando };
+  enum class Estado { Reposo, Advertencia, Recordatorio, Aviso, Solicitando };
 
   static const QColor kColorReposo;        // sky blue
   static const QColor kColorAdvertencia;   // red
   static const QColor kColorRecordatorio;  // yellow
+  static const QColor kColorAviso;         // green
   static const QColor kColorSolicitando;   // blue
 
   explicit BarraEstado(QObject* padre = nullptr);
@@ -35,8 +37,8 @@ class BarraEstado : public QObject {
   void mostrar_advertencia(const QString& texto, int duracion_ms);
   // Beeps; shows "RECORDAR: " + texto in yellow for duracion_ms only when the bar is idle.
   void mostrar_alerta(const QString& texto, int duracion_ms);
-  // What an action did ("... se imprimió en la impresora X."), in the idle colour for duracion_ms, without a beep
-  // and only when the bar is idle.
+  // What an action did, in green for duracion_ms, without a beep, whatever was shown before; a fetch meanwhile
+  // leaves it standing.
   void mostrar_aviso(const QString& texto, int duracion_ms);
   // Before a fetch: the blue notice, only when idle and not suppressed. Whoever shows the bar repaints it
   // on cambio() at once, because the fetch that follows blocks the event loop.

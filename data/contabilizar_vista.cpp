@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <optional>
 
 #include "data/contabilizacion.h"
 #include "data/dm.h"
@@ -32,6 +33,8 @@ std::optional<std::pair<QString, QString>> comprobante(Transaction& t, int tipo,
   return std::pair{texto_valor(filas[0][0]).trimmed(), filas[0][1].toString()};
 }
 
+void aviso(const QString& comprobante) { fdm->mostrar_aviso("Contabilizado en el comprobante " + comprobante + "."); }
+
 // Another desk's posting of the same document held this one back or got there first: the user is told which,
 // never the engine's text.
 ResultadoVista otro_equipo(const FilaContableVista& fila, const DocumentoVista& doc) {
@@ -44,17 +47,20 @@ ResultadoVista otro_equipo(const FilaContableVista& fila, const DocumentoVista& 
 
 // Turns the prepared entry into the voucher, in one transaction that holds the entry's row: a desk that prepares
 // the document again meanwhile waits for it and is then refused, and an entry another desk replaced is not found.
-bool haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc, int id_contabilizacion) {
+// Gives the voucher made ("type prefix-number"), nothing when this desk made none.
+std::optional<QString> haga_comprobante(const FilaContableVista& fila, const DocumentoVista& doc,
+                                        int id_contabilizacion) {
   Transaction t(fdm->Ketrova);
   const auto propia = kv::filas(t,
                                 "SELECT CNTB_ID FROM CONTABILIZACION WHERE CNTB_ID = ? AND CNTB_TIPOREF = ? AND "
                                 "CNTB_IDREF = ? WITH LOCK",
                                 {id_contabilizacion, fila.tipo, doc.id});
-  if (propia.empty() || comprobante(t, fila.tipo, doc.id)) return false;
+  if (propia.empty() || comprobante(t, fila.tipo, doc.id)) return std::nullopt;
   paso_contabilizar_vista("pendiente");
   contabiliza_pendiente(t, id_contabilizacion);
+  const auto hecho = comprobante(t, fila.tipo, doc.id);
   t.commit();
-  return true;
+  return hecho ? hecho->second : QString();
 }
 
 ResultadoVista revision(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
@@ -118,19 +124,31 @@ ResultadoVista revision(QWidget* vista, const FilaContableVista& fila, const Doc
     return ResultadoVista::sin_revisar;
   }
 
-  if (!haga_comprobante(fila, doc, id_contabilizacion)) return otro_equipo(fila, doc);
+  const auto hecho = haga_comprobante(fila, doc, id_contabilizacion);
+  if (!hecho) return otro_equipo(fila, doc);
+  // The view looks the same after a posting: the status bar names what it made.
+  aviso(*hecho);
   return ResultadoVista::contabilizado;
 }
 
 // Another desk posting this document at the same moment: its prepared entry (one per document) or its lock held
-// this one back.
+// this one back, or the entry this desk's posting waited to replace was erased by the other desk's voucher meanwhile
+// (the engine says so with its generic code and its own words).
 bool de_otro_equipo(const DbError& e) {
-  constexpr intptr_t kClaveDuplicada = 335544665;
+  constexpr intptr_t kClaveDuplicada = 335544665, kGenerico = 335544382;
   return e.es_conflicto() ||
-         (e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive));
+         (e.tiene_codigo(kClaveDuplicada) && e.mensaje().contains("UQ_CONTABILIZACION_DOC", Qt::CaseInsensitive)) ||
+         (e.tiene_codigo(kGenerico) && e.mensaje().contains("cannot update erased record", Qt::CaseInsensitive));
 }
 
 }  // namespace
+
+void avise_comprobante(int tipo, int id) {
+  Transaction t(fdm->Ketrova, true);
+  const auto hecho = comprobante(t, tipo, id);
+  t.commit();
+  if (hecho) aviso(hecho->second);
+}
 
 PasoVista& antes_de_paso_vista() {
   static PasoVista f;

@@ -57,6 +57,10 @@ using AbrirHija = std::function<bool(const QString& clase)>;
 ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
                                         const AbrirHija& abrir = {});
 
+// What a posting made tells the user: the document's voucher named in the status bar ("Contabilizado en el
+// comprobante CC CP-000004."); nothing when the document has none.
+void avise_comprobante(int tipo, int id);
+
 // The end of that flow for an entry a document's own save prepared (`revisar`: its posting asked for the review):
 // the review window when it has something to show, then the voucher; the steps "revision" and "pendiente".
 ResultadoVista revisar_y_contabilizar(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,

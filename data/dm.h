@@ -123,6 +123,7 @@ class Tfdm : public QObject {
   void ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, const std::exception& e);
   void mostrar_advertencia(const QString& texto);
   void mostrar_alerta(const QString& texto);
+  // What an action did (the voucher a posting made), in the status bar for "DURACION DE LAS ADVERTENCIAS".
   void mostrar_aviso(const QString& texto);
   void mostrar_mensaje();
   void quitar_mensaje();

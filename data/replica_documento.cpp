@@ -412,8 +412,8 @@ const OrigenMovimiento kEntradaInventario{
     false};
 
 // The purchase invoice, whose goods enter the stock company as an entry: each line at its unit price less its
-// discount, its total with its taxes and its consumption tax per unit (none for a line of no quantity); the concept
-// ends with the supplier's own invoice number.
+// discount, its total with its taxes and its consumption tax as the line's amount, as every stock line holds it;
+// the concept ends with the supplier's own invoice number.
 const OrigenMovimiento kEntradaCompra{
     21,
     'C',
@@ -427,7 +427,7 @@ const OrigenMovimiento kEntradaCompra{
     "FROM FACTURAS_COMPRA F WHERE F.FACO_ID = ?",
     "SELECT FCDE_ITEM AS ITEM, ARTI_COD, BODE_COD, FCDE_CANT AS CANT, FCDE_UNIDAD AS UNIDAD, FCDE_LOTE AS LOTE, "
     "FCDE_FACTOR AS FACTOR, FCDE_DESC AS DESCR, FCDE_OBS AS OBS, FCDE_IVAPORC AS IVAPORC, FCDE_IVAMONTO AS IVAMONTO, "
-    "COALESCE(COCIENTE(FCDE_CONSUMO, FCDE_CANT), 0) AS CONSUMO, FCDE_CODBAR AS CODBAR, "
+    "FCDE_CONSUMO AS CONSUMO, FCDE_CODBAR AS CODBAR, "
     "FCDE_PRUNIT - COALESCE(FCDE_DTOMONTO, 0) AS COSTO, FCDE_TOTAL AS TOTAL "
     "FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = ? ORDER BY FCDE_ITEM",
     true,

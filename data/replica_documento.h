@@ -75,9 +75,9 @@ ResultadoCopiaFactura replique_entrada_inventario(qlonglong id);
 // invoice moved no stock (no MOVIMIENTO_ARTICULO row of type 21), silently. The entry keeps the invoice's prefix,
 // number, date, warehouse and taxes flag, its concept "FC No." + prefix + number + "-" + the supplier's own number,
 // the supplier's name, observations and user, and points back to it (type 21 and the id); each line goes at its
-// unit price less its discount, with its total and its consumption tax per unit (0 on a line of no quantity). A copy
-// found made before (same reference and prefix) and a stock company that cannot be reached are also said in an
-// alert, "Ya se encontro la entrada." and "No se pudo abrir la conexión.".
+// unit price less its discount, with its total and its consumption tax (the line's amount, as on every stock line).
+// A copy found made before (same reference and prefix) and a stock company that cannot be reached are also said in
+// an alert, "Ya se encontro la entrada." and "No se pudo abrir la conexión.".
 ResultadoCopiaFactura replique_entrada_compra(qlonglong id);
 
 // "Replica Inv" of supplier delivery note id (queue letter "P"), as the purchase invoice's whether or not the note

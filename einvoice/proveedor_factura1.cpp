@@ -1327,8 +1327,12 @@ void RutaFactura1::correr() {
                             (ruta.isEmpty() ? pref + folio_ + ".XML" : ruta) + ".");
   }
   if (e_.proveedor.url_fe.trimmed().isEmpty()) {
-    // A support document without the provider's address stays in its file, silently.
-    if (!t_.soporte) direccion_valida(e_, e_.proveedor.url_fe, kEnAutorizacion);
+    // A support document without the provider's address stays in its file, and the status bar says so.
+    if (!t_.soporte)
+      direccion_valida(e_, e_.proveedor.url_fe, kEnAutorizacion);
+    else if (e_.aviso)
+      e_.aviso(titulo_documento(e_) + " no se envió: falta la dirección del proveedor FACTURA1 en " + kEnAutorizacion +
+               "; quedó en el archivo " + ruta + ".");
     return;
   }
   const QUrl destino(url_factura1(e_, "/authV2"));

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "data/bodegas.h"
 #include "data/dataset.h"
@@ -65,7 +66,13 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
   DBGridEh2 = new kv::GrillaEdicion(CBodgrupo, this);
   construir(this, columna({control(DBGridEh1->con_pie_y_navegador("PanelBodegas")).estirar(2),
                            panel(PanelGrupos, "PanelGrupos",
-                                 columna({etiqueta("Grupos validos", {.negrita = true}),
+                                 columna({fila({etiqueta("Grupos validos", {.negrita = true}), estirar(),
+                                                nuevo<QToolButton>(Cerrar, "CerrarGrupos",
+                                                                   [](QToolButton* b) {
+                                                                     b->setText("×");
+                                                                     b->setToolTip("Cerrar");
+                                                                     b->setAutoRaise(true);
+                                                                   })}),
                                           control(DBGridEh2->con_pie_y_navegador("PanelGruposGrilla")).estirar(1),
                                           fila({estirar(), boton(PngSpeedButton7, "PngSpeedButton7", "F2:Aceptar")})}))
                                .estirar(1),
@@ -120,15 +127,6 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("BODE_COD", bodega);
     ds.set_valor("BODG_ITEM", ultimo_item);
   };
-  DBGridEh2->modelo()->al_cambiar = [this](const QString& campo) {
-    if (campo != "BODG_GRUPO") return;
-    const QString grupo = kv::texto_valor(CBodgrupo->valor("BODG_GRUPO")).trimmed();
-    QStringList nombres;
-    for (int i = 0; i < CSubgrupo->registros(); ++i)
-      if (kv::texto_valor(CSubgrupo->valor(i, "GRUP_COD")).trimmed() == grupo)
-        nombres << kv::texto_valor(CSubgrupo->valor(i, "SUBG_NOM")).trimmed();
-    DBGridEh2->modelo()->set_busqueda("BODG_SUBG", {"BODG_SUBG", CSubgrupo, "SUBG_COD", "SUBG_NOM", nombres});
-  };
   connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int columna) {
     if (columna < 0 || columna >= columnas_bodega().size()) return;
     // A second click on the same title turns the order round.
@@ -143,6 +141,8 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBCancelar, [this] { SBCancelarClick(); });
   kv::al_pulsar(SpeedButton3, [this] { SpeedButton3Click(); });
   kv::al_pulsar(PngSpeedButton7, [this] { PngSpeedButton7Click(); });
+  // The panel's close box hides it as "F2:Aceptar" does.
+  kv::al_pulsar(Cerrar, [this] { PngSpeedButton7Click(); });
 }
 
 bool TFBodega::FormCreate() {
@@ -168,7 +168,7 @@ bool TFBodega::FormCreate() {
   DBGridEh1->setColumnWidth(0, 50);
   DBGridEh1->setColumnWidth(1, 170);
   auto* m = DBGridEh1->modelo();
-  m->si_no = {"BODE_ACTIVA", "BODE_LOTES", "BODE_FACTURA", "BODE_AUTO", "BODE_PREDET", "BODE_TERCERO"};
+  m->casillas = {"BODE_ACTIVA", "BODE_LOTES", "BODE_FACTURA", "BODE_AUTO", "BODE_PREDET", "BODE_TERCERO"};
   m->set_busqueda("BODE_PROY", {"BODE_PROY", CProyectos, "PROY_COD", "PROY_COD", lista_proyectos});
   m->set_busqueda("SUCU_ID", {"SUCU_ID", CSubemp, "SUCU_ID", "SUCU_ID", {}});
   m->set_busqueda("BODE_USUARIO", {"BODE_USUARIO", CUsuarios, "USUA_COD", "USUA_NOMBRE", {}});
@@ -176,7 +176,9 @@ bool TFBodega::FormCreate() {
   DBGridEh2->setColumnWidth(0, 170);
   DBGridEh2->horizontalHeader()->setStretchLastSection(true);
   DBGridEh2->modelo()->set_busqueda("BODG_GRUPO", {"BODG_GRUPO", CGrupo, "GRUP_COD", "GRUP_NOM", {}});
-  DBGridEh2->modelo()->set_busqueda("BODG_SUBG", {"BODG_SUBG", CSubgrupo, "SUBG_COD", "SUBG_NOM", {}});
+  // A subgroup is its group's: its name by the pair, the row's group's subgroups offered.
+  DBGridEh2->modelo()->set_busqueda("BODG_SUBG",
+                                    {"BODG_SUBG", CSubgrupo, "SUBG_COD", "SUBG_NOM", {}, "BODG_GRUPO", "GRUP_COD"});
   if (!bodega_proyecto().isEmpty()) subcentros();
   filtrar_grupos();
   kv::pintar_panel(Panel1);

@@ -13,6 +13,7 @@
 
 class QFrame;
 class QPushButton;
+class QToolButton;
 
 namespace kv {
 class ClientDataSet;
@@ -40,6 +41,7 @@ class TFBodega : public kv::Ventana {
   QPushButton* SpeedButton3;  // "F5:Grupos"
   QPushButton* SBCancelar;
   QPushButton* PngSpeedButton7;  // "F2:Aceptar"
+  QToolButton* Cerrar;           // the group panel's close box
 
   QStringList lista_proyectos;
   QStringList lista_subcentros;

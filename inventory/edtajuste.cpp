@@ -115,7 +115,8 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
                         {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro).estirar(1), etiqueta("Conteo:"),
                          lista(CBPasada, "CBPasada"), etiqueta(LStand, "LStand", "Stand:"),
                          campo(EStand, "EStand", {.largo = 20})}}),
-               fila({casilla(CBNoAjustar, "CBNoAjustar", "Sólo imprimir sin ajustar"), estirar(),
+               // Alt+J reaches the tick from anywhere, the line grid included (whose Tab walks its cells).
+               fila({casilla(CBNoAjustar, "CBNoAjustar", "Sólo imprimir sin a&justar"), estirar(),
                      etiqueta(LabAudit, "LabAudit", "Ult.modificación:")}),
                panel(anulado, "anulado",
                      fila({etiqueta("ANULADO", {.puntos = 10, .negrita = true}), etiqueta(Label40, "Label40", {})})),
@@ -146,6 +147,8 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
   marco->lineas_a_la_vista(5);
 
   teclas->agregar(Qt::Key_F2, [this] { SpeedButton1Click(); });
+  // The button reads "F11:Contabilidad": the key does what it says.
+  teclas->agregar(Qt::Key_F11, [this] { SpeedButton2Click(); });
   teclas->agregar(Qt::Key_F8, [this] { existencias(true); });
   teclas->agregar(Qt::Key_F9, [this] { busque_articulo(); });
   teclas->agregar(Qt::Key_Escape, [this] {

@@ -90,6 +90,8 @@ Tfimprsalida::Tfimprsalida(QWidget* padre) : VentanaDocumento(clase_salida(), fd
   carpeta_pdf = "inventario";
   // The account's sender, host and user are named when it is incomplete.
   detalle_cuenta_correo = true;
+  // An e-mail refused before its print (no account, no address) leaves the window open for a print on paper.
+  abierta_sin_correo = true;
 }
 
 bool Tfimprsalida::FormCreate() {

@@ -107,9 +107,10 @@ void Tfimprtrasferen::preparar_filas(kv::ClientDataSet& filas) {
     const Decimal cant = ds.decimal("CANT"), costo = ds.decimal("COSTO"), consumo = ds.decimal("CONSUMO");
     const Decimal iva = ds.decimal("IVAMONTO");
     ds.set_valor("TOTITEMASI", QVariant::fromValue(ds.decimal("TOTAL") + iva));
-    ds.set_valor("CONSUMOITE", QVariant::fromValue(cant * consumo));
-    // The VAT of one unit is the line's over its quantity; a line of no quantity has none.
-    ds.set_valor("COSTOIMP", QVariant::fromValue(costo + consumo + (cant.esCero() ? Decimal() : iva / cant)));
+    // A line's consumption tax is its amount, as on every stock line.
+    ds.set_valor("CONSUMOITE", QVariant::fromValue(consumo));
+    // The taxes of one unit are the line's over its quantity; a line of no quantity has none.
+    ds.set_valor("COSTOIMP", QVariant::fromValue(costo + (cant.esCero() ? Decimal() : (consumo + iva) / cant)));
   };
 }
 

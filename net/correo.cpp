@@ -65,8 +65,12 @@ QString mensaje_error_correo(CURLcode codigo, const char* detalle_curl, const Cu
   QString texto;
   switch (codigo) {
     case CURLE_USE_SSL_FAILED:
+      // The company's "USAR SSL PARA ENVIO DE CORREO ELECTRONICO" is not followed: a log-in never crosses in the
+      // clear, whatever it says.
       texto = "El servidor de correo " + servidor +
-              " no ofrece una conexión segura (STARTTLS); no se envió el mensaje ni la contraseña.";
+              " no ofrece una conexión segura (STARTTLS); no se envió el mensaje ni la contraseña. El correo sale "
+              "siempre cifrado, aunque \"USAR SSL PARA ENVIO DE CORREO ELECTRONICO\" no sea \"SI\": use un "
+              "servidor que ofrezca STARTTLS.";
       break;
     case CURLE_LOGIN_DENIED:
       texto = "El servidor de correo rechazó el usuario o la contraseña de la cuenta " + c.usuario + ".";

@@ -1,7 +1,7 @@
 // The one e-mail sender: a printed document leaves as a PDF attached to a message sent through the user's own
 // mail account (SMTP). The connection is always upgraded with STARTTLS before the log-in and the server's
-// certificate verified, like the HTTPS client's; a server that offers no TLS gets nothing, not even the user
-// name. Example:
+// certificate verified, like the HTTPS client's, whatever the company's "USAR SSL PARA ENVIO DE CORREO ELECTRONICO"
+// says; a server that offers no TLS gets nothing, not even the user name, and the message says so. Example:
 //   kv::net::Correo correo({.servidor = "smtp.empresa.co", .puerto = 587, .usuario = u, .clave = c,
 //                           .remitente = "ventas@empresa.co"});
 //   correo.enviar({.para = kv::net::direcciones(terc_email), .asunto = "EMPRESA-FACTURA DE VENTA No FV12",

@@ -1,4 +1,6 @@
 #include "platform/dialogos.h"
+
+#include <algorithm>
 #include "platform/programa.h"
 
 #include <QApplication>
@@ -147,8 +149,11 @@ void DialogosQt::aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString&
 }
 
 QString DialogosQt::archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
-                                    const QString& filtro) {
-  return QFileDialog::getSaveFileName(padre_o_activa(padre), titulo, carpeta, filtro);
+                                    const QString& filtro, int* elegido) {
+  QString tipo;
+  const QString nombre = QFileDialog::getSaveFileName(padre_o_activa(padre), titulo, carpeta, filtro, &tipo);
+  if (elegido) *elegido = std::max(0, int(filtro.split(QStringLiteral(";;")).indexOf(tipo)));
+  return nombre;
 }
 
 QString DialogosQt::archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,

@@ -30,9 +30,10 @@ class Dialogos {
   // processing events meanwhile.
   virtual void aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto,
                               int duracion_ms) = 0;
-  // File names; empty when the user cancels.
-  virtual QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
-                                  const QString& filtro) = 0;
+  // File names; empty when the user cancels. `filtro` lists the file types offered, separated by ";;"; when
+  // `elegido` is given the save dialog writes into it the position of the type the user picked (0 the first).
+  virtual QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                                  int* elegido) = 0;
   virtual QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta,
                                 const QString& filtro) = 0;
   // The printer set-up dialog on the given printer; false when cancelled.
@@ -48,8 +49,8 @@ class DialogosQt : public Dialogos {
   int ejecutar(QDialog* dialogo) override;
   void aviso_temporal(QWidget* padre, TipoMensaje tipo, const QString& titulo, const QString& texto,
                       int duracion_ms) override;
-  QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
-                          const QString& filtro) override;
+  QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                          int* elegido) override;
   QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) override;
   bool configurar_impresora(QWidget* padre, QPrinter* impresora) override;
 };

@@ -259,8 +259,8 @@ void TdtSetupForm::editFileNameChange() {
 }
 
 void TdtSetupForm::FileNameSBClick() {
-  const QString ruta =
-      kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(), filtro_qt(filtro_));
+  const QString ruta = kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(),
+                                                      filtro_qt(filtro_), nullptr);
   if (ruta.isEmpty()) return;
   editFileName->setText(ruta);
   // The format follows the chosen file's extension (the save dialog's filter).

@@ -33,6 +33,7 @@
 #include "printing/instantanea.h"
 #include "printing/vista_previa.h"
 #include "ui/columnas.h"
+#include "ui/menu_grilla.h"
 #include "ui/pie_sumas.h"
 #include "ui/tabla.h"
 #include "ui/ventana.h"
@@ -233,26 +234,23 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   // column, descending, and a grid that allows sorting would turn its rows over as it opens).
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
-  menu = new QMenu(this);
-  menu->setObjectName("PopupMenu1");
-  Copiar1 = menu->addAction("&Copiar");
-  Copiar1->setObjectName("Copiar1");
-  Seleccionartodo1 = menu->addAction("Se&lecccionar todo");
-  Seleccionartodo1->setObjectName("Seleccionartodo1");
-  Imprimir1 = menu->addAction("&Imprimir");
-  Imprimir1->setObjectName("Imprimir1");
-  Guardarseleccin1 = menu->addAction("&Guardar selección");
-  Guardarseleccin1->setObjectName("Guardarseleccin1");
+  // The program's one grid menu, with the find dialog after its four commands.
+  auto* comun = new MenuGrilla(this, "PopupMenu1",
+                               {.copiar = [this] { Copiar1Click(); },
+                                .seleccionar_todo = [this] { Seleccionartodo1Click(); },
+                                .imprimir = [this] { Imprimir1Click(); },
+                                .guardar = [this] { Guardarseleccin1Click(); }});
+  menu = comun;
+  Copiar1 = comun->Copiar1;
+  Seleccionartodo1 = comun->Seleccionartodo1;
+  Imprimir1 = comun->Imprimir1;
+  Guardarseleccin1 = comun->Guardarseleccin1;
   Buscar1 = menu->addAction("&Buscar...");
   Buscar1->setObjectName("Buscar1");
   Buscar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   Buscar1->setShortcutContext(Qt::WidgetShortcut);
   addAction(Buscar1);
   connect(Buscar1, &QAction::triggered, this, [this] { proteger([this] { Buscar1Click(); }); });
-  connect(Copiar1, &QAction::triggered, this, [this] { proteger([this] { Copiar1Click(); }); });
-  connect(Seleccionartodo1, &QAction::triggered, this, [this] { proteger([this] { Seleccionartodo1Click(); }); });
-  connect(Imprimir1, &QAction::triggered, this, [this] { proteger([this] { Imprimir1Click(); }); });
-  connect(Guardarseleccin1, &QAction::triggered, this, [this] { proteger([this] { Guardarseleccin1Click(); }); });
 
   fila_filtros_ = new QWidget(this);
   fila_filtros_->setObjectName("FilaFiltros");
@@ -607,28 +605,11 @@ void Grilla::selectAll() {
   QTableView::selectAll();
 }
 
-void Grilla::Imprimir1Click() {
-  // The grid is drawn once and shown in the program's preview, which prints it.
-  auto reporte = std::make_shared<impresion::Instantanea>();
-  const QPageLayout pagina = QPrinter().pageLayout();
-  dibujar_tabla(*reporte, tabla(false), titulo_impresion, hoy(), pagina.fullRect(QPageLayout::Inch).size());
-  auto* vista = new TFormMyPreview(window());
-  vista->setObjectName("VistaPreviaGrilla");
-  vista->setWindowTitle(titulo_impresion);
-  vista->ReportStream = reporte;
-  vista->StartPreview();
-  ejecutar_modal(vista);
-}
+void Grilla::Imprimir1Click() { imprimir_tabla(window(), tabla(false), titulo_impresion, hoy()); }
 
 void Grilla::Guardarseleccin1Click() {
-  const QString titulo = "Guardar selección";
-  const QStringList tipos = tipos_archivo.isEmpty() ? filtros_archivo() : tipos_archivo;
-  QString nombre = dialogos().archivo_guardar(window(), titulo, nombre_archivo, tipos.join(";;"));
-  if (nombre.isEmpty()) return;
-  int tipo = dialogos().elegir(window(), titulo, "Tipo de archivo:", tipos);
-  if (tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
-  auto formato = FormatoArchivo(tipo);
-  guardar_tabla(tabla(true), formato, nombre_con_extension(nombre, formato));
+  guardar_tabla_elegida(window(), tabla(true), nombre_archivo,
+                        tipos_archivo.isEmpty() ? filtros_archivo() : tipos_archivo);
 }
 
 void Grilla::Buscar1Click() {

@@ -34,13 +34,31 @@ const Busqueda* ModeloEdicion::busqueda(const QString& columna) const {
   return it == busquedas_.constEnd() ? nullptr : &*it;
 }
 
-QStringList ModeloEdicion::opciones(const QString& columna) const {
+QStringList ModeloEdicion::opciones(const QString& columna, int fila) const {
   const Busqueda* b = busqueda(columna);
   if (!b) return {};
   if (!b->opciones.isEmpty()) return b->opciones;
+  const QVariant grupo = !b->campo_grupo.isEmpty() && fila >= 0 && fila < dataset()->registros()
+                             ? dataset()->valor(fila, b->campo_grupo)
+                             : QVariant();
   QStringList r;
-  for (int i = 0; i < b->lista->registros(); ++i) r << b->lista->valor(i, b->texto_lista).toString();
+  for (int i = 0; i < b->lista->registros(); ++i)
+    if (b->campo_grupo.isEmpty() ||
+        texto_valor(b->lista->valor(i, b->grupo_lista)).trimmed() == texto_valor(grupo).trimmed())
+      r << b->lista->valor(i, b->texto_lista).toString();
   return r;
+}
+
+int ModeloEdicion::fila_lista(const Busqueda& b, int fila) const {
+  const QVariant clave = dataset()->valor(fila, b.campo_clave);
+  if (clave.isNull()) return -1;
+  const QString grupo =
+      b.campo_grupo.isEmpty() ? QString() : texto_valor(dataset()->valor(fila, b.campo_grupo)).trimmed();
+  for (int i = 0; i < b.lista->registros(); ++i)
+    if (b.lista->valor(i, b.clave_lista) == clave &&
+        (b.campo_grupo.isEmpty() || texto_valor(b.lista->valor(i, b.grupo_lista)).trimmed() == grupo))
+      return i;
+  return -1;
 }
 
 void ModeloEdicion::set_lista(const QString& columna, std::function<QStringList(int fila)> lista) {
@@ -56,11 +74,14 @@ QVariant ModeloEdicion::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const QString campo = campo_de_columna(index.column());
   if (const Busqueda* b = busqueda(campo); b && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-    const QVariant clave = dataset()->valor(index.row(), b->campo_clave);
-    if (clave.isNull()) return QString();
-    for (int i = 0; i < b->lista->registros(); ++i)
-      if (b->lista->valor(i, b->clave_lista) == clave) return b->lista->valor(i, b->texto_lista).toString();
-    return QString();
+    const int i = fila_lista(*b, index.row());
+    return i < 0 ? QString() : b->lista->valor(i, b->texto_lista).toString();
+  }
+  if (casillas.contains(campo) && index.row() < dataset()->registros()) {
+    if (role == Qt::CheckStateRole)
+      return texto_valor(dataset()->valor(index.row(), campo)).trimmed() == "S" ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return QVariant();
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   }
   if (estilo_fila && (role == Qt::ForegroundRole || role == Qt::FontRole)) {
     const EstiloFila e = estilo_fila(index.row());
@@ -77,15 +98,24 @@ QVariant ModeloEdicion::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags ModeloEdicion::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = DataSetModel::flags(index);
   if (index.isValid() && busqueda(campo_de_columna(index.column()))) f |= Qt::ItemIsEditable;
+  // A check box is ticked, never typed into.
+  if (index.isValid() && casillas.contains(campo_de_columna(index.column())) && (f & Qt::ItemIsEditable))
+    f = (f & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
   if (index.isValid() && celda_editable && index.row() < dataset()->registros() &&
       !celda_editable(index.row(), campo_de_columna(index.column())))
-    f &= ~Qt::ItemIsEditable;
+    f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
   return f;
 }
 
 bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !index.isValid()) return false;
+  if (!index.isValid()) return false;
   const QString columna = campo_de_columna(index.column());
+  if (role == Qt::CheckStateRole && casillas.contains(columna))
+    return (flags(index) & Qt::ItemIsUserCheckable) &&
+           setData(index, Qt::CheckState(value.toInt()) == Qt::Checked ? QStringLiteral("S") : QStringLiteral("N"),
+                   Qt::UserRole);
+  // UserRole: a check box's value, written as typing writes a cell.
+  if (role != Qt::EditRole && !(role == Qt::UserRole && casillas.contains(columna))) return false;
   ClientDataSet* ds = dataset();
   bool hecho = false;
   proteger([&] {
@@ -95,11 +125,16 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     QVariant nuevo;
     const QString texto = value.toString().trimmed();
     if (const Busqueda* b = busqueda(columna)) {
+      const QString grupo =
+          b->campo_grupo.isEmpty() ? QString() : texto_valor(ds->valor(index.row(), b->campo_grupo)).trimmed();
       for (int i = 0; i < b->lista->registros(); ++i)
-        if (b->lista->valor(i, b->texto_lista).toString() == value.toString())
+        if (b->lista->valor(i, b->texto_lista).toString() == value.toString() &&
+            (b->campo_grupo.isEmpty() || texto_valor(b->lista->valor(i, b->grupo_lista)).trimmed() == grupo))
           nuevo = b->lista->valor(i, b->clave_lista);
       if (nuevo.isNull()) return;
       cambiado = b->campo_clave;
+    } else if (casillas.contains(columna)) {
+      nuevo = value;
     } else {
       const Campo* c = ds->buscar_campo(columna);
       if (!c) return;
@@ -155,7 +190,7 @@ class DelegadoEdicion : public QStyledItemDelegate {
     if (modelo_->busqueda(campo) || modelo_->tiene_lista(campo)) {
       auto* c = new QComboBox(padre);
       c->setObjectName("Editor_" + campo);
-      c->addItems(modelo_->busqueda(campo) ? modelo_->opciones(campo) : modelo_->lista(campo, i.row()));
+      c->addItems(modelo_->busqueda(campo) ? modelo_->opciones(campo, i.row()) : modelo_->lista(campo, i.row()));
       // Picking a name applies it at once: the line's other fields follow the form chosen.
       connect(c, &QComboBox::activated, this, [this, c] { emit const_cast<DelegadoEdicion*>(this)->commitData(c); });
       return c;

@@ -23,13 +23,17 @@ namespace kv {
 class ClientDataSet;
 class PieSumas;
 
-// A column that shows a name looked up in a list by the row's key field, and is edited by picking the name.
+// A column that shows a name looked up in a list by the row's key field, and is edited by picking the name. A list
+// keyed by two fields (a subgroup is its group's) also names the row's field that holds the first key: the name is
+// that of the list row matching both, and a row is offered only the names of its first key's rows.
 struct Busqueda {
-  QString campo_clave;   // the row's field that is stored (FOPA_ID)
-  ClientDataSet* lista;  // the list (the payment forms)
-  QString clave_lista;   // its key field (FOPA_ID)
-  QString texto_lista;   // its name field (FOPA_NOM)
-  QStringList opciones;  // the names offered, in their order (empty: every row of the list)
+  QString campo_clave;       // the row's field that is stored (FOPA_ID)
+  ClientDataSet* lista;      // the list (the payment forms)
+  QString clave_lista;       // its key field (FOPA_ID)
+  QString texto_lista;       // its name field (FOPA_NOM)
+  QStringList opciones;      // the names offered, in their order (empty: every row of the list)
+  QString campo_grupo = {};  // the row's field of the first key (BODG_GRUPO); empty: one key
+  QString grupo_lista = {};  // the list's field of the first key (GRUP_COD)
 };
 
 // How a row is drawn.
@@ -48,7 +52,8 @@ class ModeloEdicion : public DataSetModel {
   // A shown column that is a look-up (its name needs no field of the dataset).
   void set_busqueda(const QString& columna, const Busqueda& b);
   const Busqueda* busqueda(const QString& columna) const;
-  QStringList opciones(const QString& columna) const;
+  // The names a row's look-up column offers (`fila` matters for a list keyed by two fields).
+  QStringList opciones(const QString& columna, int fila = -1) const;
   // A text column typed by picking one of the texts `lista` gives for its row (a line's units, its lots): its
   // value is the text picked.
   void set_lista(const QString& columna, std::function<QStringList(int fila)> lista);
@@ -68,8 +73,13 @@ class ModeloEdicion : public DataSetModel {
   // Yes/no flag columns ('S'/'N'): typed in either case and stored upper-cased; an empty cell is 'N'; any other
   // value is refused with a message.
   QSet<QString> si_no;
+  // Yes/no flag columns shown as check boxes: 'S' ticked, anything else (an empty value too) not; Space on the cell
+  // or a click ticks or clears it, stored 'S' or 'N'.
+  QSet<QString> casillas;
 
  private:
+  // The list row a look-up column shows for a row; -1 when none.
+  int fila_lista(const Busqueda& b, int fila) const;
   QHash<QString, Busqueda> busquedas_;
   QHash<QString, std::function<QStringList(int)>> listas_;
 };

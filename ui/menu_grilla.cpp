@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrinter>
@@ -17,6 +18,49 @@
 #include "printing/vista_previa.h"
 #include "ui/tabla.h"
 #include "ui/ventana.h"
+
+namespace kv {
+
+MenuGrilla::MenuGrilla(QWidget* grilla, const QString& nombre, AccionesGrilla acciones) : QMenu(grilla) {
+  setObjectName(nombre);
+  auto accion = [this, grilla](QAction*& a, const char* objeto, const char* texto, std::function<void()> hacer) {
+    a = addAction(QString::fromUtf8(texto));
+    a->setObjectName(objeto);
+    QObject::connect(a, &QAction::triggered, grilla, [hacer = std::move(hacer)] {
+      if (hacer) proteger(hacer);
+    });
+  };
+  accion(Copiar1, "Copiar1", "&Copiar", std::move(acciones.copiar));
+  accion(Seleccionartodo1, "Seleccionartodo1", "Se&lecccionar todo", std::move(acciones.seleccionar_todo));
+  accion(Imprimir1, "Imprimir1", "&Imprimir", std::move(acciones.imprimir));
+  accion(Guardarseleccin1, "Guardarseleccin1", "&Guardar selección", std::move(acciones.guardar));
+}
+
+void imprimir_tabla(QWidget* ventana, const TablaGrilla& tabla, const QString& titulo, const QDate& hoy) {
+  // The grid is drawn once and shown in the program's preview, which prints it.
+  auto reporte = std::make_shared<impresion::Instantanea>();
+  const QPageLayout pagina = QPrinter().pageLayout();
+  dibujar_tabla(*reporte, tabla, titulo, hoy, pagina.fullRect(QPageLayout::Inch).size());
+  auto* vista = new TFormMyPreview(ventana);
+  vista->setObjectName("VistaPreviaGrilla");
+  vista->setWindowTitle(titulo);
+  vista->ReportStream = reporte;
+  vista->StartPreview();
+  ejecutar_modal(vista);
+}
+
+void guardar_tabla_elegida(QWidget* ventana, const TablaGrilla& tabla, const QString& archivo,
+                           const QStringList& tipos) {
+  int tipo = 0;
+  const QString nombre = dialogos().archivo_guardar(ventana, "Guardar selección", archivo, tipos.join(";;"), &tipo);
+  if (nombre.isEmpty() || tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
+  const auto formato = FormatoArchivo(tipo);
+  const QString ruta = nombre_con_extension(nombre, formato);
+  guardar_tabla(tabla, formato, ruta);
+  if (fdm) fdm->mostrar_aviso("Selección guardada en " + QDir::toNativeSeparators(ruta) + ".");
+}
+
+}  // namespace kv
 
 namespace kv::catalogos {
 
@@ -47,27 +91,13 @@ TablaGrilla tabla_de(const QTableView* g) {
 }
 
 void imprimir_grilla(QTableView* g, const QString& titulo) {
-  auto reporte = std::make_shared<impresion::Instantanea>();
-  const QPageLayout pagina = QPrinter().pageLayout();
-  dibujar_tabla(*reporte, tabla_de(g), titulo, fdm->hoy(), pagina.fullRect(QPageLayout::Inch).size());
-  auto* vista = new TFormMyPreview(g->window());
-  vista->setObjectName("VistaPreviaGrilla");
-  vista->setWindowTitle(titulo);
-  vista->ReportStream = reporte;
-  vista->StartPreview();
-  ejecutar_modal(vista);
+  imprimir_tabla(g->window(), tabla_de(g), titulo, fdm->hoy());
 }
 
 void guardar_grilla(QTableView* g, const QString& archivo) { guardar_grilla(g, archivo, filtros_archivo()); }
 
 void guardar_grilla(QTableView* g, const QString& archivo, const QStringList& tipos) {
-  const QString titulo = "Guardar selección";
-  const QString nombre = dialogos().archivo_guardar(g->window(), titulo, archivo, tipos.join(";;"));
-  if (nombre.isEmpty()) return;
-  const int tipo = dialogos().elegir(g->window(), titulo, "Tipo de archivo:", tipos);
-  if (tipo < 0 || tipo >= tipos.size() || tipo > int(FormatoArchivo::Xlsx)) return;
-  const auto formato = FormatoArchivo(tipo);
-  guardar_tabla(tabla_de(g), formato, nombre_con_extension(nombre, formato));
+  guardar_tabla_elegida(g->window(), tabla_de(g), archivo, tipos);
 }
 
 void copiar_celdas(QTableView* g) {
@@ -94,14 +124,11 @@ void copiar_celdas(QTableView* g) {
 }
 
 QMenu* menu_grilla(QTableView* g, const QString& titulo, const QString& archivo) {
-  auto* menu = new QMenu(g);
-  menu->setObjectName("MenuGrilla");
-  QObject::connect(menu->addAction("&Copiar"), &QAction::triggered, g, [g] { copiar_celdas(g); });
-  QObject::connect(menu->addAction("Se&lecccionar todo"), &QAction::triggered, g, [g] { g->selectAll(); });
-  QObject::connect(menu->addAction("&Imprimir"), &QAction::triggered, g,
-                   [g, titulo] { proteger([g, titulo] { imprimir_grilla(g, titulo); }); });
-  QObject::connect(menu->addAction("&Guardar selección"), &QAction::triggered, g,
-                   [g, archivo] { proteger([g, archivo] { guardar_grilla(g, archivo); }); });
+  auto* menu = new MenuGrilla(g, "MenuGrilla",
+                              {.copiar = [g] { copiar_celdas(g); },
+                               .seleccionar_todo = [g] { g->selectAll(); },
+                               .imprimir = [g, titulo] { imprimir_grilla(g, titulo); },
+                               .guardar = [g, archivo] { guardar_grilla(g, archivo); }});
   g->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(g, &QWidget::customContextMenuRequested, g,
                    [g, menu](const QPoint& p) { menu->exec(g->viewport()->mapToGlobal(p)); });

@@ -5,7 +5,10 @@
    - The entry's columns the view and the print show: the merchandise order
      it comes from, and per line the discount, the lot's expiry, the stand,
      the NIIF cost and total and the negotiated cost. A line's total is its
-     quantity at its cost less the discount, before taxes.
+     quantity at its cost less the discount, before taxes. A line's
+     consumption tax (ENDE_CONSUMO, SADE_CONSUMO, and a transfer's
+     TRAS_CONSUMO) is the line's amount, as the sales and purchase lines it
+     is copied from hold theirs: the prints and the postings sum it.
    - Audit rows of both documents ('I' stored, 'A' cancelled, 'U' changed,
      'D' deleted), which the views' "Registro: " and the prints'
      registration items read, and their copy counter from the start (the

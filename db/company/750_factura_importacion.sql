@@ -19,13 +19,19 @@
      (INTERFAZ_COMPRAS_CTAS, INTERFAZ_COMPRAS_NIIF), on the outline of
      155_contabilizacion_documento.sql.
      The invoice (137, both books; errors 137 and 1137), the goods held in
-     transit until the import is closed:
-       debit   TRANSITO    the items' totals less taxes and tariffs, less the
+     transit until the import is closed; the supplier is owed what it
+     invoiced, the customs authority the import's taxes and tariffs:
+       debit   TRANSITO    the items' totals less their taxes, less the
                            footer discount, plus the additional and extra
-                           values
+                           values (the goods and the supplier's own charges)
        debit   IVA         the items' taxes
        debit   ARANCEL     the items' tariffs
-       credit  PROVEEDOR   the invoice's total, to be paid against it
+       credit  PROVEEDOR   the invoice's total less the items' taxes, to be
+                           paid against it
+       credit  ADUANA      the items' taxes and tariffs, to the tax and
+                           customs authority (the DIAN, NIT 800197268)
+     An item's total holds its taxes and no tariff (the view's figure
+     above), so the goods are its total less its taxes.
      Its closing (132, local book; errors 137), only of a closed invoice:
        debit   INVENTARIO  the goods in transit plus the import expenses
        credit  TRANSITO    the goods in transit
@@ -242,7 +248,7 @@ AS
 BEGIN
   SELECT COALESCE(FAPO_DTOMONTO, 0), COALESCE(FAPO_ADICIONAL, 0) + COALESCE(FAPO_EXTRA, 0)
     FROM FACTURA_PROFORMA WHERE FAPO_ID = :ID INTO :descuento, :adicional;
-  SELECT COALESCE(SUM(COALESCE(FPDE_TOTAL, 0) - COALESCE(FPDE_IVAMONTO, 0) - COALESCE(FPDE_ARANCMONTO, 0)), 0),
+  SELECT COALESCE(SUM(COALESCE(FPDE_TOTAL, 0) - COALESCE(FPDE_IVAMONTO, 0)), 0),
          COALESCE(SUM(FPDE_IVAMONTO), 0), COALESCE(SUM(FPDE_ARANCMONTO), 0), COALESCE(SUM(FPDE_CONSUMO), 0),
          COALESCE(SUM(COALESCE(FPDE_FLETE, 0) + COALESCE(FPDE_SEGURO, 0) + COALESCE(FPDE_OTROGTO, 0)), 0)
     FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = :ID AND FPDE_ANULADO <> 'S'
@@ -417,9 +423,13 @@ BEGIN
     :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 137, 1373, 'aranceles' || :interfaz
     RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'PROVEEDOR', :total, 'C', :nit, :proy, :centro,
-    :doc, :numero, NULL, NULL, 137, TRIM(:pref) || TRIM(:numero), :TIPOERR, :ID_DOC, 137, 1374,
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'PROVEEDOR', :total - :iva, 'C', :nit, :proy,
+    :centro, :doc, :numero, NULL, NULL, 137, TRIM(:pref) || TRIM(:numero), :TIPOERR, :ID_DOC, 137, 1374,
     'proveedor' || :interfaz RETURNING_VALUES :e;
+  NERRORES = NERRORES + e;
+  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'ADUANA', :iva + :arancel, 'C', '800197268', :proy,
+    :centro, :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 137, 1375,
+    'tributos aduaneros' || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
 END^
 

@@ -227,8 +227,7 @@ TEST_F(CatalogoActivos, ExportaTodasLasFilas) {
     Tfcataactivos* w = abrir();
     ASSERT_TRUE(w);
     escribir(w->EFecha, "20261130");
-    e.dialogos.dar_archivo(dir.filePath(nombre));
-    e.dialogos.elegir_opcion(1);  // "Valores separados por comas (*.csv)"
+    e.dialogos.dar_archivo(dir.filePath(nombre), 1);  // "Valores separados por comas (*.csv)"
     w->BExportar->click();
     procesar();
     EXPECT_EQ(activa(), nullptr);

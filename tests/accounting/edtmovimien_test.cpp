@@ -805,8 +805,7 @@ TEST_F(Editor, ElMenuDeLasGrillas) {
 
   // The selection saved as CSV under the name typed, with the grid's titles.
   QTemporaryDir dir;
-  e.dialogos.dar_archivo(dir.filePath("lineas"));
-  e.dialogos.elegir_opcion(int(kv::FormatoArchivo::Csv));
+  e.dialogos.dar_archivo(dir.filePath("lineas"), int(kv::FormatoArchivo::Csv));
   seleccionar(0, "CUEN_COD", 0, "CODE_CREDITO");
   w->MenuGrillas->Guardarseleccin1->trigger();
   QFile csv(dir.filePath("lineas.csv"));

@@ -191,8 +191,7 @@ TEST_F(Tablas, TarifasImprimeYExportaLaGrilla) {
   EXPECT_EQ(titulo, "Definición de Marcas");
 
   QTemporaryDir dir;
-  e.dialogos.dar_archivo(dir.filePath("tarifas"));
-  e.dialogos.elegir_opcion(1);  // CSV
+  e.dialogos.dar_archivo(dir.filePath("tarifas"), 1);  // CSV
   accion("&Guardar selección")->trigger();
   QFile f(dir.filePath("tarifas.csv"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -200,6 +199,7 @@ TEST_F(Tablas, TarifasImprimeYExportaLaGrilla) {
   EXPECT_TRUE(csv.startsWith("Cod.")) << csv.left(80).toStdString();
   EXPECT_TRUE(csv.contains("IVA GENERAL 19%"));
   EXPECT_TRUE(csv.contains("Cta.Estam.DV.Niif"));
+  EXPECT_EQ(e.dm->barra()->texto(), "Selección guardada en " + dir.filePath("tarifas.csv") + ".");
 }
 
 // Levels: numbered after the highest stored one, a dropped row keeps its number used; a row without level or

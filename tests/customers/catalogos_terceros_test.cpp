@@ -206,8 +206,7 @@ TEST_F(CatalogosTerceros, MenuDeLaGrillaYCeldaResaltada) {
     EXPECT_EQ(textos,
               QStringList({"&Copiar", "Se&lecccionar todo", "&Imprimir", QString::fromUtf8("&Guardar selección")}));
     // Saved as CSV: the grid as shown, its first caption first.
-    e.dialogos.dar_archivo(dir.filePath(c.archivo));
-    e.dialogos.elegir_opcion(1);
+    e.dialogos.dar_archivo(dir.filePath(c.archivo), 1);
     menu->actions().last()->trigger();
     QFile f(dir.filePath(c.archivo + ".csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

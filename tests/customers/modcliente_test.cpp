@@ -676,8 +676,7 @@ TEST_F(Clientes, MenuDeLaGrillaDeComisiones) {
   QTest::mouseClick(w->BCerrarCambios, Qt::LeftButton);
 
   QTemporaryDir dir;
-  dialogos.dar_archivo(dir.filePath("comisiones"));
-  dialogos.elegir_opcion(1);  // CSV
+  dialogos.dar_archivo(dir.filePath("comisiones"), 1);  // CSV
   accion(QString::fromUtf8("&Guardar selección"));
   QFile f(dir.filePath("comisiones.csv"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

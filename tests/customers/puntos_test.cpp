@@ -623,8 +623,8 @@ TEST_F(Puntos, ReportesImpresosYExportados) {
   ASSERT_TRUE(r);
   EXPECT_TRUE(r->CBAgencia->isVisible());
   r->DTFechaIni->setDate(QDate(2026, 10, 1));
-  e.dialogos.dar_archivo(dir.filePath("MetaVentas"));
-  e.dialogos.elegir_opcion(5);  // "Libro de Microsoft Excel (*.xlsx)", the sixth type: the extension is added
+  e.dialogos.dar_archivo(dir.filePath("MetaVentas"),
+                         5);  // "Libro de Microsoft Excel (*.xlsx)", the sixth type: the extension is added
   tecla(r, Qt::Key_F4);
   EXPECT_EQ(activa<Tfrngmetaventas>(), nullptr);
   QProcess py;

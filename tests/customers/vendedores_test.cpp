@@ -559,8 +559,7 @@ TEST_F(Vendedores, PresupuestoSeExportaComoCsv) {
     if (a->text() == "&Guardar selección") guardar = a;
   ASSERT_TRUE(guardar);
   QTemporaryDir dir;
-  e.dialogos.dar_archivo(dir.filePath("PresptoVtas"));
-  e.dialogos.elegir_opcion(1);  // CSV
+  e.dialogos.dar_archivo(dir.filePath("PresptoVtas"), 1);  // CSV
   w->DBGrid1->setFocus();
   guardar->trigger();
   QFile f(dir.filePath("PresptoVtas.csv"));

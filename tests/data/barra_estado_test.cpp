@@ -63,6 +63,28 @@ TEST_F(BarraEstadoTest, RecordatorioEnAmarilloSoloDesdeReposo) {
   esperar_reposo();
 }
 
+// What an action did: green, no beep, over a reminder; a fetch and its end leave it, a reminder waits, a warning
+// replaces it.
+TEST_F(BarraEstadoTest, AvisoEnVerdeSinPitidoHastaQueVence) {
+  barra.mostrar_alerta("Cuadrar la caja", kCorto * 20);
+  barra.mostrar_aviso("Comprobante CC CP-000004 generado.", kCorto);
+  EXPECT_EQ(pitidos, 1);
+  EXPECT_EQ(barra.estado(), Estado::Aviso);
+  EXPECT_EQ(barra.color(), BarraEstado::kColorAviso);
+  EXPECT_EQ(barra.texto(), "Comprobante CC CP-000004 generado.");
+  barra.mostrar_mensaje(false);
+  barra.quitar_mensaje();
+  barra.mostrar_alerta("Otro", kCorto);
+  EXPECT_EQ(barra.texto(), "Comprobante CC CP-000004 generado.");
+  esperar_reposo();
+  EXPECT_TRUE(barra.texto().isEmpty());
+
+  barra.mostrar_aviso("Comprobante CC CP-000005 generado.", kCorto * 20);
+  barra.mostrar_advertencia("Sin existencias", kCorto);
+  EXPECT_EQ(barra.estado(), Estado::Advertencia);
+  esperar_reposo();
+}
+
 TEST_F(BarraEstadoTest, AdvertenciaReemplazaRecordatorioYAvisoDeConsulta) {
   barra.mostrar_alerta("Cuadrar la caja", kCorto * 20);
   barra.mostrar_advertencia("Precio en cero", kCorto);
@@ -95,19 +117,6 @@ TEST_F(BarraEstadoTest, RecordatorioYConsultaDuranteAdvertenciaNoSeMuestranPeroV
   EXPECT_EQ(barra.estado(), Estado::Solicitando);
   EXPECT_EQ(barra.color(), QColor(Qt::blue));
   EXPECT_EQ(barra.texto(), kSolicitando);
-}
-
-// What an action did shows in the idle colour without a beep, never over a warning, and goes with the timer.
-TEST_F(BarraEstadoTest, AvisoDeLoHechoSinPitidoNiSobreUnaAdvertencia) {
-  barra.mostrar_advertencia("Sin existencias", kCorto);
-  barra.mostrar_aviso("La nota se imprimió en la impresora caja.", kCorto);
-  EXPECT_EQ(barra.texto(), "Advertencia: Sin existencias");
-  esperar_reposo();
-  barra.mostrar_aviso("La nota se imprimió en la impresora caja.", kCorto);
-  EXPECT_EQ(pitidos, 1);
-  EXPECT_EQ(barra.color(), BarraEstado::kColorReposo);
-  EXPECT_EQ(barra.texto(), "La nota se imprimió en la impresora caja.");
-  EXPECT_TRUE(QTest::qWaitFor([this] { return barra.texto().isEmpty(); }, 2000));
 }
 
 TEST_F(BarraEstadoTest, ConsultaSuprimidaNoMuestraNada) {

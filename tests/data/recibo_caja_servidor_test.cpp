@@ -32,22 +32,9 @@ namespace {
 // for each invoice it is given and writes every message it showed to a file. Started by the tests below, never on its
 // own.
 TEST(CajaHija, DISABLED_Grabar) {
-  const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
-  if (directorio.isEmpty()) GTEST_SKIP() << "solo como caja de otra prueba";
-  qputenv("KETROVA_DIRECTORIO", directorio.toUtf8());
-  auto dm = std::make_unique<Tfdm>();
-  fdm = dm.get();
   kv::test::DialogosGuionados dialogos;
-  dm->mostrar_dialogo_error = [](const QString& texto, const QString&) {
-    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", texto);
-  };
-  const QString servidor = qEnvironmentVariable("KV_HIJO_SERVIDOR");
-  const QString clave = qEnvironmentVariable("KETROVA_TEST_CLAVE_CAJERO");
-  dm->conectar_general(servidor, "CAJERO", clave);
-  dm->usuario = "CAJERO";
-  dm->conectar_compania(servidor, "001", "CAJERO", clave);
-  dm->cargue_configuracion();
-  kv::crear_modulos_datos(dm.get());
+  const auto dm = kv::test::equipo_hijo("CAJERO");
+  if (!dm) GTEST_SKIP() << "solo como caja de otra prueba";
 
   const QString paso = qEnvironmentVariable("KV_HIJO_PASO");
   // With KV_HIJO_PAUSA the desk stops at that step of its first store, says "pausa" and goes on when told to.
@@ -191,7 +178,10 @@ class CajasEnServidor : public ::testing::Test {
       while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
       EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
     }
+    // QProcess writes a process's input only while waiting on it: every desk is told before any is waited for,
+    // or the desks would store one after another.
     for (auto& p : procesos) p->write("ya\n");
+    for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
     QStringList vistos;
     for (auto& p : procesos) {
       EXPECT_TRUE(p->waitForFinished(120000));

@@ -263,8 +263,29 @@ TEST_F(ReplicaInventario, FacturaDeCompraUnaEntradaYLaAlertaDeLaCopiaPrevia) {
     for (const QVariant& v : l) c << texto_valor(v);
     lineas << c.join(" ");
   }
-  EXPECT_EQ(lineas, QStringList({"1 01 120 1500 217056 20", "2 02 96 1520 173644.8 0", "3 02 48 950 54264 0"}));
+  // The line's consumption tax as the line's amount, as the invoice holds it.
+  EXPECT_EQ(lineas, QStringList({"1 01 120 1500 217056 2400", "2 02 96 1520 173644.8 0", "3 02 48 950 54264 0"}));
   EXPECT_EQ(saldo("2001"), antes + Decimal(120));
+  // The copy's print and its posting in the stock company carry the invoice's 2,400, in both books.
+  const auto impresas = filas(cia, "SELECT CONSUMO, CONSUMODOC FROM IMPR_ENTRADA(?) ORDER BY ITEM", {h[0][9]});
+  ASSERT_EQ(impresas.size(), 3u);
+  EXPECT_EQ(decimal_de(impresas[0][0]), Decimal(2400));
+  EXPECT_EQ(decimal_de(impresas[0][1]), Decimal(2400));
+  const int interfaz = valor_unico(cia, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = 11").toInt();
+  const int idcnt = valor_unico(cia, "SELECT IDCNT FROM CONTABIL_ENTRADA(?, ?)", {h[0][9], interfaz}).toInt();
+  ASSERT_GT(idcnt, 0);
+  EXPECT_EQ(valor_unico(cia, "SELECT NERRORES FROM CONTABIL_ENTRADA_NIIF(?, ?, ?)", {h[0][9], interfaz, idcnt}).toInt(),
+            0);
+  ejecutar(cia, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"})
+    EXPECT_EQ(decimal_de(valor_unico(cia,
+                                     QString("SELECT SUM(D.CODE_DEBITO) FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON "
+                                             "E.ENCO_CONSEC = D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 11 AND "
+                                             "E.ENCO_IDREF = ? AND D.CUEN_COD = '246405'")
+                                         .arg(tabla),
+                                     {h[0][9]})),
+              Decimal(2400))
+        << tabla;
 
   e.dialogos.limpiar_registro();
   fdm->barra()->timer_vencido();  // the notice of the copy has gone
@@ -284,7 +305,7 @@ TEST_F(ReplicaInventario, FacturaDeCompraCopiaPreviaConOtroPrefijo) {
 }
 
 // What the purchase invoice's copy passes over without a word: an invoice that moved no stock here, and any invoice
-// while the setting does not offer "Replica Inv". A line of no quantity copies its consumption tax as 0.
+// while the setting does not offer "Replica Inv". A line of no quantity copies its consumption tax as it is.
 TEST_F(ReplicaInventario, FacturaDeCompraSinMovimientoSinAjusteYCantidadCero) {
   ejecutar(fdm->Ketrova, "DELETE FROM MOVIMIENTO_ARTICULO WHERE MVAR_TIPODOC = 21 AND MVAR_IDREF = 3");
   EXPECT_TRUE(replique_entrada_compra(3).copiadas.isEmpty());
@@ -300,7 +321,7 @@ TEST_F(ReplicaInventario, FacturaDeCompraSinMovimientoSinAjusteYCantidadCero) {
   EXPECT_EQ(texto_valor(valor_unico(cia,
                                     "SELECT D.ENDE_CONSUMO FROM ENTRADAS_DETALLE D JOIN ENTRADAS E ON E.ENTR_ID = "
                                     "D.ENTR_ID WHERE E.ENTR_TIPOREF = 21 AND E.ENTR_IDREF = 2")),
-            "0");
+            "500");
 }
 
 // An unreachable stock company: the queue row under "C", the message, and the alert.

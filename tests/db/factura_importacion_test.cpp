@@ -1,7 +1,8 @@
 // The import invoice in the company database: its posting (137, both books) holds the goods in transit against the
-// supplier, its closing (132, local book) moves them to the inventory with the import expenses, only once the invoice
-// is closed; the errors of both go under 137 (1137 for NIIF). IMPR_FACTPRO's figures come from the items and the
-// active expense lines. The currencies keep a text code of 3 with a name of up to 60.
+// supplier and its import VAT against the customs authority, its closing (132, local book) moves them to the inventory
+// with the import expenses, only once the invoice is closed; the errors of both go under 137 (1137 for NIIF).
+// IMPR_FACTPRO's figures come from the items and the active expense lines. The currencies keep a text code of 3 with a
+// name of up to 60.
 #include <gtest/gtest.h>
 
 #include "tests/db/compania_prueba.h"
@@ -53,8 +54,9 @@ class FacturaImportacionBd : public kv::test::CompaniaPrueba {
   }
 };
 
-// FI 000001 (open): the items' goods less taxes in transit, their VAT, against the supplier for the stored total, in
-// both books, the supplier's line to be paid against the invoice.
+// FI 000001 (open): the items' goods less taxes in transit, their VAT, against the supplier for what it invoiced
+// (the stored total less the import VAT) and the customs authority for the VAT, in both books, the supplier's line to
+// be paid against the invoice. (The tariffs: tests/purchasing, the items costed as the view costs them.)
 TEST_F(FacturaImportacionBd, LaFacturaDejaLaMercanciaEnTransitoEnAmbosLibros) {
   poste_todo(1, false);
   for (bool niif : {false, true}) {
@@ -64,22 +66,10 @@ TEST_F(FacturaImportacionBd, LaFacturaDejaLaMercanciaEnTransitoEnAmbosLibros) {
     EXPECT_EQ(s.debitos, dec("237660"));
     EXPECT_EQ(neto_cuenta(137, 1, "146505", niif), dec("216000"));  // 114,000 + 102,000
     EXPECT_EQ(neto_cuenta(137, 1, "240820", niif), dec("21660"));
-    EXPECT_EQ(neto_cuenta(137, 1, "220505", niif), dec("-237660"));
+    EXPECT_EQ(neto_cuenta(137, 1, "220505", niif), dec("-216000"));
+    EXPECT_EQ(neto_cuenta(137, 1, "249505", niif), dec("-21660"));
   }
   EXPECT_EQ(comprobantes(137, 1), 1);
-}
-
-// A tariff on an item is a line of its own; the goods in transit keep the rest.
-TEST_F(FacturaImportacionBd, ElArancelVaASuCuenta) {
-  sql("UPDATE FACTURA_PROFORMA_DET SET FPDE_ARANCMONTO = 6000, FPDE_TOTAL = FPDE_TOTAL + 6000 "
-      "WHERE FAPO_ID = 1 AND FPDE_ITEM = 2");
-  sql("UPDATE FACTURA_PROFORMA SET FAPO_TOTAL = FAPO_TOTAL + 6000 WHERE FAPO_ID = 1");
-  sql("UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = '143505' WHERE ICCT_CONCEPTO = 'ARANCEL'");
-  sql("UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = '143505' WHERE ICNI_CONCEPTO = 'ARANCEL'");
-  poste_todo(1, false);
-  EXPECT_EQ(neto_cuenta(137, 1, "143505"), dec("6000"));
-  EXPECT_EQ(neto_cuenta(137, 1, "146505", true), dec("216000"));
-  EXPECT_EQ(neto_cuenta(137, 1, "220505", true), dec("-243660"));
 }
 
 // FI 000002 (closed): the closing debits the inventory with the goods and the active expenses (the void line left
@@ -110,25 +100,33 @@ TEST_F(FacturaImportacionBd, ElCierreSoloDeUnaFacturaCerradaYNoAnulada) {
 // A missing account is an ERRORES row of the invoice under 137 for the local book and 1137 for NIIF, and no voucher;
 // a stored total that is not its items' gives an entry CONTABILIZA_PENDIENTE refuses.
 TEST_F(FacturaImportacionBd, CuentaFaltanteYTotalQueNoCuadra) {
-  for (bool libro_niif : {false, true}) {
-    SCOPED_TRACE(libro_niif);
-    sql(libro_niif ? "UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = NULL WHERE ICNI_CONCEPTO = 'IVA' AND INCO_ID = ?"
-                   : "UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = NULL WHERE ICCT_CONCEPTO = 'IVA' AND INCO_ID = ?",
-        {interfaz(137)});
-    Posteo niif;
-    const Posteo p = poste(1, false, libro_niif ? &niif : nullptr);
-    ASSERT_TRUE(p.hay_fila);
-    EXPECT_EQ((libro_niif ? niif : p).nerrores, 1);
-    const auto err = errores_de(libro_niif ? 1137 : 137, 1);
-    ASSERT_EQ(err.size(), 1) << errores(1).toStdString();
-    EXPECT_TRUE(err[0].startsWith(libro_niif ? "Falta la cuenta NIIF de impuestos de la importación"
-                                             : "Falta la cuenta de impuestos de la importación"))
-        << err[0].toStdString();
-    EXPECT_ANY_THROW(pendiente(p.idcnt));
-    EXPECT_EQ(comprobantes(137, 1), 0);
-    sql("UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = '240820' WHERE ICCT_CONCEPTO = 'IVA'");
-    sql("UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = '240820' WHERE ICNI_CONCEPTO = 'IVA'");
-  }
+  struct Rol {
+    const char* concepto;
+    const char* cuenta;
+    const char* descripcion;
+  };
+  for (const Rol& rol :
+       {Rol{"IVA", "240820", "impuestos de la importación"}, Rol{"ADUANA", "249505", "tributos aduaneros"}})
+    for (bool libro_niif : {false, true}) {
+      SCOPED_TRACE(rol.concepto);
+      SCOPED_TRACE(libro_niif);
+      sql(libro_niif ? "UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = NULL WHERE ICNI_CONCEPTO = ? AND INCO_ID = ?"
+                     : "UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = NULL WHERE ICCT_CONCEPTO = ? AND INCO_ID = ?",
+          {rol.concepto, interfaz(137)});
+      Posteo niif;
+      const Posteo p = poste(1, false, libro_niif ? &niif : nullptr);
+      ASSERT_TRUE(p.hay_fila);
+      EXPECT_EQ((libro_niif ? niif : p).nerrores, 1);
+      const auto err = errores_de(libro_niif ? 1137 : 137, 1);
+      ASSERT_EQ(err.size(), 1) << errores(1).toStdString();
+      EXPECT_TRUE(
+          err[0].startsWith(QString(libro_niif ? "Falta la cuenta NIIF de " : "Falta la cuenta de ") + rol.descripcion))
+          << err[0].toStdString();
+      EXPECT_ANY_THROW(pendiente(p.idcnt));
+      EXPECT_EQ(comprobantes(137, 1), 0);
+      sql("UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = ? WHERE ICCT_CONCEPTO = ?", {rol.cuenta, rol.concepto});
+      sql("UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = ? WHERE ICNI_CONCEPTO = ?", {rol.cuenta, rol.concepto});
+    }
   sql("UPDATE FACTURA_PROFORMA SET FAPO_TOTAL = FAPO_TOTAL + 100 WHERE FAPO_ID = 1");
   Posteo niif;
   const Posteo p = poste(1, false, &niif);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
@@ -469,8 +470,8 @@ const std::vector<CasoRespuesta>
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasSoporte, ::testing::ValuesIn(kCasosSoporte), kv::test::PorNombre());
 
-// Without the address the document is written and nothing is sent, logged or said; a peer whose certificate the
-// installation does not trust receives nothing.
+// Without the address the document is written and nothing is sent or logged, and the status bar says so with the
+// file; a peer whose certificate the installation does not trust receives nothing.
 TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "");
   auto x = envio(kFactura);
@@ -479,6 +480,12 @@ TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   EXPECT_EQ(leer(kFactura.archivo).toUtf8(), documento(kFactura));
   EXPECT_TRUE(peer.peticiones().empty());
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
+  ASSERT_EQ(avisos.size(), 1) << avisos.join(" | ").toStdString();
+  EXPECT_TRUE(
+      avisos[0].contains(" no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS "
+                         "\"URL WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo "))
+      << avisos[0].toStdString();
+  EXPECT_TRUE(avisos[0].endsWith("/" + QFileInfo(kFactura.archivo).fileName() + ".")) << avisos[0].toStdString();
   EXPECT_FALSE(existe(kFactura.log));
 
   Servidor ajeno(Servidor::Certificado::NoConfiable);

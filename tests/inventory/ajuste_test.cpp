@@ -262,6 +262,8 @@ TEST_F(AjusteVentana, QuitarLaMarcaAjustaContabilizaEImprime) {
   EXPECT_EQ(movimientos(2), 3) << mensajes();
   EXPECT_EQ(saldo("2001"), colas - Decimal(6));
   EXPECT_EQ(comprobantes(2), 1) << "nothing to review: the voucher at once";
+  EXPECT_TRUE(fdm->barra()->texto().startsWith("Contabilizado en el comprobante "))
+      << fdm->barra()->texto().toStdString();
   EXPECT_EQ(impresiones, 1);
   EXPECT_FALSE(w->es_hoja_de_conteo());
   EXPECT_EQ(w->SpeedButton1->text(), "F2: Imprime");
@@ -288,7 +290,7 @@ TEST_P(FalloAlGrabar, NoGrabaNadaAMedias) {
   const QString paso = GetParam();
   ASSERT_TRUE(abrir(2));
   linea_nueva();
-  teclas("1001");
+  teclas("1003");
   tecla(Qt::Key_Return);
   w->CBNoAjustar->setChecked(false);
   const int antes = lineas(2);
@@ -317,13 +319,66 @@ TEST_P(FalloAlGrabar, NoGrabaNadaAMedias) {
   contar_impresiones();
   QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
   EXPECT_EQ(lineas(2), antes + 1) << mensajes();
-  EXPECT_EQ(movimientos(2), 3) << "the new rice line counted as held moves nothing";
+  EXPECT_EQ(movimientos(2), 3) << "the new line of cookies counted as held moves nothing";
   EXPECT_EQ(comprobantes(2), 1);
   EXPECT_EQ(impresiones, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pasos, FalloAlGrabar, ::testing::ValuesIn(kv::pasos_grabar_ajuste()),
                          [](const ::testing::TestParamInfo<QString>& i) { return i.param.toStdString(); });
+
+// A count erased (Space in "Conteo", Enter) is no count of zero: F2 names the line and stores and moves nothing,
+// sheet or adjustment. A second line of an article, warehouse and lot already on the sheet is refused naming the
+// first; once it goes, the adjustment moves the rice to what was counted.
+TEST_F(AjusteVentana, ConteoVacioYLineaRepetida) {
+  contar_impresiones();
+  ASSERT_TRUE(abrir(2));
+  const QString contado =
+      kv::texto_valor(uno("SELECT AJUS_EXNUE FROM AJUSTES_DETALLE WHERE AJUS_ID = 2 AND "
+                          "AJUS_ITEM = 3"));
+  kv::GrillaEdicion* g = w->DBGridEh1;
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(2, columna("AJUS_EXNUE")));
+  tecla(Qt::Key_Space);
+  tecla(Qt::Key_Return);
+  ASSERT_EQ(en_grilla(2, "AJUS_EXNUE"), "");
+  const QString vacio =
+      "La línea 3 (1001 ARROZ BLANCO X 500 G) no tiene conteo: escriba la cantidad contada, 0 si no encontró ninguna.";
+  for (bool ajustar : {false, true}) {
+    SCOPED_TRACE(ajustar);
+    w->CBNoAjustar->setChecked(!ajustar);
+    e->dialogos.limpiar_registro();
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(dichos(), QStringList({vacio}));
+    EXPECT_EQ(kv::texto_valor(uno("SELECT AJUS_EXNUE FROM AJUSTES_DETALLE WHERE AJUS_ID = 2 AND AJUS_ITEM = 3")),
+              contado);
+  }
+  EXPECT_EQ(movimientos(2), 0);
+  EXPECT_EQ(impresiones, 0);
+
+  celda(2, "AJUS_EXNUE", "7");
+  linea_nueva();
+  teclas("1001");
+  tecla(Qt::Key_Return);
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(g, Qt::Key_F2);
+  EXPECT_EQ(dichos(), QStringList({"La línea 4 repite el artículo 1001, de la bodega 01 de la línea 3: cada una "
+                                   "ajustaría todo el saldo. Deje una sola línea con todo lo contado."}));
+  EXPECT_EQ(lineas(2), 3);
+  EXPECT_EQ(movimientos(2), 0);
+  EXPECT_EQ(impresiones, 0);
+
+  g->setCurrentIndex(g->model()->index(3, 0));
+  e->dialogos.responder(true);
+  QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+  ASSERT_EQ(g->model()->rowCount(), 3) << mensajes();
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(g, Qt::Key_F2);
+  EXPECT_TRUE(dichos().isEmpty()) << mensajes();
+  EXPECT_EQ(movimientos(2), 3);
+  EXPECT_EQ(saldo("1001"), Decimal(7));
+  EXPECT_EQ(impresiones, 1);
+}
 
 // "?" in "Artículo" opens the article search and changes nothing else; the code picked there becomes the line's
 // article. F9 opens it too. An inactive article is refused with a warning in the status bar.
@@ -410,7 +465,8 @@ TEST_F(AjusteVentana, AjustadoSoloImprimeYDerecho43) {
   EXPECT_EQ(e->dialogos.textos(), QStringList({"Acceso no permitido. comuníquese con el administrador del sistema."}));
 }
 
-// F2 on a cancelled adjustment does nothing, key or button; F11 refuses it and refuses a counting sheet.
+// F2 on a cancelled adjustment does nothing, key or button; "F11:Contabilidad" (button or key) refuses it and
+// refuses a counting sheet.
 TEST_F(AjusteVentana, AnuladoYHojaNoSeContabilizan) {
   sql("UPDATE AJUSTES SET AJUS_ANULADO = 'S' WHERE AJUS_ID = 1");
   ASSERT_TRUE(abrir(1));
@@ -422,10 +478,9 @@ TEST_F(AjusteVentana, AnuladoYHojaNoSeContabilizan) {
   ASSERT_TRUE(abrir(2));
   QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
   QTest::keyClick(w->DBGridEh1, Qt::Key_F11);
-  EXPECT_EQ(e->dialogos.textos(),
-            QStringList({"Un documento anulado no se contabiliza.",
-                         "Una hoja de conteo no se contabiliza: quite la marca \"Sólo imprimir sin ajustar\" y grabe "
-                         "el ajuste."}));
+  const QString hoja =
+      "Una hoja de conteo no se contabiliza: quite la marca \"Sólo imprimir sin ajustar\" y grabe el ajuste.";
+  EXPECT_EQ(e->dialogos.textos(), QStringList({"Un documento anulado no se contabiliza.", hoja, hoja}));
   EXPECT_EQ(comprobantes(1) + comprobantes(2), 0);
 }
 
@@ -503,7 +558,7 @@ class AjusteServidor : public AjusteVentana {
 TEST_F(AjusteServidor, DosEquiposEnUnaHoja) {
   ASSERT_TRUE(abrir(2));
   linea_nueva();
-  teclas("1001");
+  teclas("1003");
   tecla(Qt::Key_Return);
   const int antes = lineas(2);
   kv::Attachment otra;

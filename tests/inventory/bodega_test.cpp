@@ -113,6 +113,68 @@ TEST_F(CatalogoBodegas, FilaNuevaSinCodigoYSinNombre) {
             "BODEGA QUINTASSSNN");
 }
 
+// The six flags are check boxes: a new warehouse shows "Activa", "Lotes" and "Fact." ticked, "Auto", "Pred." and
+// "Terc." not; typed letters do not reach them, Space on "Auto" ticks it and on "Activa" clears it, stored 'S' and
+// 'N' by F2.
+TEST_F(CatalogoBodegas, BanderasComoCasillas) {
+  ASSERT_TRUE(abrir());
+  nueva_bodega("Q2", "BODEGA SEGUNDA");
+  auto* g = w->DBGridEh1;
+  auto* m = g->modelo();
+  const int fila = w->CBodega->posicion();
+  auto marca = [&](const char* campo) { return m->index(fila, m->columna(campo)).data(Qt::CheckStateRole).toInt(); };
+  for (auto [campo, marcada] : {std::pair{"BODE_ACTIVA", true},
+                                {"BODE_LOTES", true},
+                                {"BODE_FACTURA", true},
+                                {"BODE_AUTO", false},
+                                {"BODE_PREDET", false},
+                                {"BODE_TERCERO", false}}) {
+    EXPECT_EQ(marca(campo), marcada ? Qt::Checked : Qt::Unchecked) << campo;
+    EXPECT_EQ(m->index(fila, m->columna(campo)).data().toString(), "") << campo << ": a box, no letter";
+  }
+  g->setFocus();
+  g->setCurrentIndex(m->index(fila, m->columna("BODE_AUTO")));
+  QTest::keyClicks(g, "x");
+  EXPECT_EQ(kv::texto_valor(w->CBodega->valor("BODE_AUTO")), "N");
+  QTest::keyClick(g, Qt::Key_Space);
+  EXPECT_EQ(marca("BODE_AUTO"), Qt::Checked);
+  g->setCurrentIndex(m->index(fila, m->columna("BODE_ACTIVA")));
+  QTest::keyClick(g, Qt::Key_Space);
+  EXPECT_EQ(marca("BODE_ACTIVA"), Qt::Unchecked);
+  QTest::keyClick(g, Qt::Key_F2);
+  EXPECT_FALSE(w && w->isVisible()) << mensajes();
+  EXPECT_EQ(kv::texto_valor(uno("SELECT BODE_ACTIVA || BODE_LOTES || BODE_FACTURA || BODE_AUTO || BODE_PREDET FROM "
+                                "BODEGA WHERE BODE_COD = 'Q2'")),
+            "NSSSN");
+}
+
+// "Subgrupo" shows the subgroup of the row's own group (02/001 is GASEOSAS, the demo's 01/001 GRANOS), offers that
+// group's subgroups only and stores the one picked; the panel's close box hides it.
+TEST_F(CatalogoBodegas, SubgrupoDeSuGrupoYCierreDelPanel) {
+  sql("UPDATE BODEGA_GRUPOS SET BODG_GRUPO = '02', BODG_SUBG = '001' WHERE BODE_COD = '01' AND BODG_ITEM = 1");
+  ASSERT_TRUE(abrir());
+  ASSERT_TRUE(w->CBodega->localizar("BODE_COD", "01"));
+  QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+  ASSERT_TRUE(w->PanelGrupos->isVisible());
+  auto* m = w->DBGridEh2->modelo();
+  const int sub = m->columna("BODG_SUBG");
+  ASSERT_EQ(w->CBodgrupo->registros(), 3);
+  EXPECT_EQ(m->index(0, sub).data().toString(), "GASEOSAS");
+  EXPECT_EQ(m->opciones("BODG_SUBG", 0), QStringList({"GASEOSAS", "AGUAS", "CERVEZAS"}));
+  EXPECT_EQ(m->opciones("BODG_SUBG", 1), QStringList({"GRANOS", "PASABOCAS"}));
+  w->DBGridEh2->setFocus();
+  ASSERT_TRUE(m->setData(m->index(0, sub), "CERVEZAS"));
+  EXPECT_EQ(kv::texto_valor(w->CBodgrupo->valor(0, "BODG_SUBG")), "003");
+  EXPECT_FALSE(m->setData(m->index(1, sub), "CERVEZAS")) << "not a subgroup of group 01";
+  QTest::mouseClick(w->Cerrar, Qt::LeftButton);
+  EXPECT_FALSE(w->PanelGrupos->isVisible());
+  QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
+  EXPECT_FALSE(w && w->isVisible()) << mensajes();
+  EXPECT_EQ(kv::texto_valor(uno("SELECT BODG_GRUPO || BODG_SUBG FROM BODEGA_GRUPOS WHERE BODE_COD = '01' AND "
+                                "BODG_ITEM = 1")),
+            "02003");
+}
+
 // "Centro C." of a project with sub-centres A1 and A2 offers exactly those under "Subcentro", an unknown project
 // none, and a warehouse without project keeps the list it had.
 TEST_F(CatalogoBodegas, SubcentrosDelCentroDeCosto) {

@@ -393,7 +393,8 @@ TEST_F(ImpresionInventario, RotulosDeLaSalida) {
 }
 
 // TR 000001 on a landscape layout: "TOTAL IVA" prints the total with taxes, as "TOTAL MAS CONSUMO" does; a line's
-// cost with taxes adds its VAT over its quantity (a line of no quantity: its cost and consumption tax); the
+// cost with taxes adds its consumption tax and VAT over its quantity (a line of no quantity: its cost), its
+// "CONSUMO ITEM" the line's consumption tax, which "CONSUMO DOCUMENTO" sums; the
 // destination's stand and lot expiry (none for a lot stored with the year 9999); no posting lines, the transfer
 // posted or not; the report titled "Transferencia  No. " once drawn.
 TEST_F(ImpresionInventario, Transferencia) {
@@ -404,6 +405,8 @@ TEST_F(ImpresionInventario, Transferencia) {
   sql("INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CANT, TRAS_UNIDAD, TRAS_COSTO, "
       "TRAS_CONSUMO, TRAS_IVAMONTO, TRAS_TOTAL, TRAS_LOTEDES) VALUES (1, 2, '2003', 0, 'UND', 1000, 50, 190, 0, "
       "'LD-1')");
+  sql("INSERT INTO TRASFERENCIAS_DETALLE (TRAN_ID, TRAS_ITEM, ARTI_COD, TRAS_CANT, TRAS_UNIDAD, TRAS_COSTO, "
+      "TRAS_CONSUMO, TRAS_IVAMONTO, TRAS_TOTAL) VALUES (1, 3, '2001', 4, 'UND', 500, 80, 380, 2000)");
   sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('4001', '02', 'LD-2', DATE '2030-01-15')");
   sql("INSERT INTO LOTES (ARTI_COD, BODE_COD, LOTE_NRO, LOTE_VENCE) VALUES ('2003', '02', 'LD-1', DATE '9999-12-31')");
   sql("INSERT INTO STANDS (ARTI_COD, STAND_BODEGA, STAND_COD) VALUES ('4001', '02', 'N-07')");
@@ -416,10 +419,12 @@ TEST_F(ImpresionInventario, Transferencia) {
           {{"BOD DESTINO", "N", 100, 60, 30},
            {"TOTAL IVA", "N", 1400, 100, 0, "N", "0"},
            {"TOTAL MAS CONSUMO", "N", 1400, 140, 0, "N", "0"},
+           {"CONSUMO DOCUMENTO", "N", 1400, 180, 0, "N", "0"},
            {"ARTICULO", "S", 100, 300, 6},
            {"COSTO CON IMPUESTOS", "S", 500, 300, 0, "N", "0"},
            {"STAND DESTINO", "S", 700, 300, 6},
            {"LOTE DESTINO VENCE", "S", 900, 300, 10},
+           {"CONSUMO ITEM", "S", 1150, 300, 0, "N", "0"},
            {"CUENTA CONTABLE", "S", 1200, 300, 8}});
   kv::ejecutar(e.dm->Ketrova, "UPDATE FORMATOS SET FORM_HORIZ = 'S' WHERE TIDO_COD = 13 AND PREF_PRE = 'TR'");
   ASSERT_TRUE(abrir(13, 1));
@@ -428,9 +433,10 @@ TEST_F(ImpresionInventario, Transferencia) {
   ASSERT_TRUE(p) << mensajes();
   EXPECT_GT(p->tamano(0).width(), p->tamano(0).height()) << "landscape";
   const QStringList r = p->renglones(0);
-  EXPECT_EQ(r.mid(0, 3), QStringList({"BODEGA NORTE", "153,600", "153,600"})) << r.join(" / ").toStdString();
-  EXPECT_TRUE(r.contains("4001 7,616 N-07 2030/01/15")) << r.join(" / ").toStdString();
-  EXPECT_TRUE(r.contains("2003 1,050")) << r.join(" / ").toStdString();
+  EXPECT_EQ(r.mid(0, 4), QStringList({"BODEGA NORTE", "155,730", "155,730", "130"})) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("4001 7,616 N-07 2030/01/15 0")) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("2003 1,000 50")) << r.join(" / ").toStdString();
+  EXPECT_TRUE(r.contains("2001 615 80")) << r.join(" / ").toStdString();
   EXPECT_FALSE(r.join(" ").contains("143505")) << "a transfer prints no posting lines";
   ASSERT_TRUE(abrir(13, 1));
   EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Transferencia  No. TR000001");
@@ -473,6 +479,29 @@ TEST_F(ImpresionInventario, AjusteDeSaldos) {
   EXPECT_EQ(r.join(" ").count("143505"), 2) << "the inventory account in both books";
   ASSERT_TRUE(abrir(14, 1));
   EXPECT_EQ(LectorPdf(w->generar_pdf()).titulo(), "Ajuste de Saldo  No. AJ000001");
+}
+
+// The demo as shipped, EN 000001 posted in both books: F2 prints its posting lines in both blocks of its layout, the
+// third party's NIT on the supplier's line of each (220505 keeps it in both books).
+TEST_F(ImpresionInventario, EntradaDelDemoConElTerceroEnAmbosLibros) {
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  e.inst.escribir_archivo("impresoras.cfg", ("2," + cola.nombre + "\r\n").toUtf8());
+  const int interfaz =
+      kv::valor_unico(e.dm->Ketrova, "SELECT ININ_ID FROM INTERFAZ_INVENTARIO WHERE TIDO_COD = 11").toInt();
+  const int idcnt = kv::valor_unico(e.dm->Ketrova, "SELECT IDCNT FROM CONTABIL_ENTRADA(2, ?)", {interfaz}).toInt();
+  ASSERT_GT(idcnt, 0);
+  kv::valor_unico(e.dm->Ketrova, "SELECT NERRORES FROM CONTABIL_ENTRADA_NIIF(2, ?, ?)", {interfaz, idcnt});
+  kv::ejecutar(e.dm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  ASSERT_TRUE(abrir(11, 2));
+  QTest::keyClick(w, Qt::Key_F2);
+  const auto p = cola.siguiente();
+  ASSERT_TRUE(p) << mensajes();
+  QStringList proveedor;
+  for (const QString& r : p->renglones(0))
+    if (r.startsWith("220505")) proveedor << r;
+  ASSERT_EQ(proveedor.size(), 2) << p->renglones(0).join(" / ").toStdString();
+  for (const QString& r : proveedor) EXPECT_TRUE(r.contains("900111222")) << r.toStdString();
 }
 
 class CorreoSalida : public ImpresionInventario {
@@ -534,7 +563,8 @@ TEST_F(CorreoSalida, AdjuntosYCopias) {
 }
 
 // The messages: an incomplete account names its sender, host and user (never the password), a third party without
-// an address is named, and neither prints or sends; PDFs of an earlier print never go (no labels this time).
+// an address is named, and neither prints or sends: the window stays open and F2 then prints on paper; PDFs of an
+// earlier print never go (no labels this time).
 TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   configurar("INVENTARIO", "SALIDAS", "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR", "NO");
   QDir(e.inst.directorio()).mkpath("inventario");
@@ -553,6 +583,11 @@ TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   QTest::mouseClick(w->AdvGlowButton1, Qt::LeftButton);
   EXPECT_EQ(e.dialogos.textos(), QStringList({"El tercero JUAN CARLOS PEREZ GOMEZ no tiene una dirección de correo "
                                               "electrónico registrada."}));
+  ColaCruda cola;
+  ASSERT_TRUE(cola.creada);
+  ASSERT_TRUE(w && w->isVisible()) << "a refused e-mail leaves the window open";
+  ASSERT_TRUE(imprimir(cola)) << "F2 then prints on paper: " << mensajes();
+  EXPECT_FALSE(w && w->isVisible());
 
   kv::ejecutar(e.dm->Ketrova, "UPDATE USUARIO SET USER_MAILSERVER = NULL WHERE USER_COD = 'CAJERO'");
   e.dialogos.limpiar_registro();
@@ -561,6 +596,8 @@ TEST_F(CorreoSalida, MensajesYArchivosViejos) {
   EXPECT_EQ(e.dialogos.textos(), QStringList({"Debe configurar una cuenta de correo para el usuario. "
                                               "mail:almacen@empresa.co Host: User:almacen@empresa.co"}));
   EXPECT_EQ(smtp->mensajes().size(), 1u);
+  ASSERT_TRUE(w && w->isVisible());
+  EXPECT_TRUE(imprimir(cola)) << mensajes();
 }
 
 // OI 000031 on a layout of its prefix: the destination warehouse by its own look-ups (nothing without one), the

@@ -258,6 +258,7 @@ TEST_P(F11Vista, Contabilidad) {
     });
   }
   ASSERT_TRUE(abrir(c.tipo, QString::number(c.id))) << mensajes();
+  const int antes = comprobantes(c.tipo, c.id);
   e->dialogos.limpiar_registro();
   QTest::keyClick(w->GrDetentr, Qt::Key_F11);
   EXPECT_EQ(comprobantes(c.tipo, c.id), c.comprobantes) << mensajes();
@@ -266,6 +267,21 @@ TEST_P(F11Vista, Contabilidad) {
     if (i.tipo != "ejecutar") dichos << i.texto;
   EXPECT_EQ(dichos, QString(c.mensaje).isEmpty() ? QStringList() : QStringList({c.mensaje}));
   EXPECT_EQ(abiertas, QString(c.abierta).isEmpty() ? QStringList() : QStringList({c.abierta}));
+  if (antes == 0 && c.comprobantes == 1) {
+    // The view looks as it did: the status bar names the voucher the press made, and the next press opens it.
+    const QString hecho = kv::texto_valor(kv::valor_unico(
+        fdm->Ketrova,
+        "SELECT TRIM(TICO_COD) || ' ' || TRIM(PRCO_PREF) || '-' || TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO "
+        "WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
+        {c.tipo, c.id}));
+    EXPECT_EQ(fdm->barra()->texto(), "Contabilizado en el comprobante " + hecho + ".");
+    acceso("CONTABILIDAD", 31, true);
+    QTest::keyClick(w->GrDetentr, Qt::Key_F11);
+    EXPECT_EQ(abiertas, QStringList({"Tfedtmovimien"}));
+    EXPECT_EQ(comprobantes(c.tipo, c.id), 1);
+  } else {
+    EXPECT_FALSE(fdm->barra()->texto().startsWith("Contabilizado")) << fdm->barra()->texto().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,7 +95,12 @@ TEST(Correo, FallasConMensajeClaroYSinLaClave) {
   const std::vector<Caso> casos = {
       {"clave equivocada", Smtp::Modo::StartTls, [](CuentaCorreo& c, MensajeCorreo&) { c.clave = "clave-mala-1234"; },
        "rechazó el usuario o la contraseña"},
-      {"servidor sin STARTTLS", Smtp::Modo::SinTls, {}, "no ofrece una conexión segura (STARTTLS)"},
+      {"servidor sin STARTTLS",
+       Smtp::Modo::SinTls,
+       {},
+       "no ofrece una conexión segura (STARTTLS); no se envió el mensaje ni la contraseña. El correo sale siempre "
+       "cifrado, aunque \"USAR SSL PARA ENVIO DE CORREO ELECTRONICO\" no sea \"SI\": use un servidor que ofrezca "
+       "STARTTLS."},
       {"certificado no confiable",
        Smtp::Modo::NoConfiable,
        {},

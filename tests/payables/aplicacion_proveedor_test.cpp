@@ -152,8 +152,7 @@ TEST_F(AplicacionProveedor, ExportaLaGrilla) {
   for (const auto& [nombre, esperado] :
        std::vector<std::pair<QString, QString>>{{"pagos.XLS", "pagos.XLS"}, {"pagos", "pagos.xls"}}) {
     SCOPED_TRACE(nombre.toStdString());
-    e.dialogos.dar_archivo(dir.filePath(nombre));
-    e.dialogos.elegir_opcion(4);
+    e.dialogos.dar_archivo(dir.filePath(nombre), 4);
     w->DBGrid1->Guardarseleccin1Click();
     EXPECT_TRUE(QFile::exists(dir.filePath(esperado)));
   }

@@ -4,6 +4,7 @@
 // counter under INVENTARIO, a return whose prefix has no layout, and the demo as shipped.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 
@@ -267,6 +268,27 @@ TEST_F(ImpresionDevolucionCompra, ContadorDeInventarioYSinFormato) {
   EXPECT_EQ(e.dialogos.textos(), QStringList({"No se encontró el formato de impresión."}));
   EXPECT_EQ(copias(1), antes);
   EXPECT_TRUE(cerrada());
+}
+
+// The demo as shipped, DC 000002 (its adjustment note never submitted, the installation without the provider's
+// address): F2 in its view writes the note's file and sends nothing, and the status bar says so and names the file.
+TEST_F(ImpresionDevolucionCompra, DemoSinDireccionDelProveedorLoDice) {
+  fdmfact->id_devolucion = "2";
+  QPointer<Tfconsdevolcomp> vista = qobject_cast<Tfconsdevolcomp*>(kv::crear_ventana("Tfconsdevolcomp"));
+  ASSERT_TRUE(vista) << mensajes();
+  vista->show();
+  e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
+  const QString barra = fdm->barra()->texto();
+  const QString dicho =
+      " no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS \"URL "
+      "WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo ";
+  ASSERT_TRUE(barra.contains(dicho)) << barra.toStdString() << " | " << mensajes();
+  const QString ruta = barra.mid(barra.indexOf(dicho) + dicho.size()).chopped(1);
+  EXPECT_TRUE(ruta.endsWith("/DC2.XML")) << ruta.toStdString();
+  EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+  EXPECT_TRUE(kv::valor_unico(e.dm->Ketrova, "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = 2").isNull());
+  delete vista.data();
 }
 
 // The demo as shipped: F2 in the view of DC 000001 prints it on its layout DC: the return's title, its supplier and

@@ -188,7 +188,8 @@ TEST_F(ImpresionRemisionProveedor, ContadorYSinFormato) {
 }
 
 // The demo as shipped: F2 in the view of RP 000001 prints it on its layout RP (the purchase invoice's, titled as a
-// delivery note), and the view closes with the print window.
+// delivery note, each of its totals' captions with its amount and none of the invoice's withholding and net to pay),
+// and the view closes with the print window.
 TEST_F(ImpresionRemisionProveedor, DemoDesdeLaVista) {
   if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   ColaCruda cola;
@@ -211,6 +212,16 @@ TEST_F(ImpresionRemisionProveedor, DemoDesdeLaVista) {
   const QString texto = p->renglones(0).join(" / ");
   for (const char* t : {"REMISION DE PROVEEDOR", "LACTEOS DEL VALLE", "YOGURT DE FRESA X 200 G", "44,100.00"})
     EXPECT_TRUE(texto.contains(t)) << t << ": " << texto.toStdString();
+  for (const char* t : {"Retención", "Neto a pagar"})
+    EXPECT_FALSE(texto.contains(QString::fromUtf8(t))) << t << ": " << texto.toStdString();
+  int totales = 0;
+  for (const QString& r : p->renglones(0))
+    for (const char* t : {"Subtotal", "IVA", "Total remisión"})
+      if (r.startsWith(QString::fromUtf8(t) + " ") && r.size() > int(strlen(t)) + 1) {
+        ++totales;
+        EXPECT_TRUE(r.back().isDigit()) << r.toStdString();
+      }
+  EXPECT_EQ(totales, 3) << texto.toStdString();
   QCoreApplication::processEvents();
   EXPECT_TRUE(!vista || !vista->isVisible()) << "the view closes after its print";
   delete vista.data();

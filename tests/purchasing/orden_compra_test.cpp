@@ -362,8 +362,7 @@ TEST_F(OrdenCompra, ExportaTodasLasBodegas) {
   impr->DBLookupComboBox1->setCurrentIndex(impr->DBLookupComboBox1->findData("02"));
   impr->DBLookupComboBox2->setCurrentIndex(impr->DBLookupComboBox2->findData("02"));
   const QString ruta = e->dm->diraplicacion() + "/ordenes";
-  e->dialogos.dar_archivo(ruta);
-  e->dialogos.elegir_opcion(1);
+  e->dialogos.dar_archivo(ruta, 1);
   QTest::mouseClick(impr->BExportar, Qt::LeftButton);
   QFile f(ruta + ".csv");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << mensajes();

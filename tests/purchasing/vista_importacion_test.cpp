@@ -36,6 +36,7 @@
 #include "platform/instalacion.h"
 #include "printing/proyecto_reporte.h"
 #include "purchasing/consfactpro.h"
+#include "purchasing/factura_importacion_calculo.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprfactpro.h"
 #include "purchasing/registro.h"
@@ -318,6 +319,50 @@ TEST_F(VistaImportacion, ContabilizaFacturaYCierre) {
   ASSERT_TRUE(abrir("1")) << mensajes();
   EXPECT_FALSE(w->SpeedButton2->isEnabled());
   EXPECT_FALSE(w->ContaCierre->isEnabled());
+}
+
+// FI 000001 with a tariff of 6,000 on its second item, whose total the view's own costing gives (an item's total
+// holds its VAT and no tariff): F11 leaves the goods and the supplier's freight and insurance in transit against the
+// supplier, 216,000, and the import VAT and the tariff against the customs authority (the DIAN), 27,660, in both
+// books; the supplier is owed what it invoiced, not the import's taxes.
+TEST_F(VistaImportacion, LosTributosDeLaImportacionSeLeDebenALaAduana) {
+  for (const auto& f : kv::filas(fdm->Ketrova,
+                                 "SELECT FPDE_ITEM, FPDE_CANT, FPDE_PRUNITME, FPDE_DTOPORC, FPDE_FLETE, FPDE_SEGURO, "
+                                 "FPDE_OTROGTO, FPDE_IVAMONTO FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = 1")) {
+    kv::importacion::ItemImportacion it;
+    it.cant = kv::decimal_de(f[1]);
+    it.prunitme = kv::decimal_de(f[2]);
+    it.dtoporc = kv::decimal_de(f[3]);
+    it.flete = kv::decimal_de(f[4]);
+    it.seguro = kv::decimal_de(f[5]);
+    it.otrogto = kv::decimal_de(f[6]);
+    it.ivamonto = kv::decimal_de(f[7]);
+    kv::importacion::calcule_item(it, kv::Decimal(4000));
+    sql("UPDATE FACTURA_PROFORMA_DET SET FPDE_TOTAL = ?, FPDE_ARANCMONTO = ? WHERE FAPO_ID = 1 AND FPDE_ITEM = ?",
+        {QVariant::fromValue(it.total), f[0].toInt() == 2 ? 6000 : 0, f[0]});
+  }
+  sql("UPDATE FACTURA_PROFORMA SET FAPO_TOTAL = (SELECT SUM(FPDE_TOTAL) FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = 1) "
+      "WHERE FAPO_ID = 1");
+  sql("UPDATE INTERFAZ_COMPRAS_CTAS SET CUEN_COD = '143505' WHERE ICCT_CONCEPTO = 'ARANCEL'");
+  sql("UPDATE INTERFAZ_COMPRAS_NIIF SET CUEN_COD = '143505' WHERE ICNI_CONCEPTO = 'ARANCEL'");
+  kv::registrar_ventana("Tfcontabiliza", "Contabilización", [](QWidget*) -> QWidget* { return nullptr; });
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+  ASSERT_EQ(comprobantes(137, 1), 1) << mensajes();
+  for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
+    SCOPED_TRACE(tabla);
+    QStringList lineas;
+    for (const auto& f :
+         kv::filas(fdm->Ketrova, QString("SELECT D.CUEN_COD, COALESCE(D.TERC_NIT, ''), SUM(D.CODE_DEBITO - "
+                                         "D.CODE_CREDITO) FROM %1 D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC "
+                                         "= D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 137 AND E.ENCO_IDREF = 1 GROUP BY "
+                                         "1, 2 ORDER BY 1")
+                                     .arg(tabla)))
+      lineas << kv::texto_valor(f[0]).trimmed() + " " + kv::texto_valor(f[1]).trimmed() + " " +
+                    kv::decimal_de(f[2]).toString();
+    EXPECT_EQ(lineas, QStringList({"143505  6000", "146505  216000", "220505 900111222 -216000", "240820  21660",
+                                   "249505 800197268 -27660"}));
+  }
 }
 
 // F2 prints FI 000001 on the installation's template (to PDF here) with the company's name in "Memo2", and the view

@@ -124,15 +124,18 @@ int DialogosGuionados::ejecutar(QDialog* dialogo) {
   return codigo;
 }
 
-QString DialogosGuionados::archivo_guardar(QWidget*, const QString& titulo, const QString&, const QString&) {
+QString DialogosGuionados::archivo_guardar(QWidget*, const QString& titulo, const QString&, const QString& filtro,
+                                           int* elegido) {
   registro_.push_back({QStringLiteral("guardar"), titulo, QString()});
+  filtro_guardar_ = filtro;
   if (archivos_.empty()) {
     if (libre_) return {};
     ADD_FAILURE() << "Archivo para guardar sin respuesta guionada: \"" << texto_std(titulo) << "\"";
     return {};
   }
-  QString ruta = archivos_.front();
+  const auto [ruta, tipo] = archivos_.front();
   archivos_.pop_front();
+  if (elegido) *elegido = tipo;
   return ruta;
 }
 
@@ -143,7 +146,7 @@ QString DialogosGuionados::archivo_abrir(QWidget*, const QString& titulo, const 
     ADD_FAILURE() << "Archivo para abrir sin respuesta guionada: \"" << texto_std(titulo) << "\"";
     return {};
   }
-  QString ruta = archivos_.front();
+  QString ruta = archivos_.front().first;
   archivos_.pop_front();
   return ruta;
 }

@@ -38,7 +38,9 @@ class DialogosGuionados : public kv::Dialogos {
   void responder(bool si) { respuestas_.push_back(si); }
   void elegir_opcion(int indice) { elecciones_.push_back(indice); }
   void al_ejecutar(Manejador manejador) { manejadores_.push_back(std::move(manejador)); }
-  void dar_archivo(const QString& ruta) { archivos_.push_back(ruta); }
+  // The file the next file dialog gives; a save dialog also gives `tipo`, the position of the file type picked
+  // among those it offered (the first when not given).
+  void dar_archivo(const QString& ruta, int tipo = 0) { archivos_.push_back({ruta, tipo}); }
   void responder_impresora(bool aceptar) { impresoras_.push_back(aceptar); }
   // Runs while each message, notice or question is up (before its answer), e.g. to check what another desk can
   // do at that moment.
@@ -50,6 +52,8 @@ class DialogosGuionados : public kv::Dialogos {
   // True when some interaction's text contains the fragment.
   bool vio(const QString& fragmento) const;
   void limpiar_registro() { registro_.clear(); }
+  // The file types the last save dialog offered, separated by ";;" as the dialog takes them.
+  const QString& filtro_guardar() const { return filtro_guardar_; }
   // Without a script: a question is answered No, a choice, a file or a printer cancelled and a dialog closed once
   // shown, none of them failing the test (a test that opens windows only to see what they say while opening).
   void sin_guion(bool libre = true) { libre_ = libre; }
@@ -60,8 +64,8 @@ class DialogosGuionados : public kv::Dialogos {
   int ejecutar(QDialog* dialogo) override;
   void aviso_temporal(QWidget* padre, kv::TipoMensaje tipo, const QString& titulo, const QString& texto,
                       int duracion_ms) override;
-  QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta,
-                          const QString& filtro) override;
+  QString archivo_guardar(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro,
+                          int* elegido) override;
   QString archivo_abrir(QWidget* padre, const QString& titulo, const QString& carpeta, const QString& filtro) override;
   bool configurar_impresora(QWidget* padre, QPrinter* impresora) override;
 
@@ -70,10 +74,11 @@ class DialogosGuionados : public kv::Dialogos {
   std::deque<bool> respuestas_;
   std::deque<int> elecciones_;
   std::deque<Manejador> manejadores_;
-  std::deque<QString> archivos_;
+  std::deque<std::pair<QString, int>> archivos_;
   std::deque<bool> impresoras_;
   std::function<void(const Interaccion&)> al_mostrar_;
   bool libre_ = false;
+  QString filtro_guardar_;
 
   void mostrado();
 };

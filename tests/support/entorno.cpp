@@ -3,9 +3,30 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include "data/modulos.h"
+
 namespace kv::test {
 
 bool hay_servidor() { return !qEnvironmentVariableIsEmpty("KETROVA_FBSERVER"); }
+
+std::unique_ptr<Tfdm> equipo_hijo(const QString& usuario) {
+  const QString directorio = qEnvironmentVariable("KV_HIJO_DIRECTORIO");
+  if (directorio.isEmpty()) return nullptr;
+  qputenv("KETROVA_DIRECTORIO", directorio.toUtf8());
+  auto dm = std::make_unique<Tfdm>();
+  fdm = dm.get();
+  dm->mostrar_dialogo_error = [](const QString& texto, const QString&) {
+    kv::dialogos().mensaje(nullptr, kv::TipoMensaje::Error, "Mensaje de error o advertencia", texto);
+  };
+  const QString servidor = qEnvironmentVariable("KV_HIJO_SERVIDOR");
+  const QString clave = qEnvironmentVariable(("KETROVA_TEST_CLAVE_" + usuario.toUpper()).toUtf8().constData());
+  dm->conectar_general(servidor, usuario, clave);
+  dm->usuario = usuario.toUpper();
+  dm->conectar_compania(servidor, "001", usuario, clave);
+  dm->cargue_configuracion();
+  kv::crear_modulos_datos(dm.get());
+  return dm;
+}
 
 Entorno::Entorno(InstalacionPrueba::Modo modo, InstalacionPrueba::Datos datos) : inst(modo, datos) {
   directorio_anterior_ = qgetenv("KETROVA_DIRECTORIO");

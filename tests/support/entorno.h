@@ -39,6 +39,12 @@ class Entorno {
 // Server tests run only where the test command started the Firebird server (KETROVA_FBSERVER set).
 bool hay_servidor();
 
+// A desk of another test's installation, in a process of its own that the test started (KV_HIJO_DIRECTORIO and
+// KV_HIJO_SERVIDOR name the installation and its server): the general data module, logged in as `usuario` with the
+// run's password, its errors told through the dialog seam, with the area modules made. nullptr when this process is
+// no such desk.
+std::unique_ptr<Tfdm> equipo_hijo(const QString& usuario);
+
 }  // namespace kv::test
 
 #define KV_REQUIERE_SERVIDOR()                                                         \

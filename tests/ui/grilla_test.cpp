@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -25,6 +26,7 @@
 #include "printing/vista_previa.h"
 #include "tests/support/dialogos_guionados.h"
 #include "ui/grilla.h"
+#include "ui/menu_grilla.h"
 
 using kv::Decimal;
 using kv::FormatoArchivo;
@@ -176,23 +178,60 @@ TEST(GrillaArchivo, LaSeleccionSeGuardaEnCadaTipoYSeLeeDeVuelta) {
             "2:238000.0:#,##0.00:0|1:'S':General:0\n");
 }
 
-TEST(GrillaArchivo, GuardarSeleccionPideNombreYTipoYAgregaLaExtension) {
+// "&Guardar selección" asks one thing, the save dialog: the file type picked there gives the format and the extension
+// ("lineas" with the CSV type is lineas.csv, "lineas.csv" stays, "lineas.txt" becomes lineas.txt.csv); the selection is
+// what goes. Cancelling writes nothing.
+TEST(GrillaArchivo, GuardarSeleccionUnaPreguntaElTipoDelDialogo) {
+  struct Caso {
+    const char* nombre;
+    int tipo;
+    const char* archivo;
+  };
+  for (const Caso& c : {Caso{"lineas", 1, "lineas.csv"}, Caso{"lineas.csv", 1, "lineas.csv"},
+                        Caso{"lineas.txt", 1, "lineas.txt.csv"}, Caso{"lineas", 0, "lineas.txt"}}) {
+    SCOPED_TRACE(c.nombre);
+    Facturas f;
+    kv::test::DialogosGuionados d;
+    QTemporaryDir dir;
+    f.seleccionar({1});
+    d.dar_archivo(dir.filePath(c.nombre), c.tipo);
+    f.grilla->Guardarseleccin1->trigger();
+    ASSERT_EQ(d.registro().size(), 1u) << "no second question";
+    EXPECT_EQ(d.registro()[0].tipo, "guardar");
+    EXPECT_EQ(d.filtro_guardar(), kv::filtros_archivo().join(";;"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({c.archivo}));
+    const QString datos = QString::fromUtf8(leer(dir.filePath(c.archivo)));
+    EXPECT_TRUE(datos.contains("00000002")) << datos.toStdString();
+    EXPECT_FALSE(datos.contains("00000001"));
+  }
   Facturas f;
   kv::test::DialogosGuionados d;
   QTemporaryDir dir;
-  f.seleccionar({1});
-  d.dar_archivo(dir.filePath("Facturas"));
-  d.elegir_opcion(1);
-  f.grilla->Guardarseleccin1->trigger();
-  QString csv = QString::fromUtf8(leer(dir.filePath("Facturas.csv")));
-  EXPECT_TRUE(csv.contains("00000002,\"PEREZ, JUAN\",2026/11/12,\"50,000.75\",N")) << csv.toStdString();
-  EXPECT_FALSE(csv.contains("00000001"));
-
-  // Cancelling the name asks nothing more and writes nothing.
   d.dar_archivo(QString());
   f.grilla->Guardarseleccin1->trigger();
-  EXPECT_EQ(d.registro().back().tipo, "guardar");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_EQ(d.registro().size(), 1u);
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// An edit grid's menu is the list grid's: the same four commands, and its save asks once as well.
+TEST(GrillaArchivo, ElMenuDeUnaGrillaDeEdicionEsElMismo) {
+  Facturas f;
+  QTableView tabla;
+  tabla.setModel(f.grilla->model());
+  auto* menu = dynamic_cast<kv::MenuGrilla*>(kv::catalogos::menu_grilla(&tabla, "Facturas", "Facturas"));
+  ASSERT_NE(menu, nullptr);
+  auto nombres = [](const QMenu* m) {
+    QStringList r;
+    for (const QAction* a : m->actions()) r << a->objectName() + " " + a->text();
+    return r;
+  };
+  EXPECT_EQ(nombres(menu), nombres(f.grilla->menu).mid(0, 4));
+  kv::test::DialogosGuionados d;
+  QTemporaryDir dir;
+  d.dar_archivo(dir.filePath("todas"), 1);
+  menu->Guardarseleccin1->trigger();
+  EXPECT_EQ(d.registro().size(), 1u);
+  EXPECT_TRUE(QFile::exists(dir.filePath("todas.csv")));
 }
 
 TEST(GrillaArchivo, UnaCarpetaQueNoExisteSeInformaSinDejarArchivo) {
