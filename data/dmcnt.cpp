@@ -492,9 +492,7 @@ namespace {
 void en_una_transaccion(const std::function<void(kv::Transaction&, bool& reportado)>& trabajo) {
   bool reportado = false;
   try {
-    kv::Transaction t(fdm->Ketrova);
-    trabajo(t, reportado);
-    t.commit();
+    kv::UnidadTrabajo(fdm->Ketrova, {}).ejecutar([&](kv::UnidadTrabajo& u) { trabajo(u.t(), reportado); });
   } catch (const kv::DbError& e) {
     if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
     throw kv::Abortar();

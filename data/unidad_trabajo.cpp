@@ -11,6 +11,7 @@
 namespace kv {
 
 bool es_reintentable(const DbError& e, const PoliticaReintento& politica) {
+  if (politica.repetible) return politica.repetible(e);
   return e.es_conflicto() || (politica.clave_repetida && e.es_clave_repetida());
 }
 

@@ -29,11 +29,13 @@ struct PoliticaReintento {
   std::chrono::milliseconds plazo{0};
   // A duplicate key means another desk took the same number first (the next item of a list): tried again too.
   bool clave_repetida = false;
+  // When given, what is tried again in place of the two above (a store that takes a new code on a taken one).
+  std::function<bool(const DbError&)> repetible;
   // Waits a short random while before trying again (longer after each attempt), so that desks woken together do
   // not meet again at once.
   bool pausa = false;
-  // What the desk is told, with the transaction undone, when the conflicts outlast the bound (and then
-  // kv::Abortar); empty: the last conflict goes on to the caller, whose handler tells it.
+  // What the desk is told, with the transaction undone, when the failures tried again outlast the bound (and then
+  // kv::Abortar); empty: the last one goes on to the caller, whose handler tells it.
   QString aviso;
 };
 
