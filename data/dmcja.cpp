@@ -270,7 +270,7 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
   }
 }
 
-void mostrar_y_abortar(const QString& mensaje) {
+[[noreturn]] void mostrar_y_abortar(const QString& mensaje) {
   kv::mostrar(mensaje);
   throw kv::Abortar();
 }
