@@ -1,7 +1,8 @@
 // One unit of work: what a store runs in one transaction, how it meets another desk's lock, and the named steps
-// the tests stop it at. Every store of the data modules runs through it.
+// the tests stop it at. Every store that tries again, or undoes part of its work in a savepoint, runs through it.
 // Example: the counter's F2 runs the steps of pasos_recibo_caja() in one kv::UnidadTrabajo with a policy of ten
-// seconds; a cash-register transfer runs one step with a policy of three attempts and its own message.
+// seconds; a transfer's delivery confirmation runs its three steps with a policy of three attempts and its own
+// message.
 #pragma once
 
 #include <QScopeGuard>
