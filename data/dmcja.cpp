@@ -321,8 +321,8 @@ class GrabacionReciboCaja {
   void escriba_cruces(kv::UnidadTrabajo& u);
   void escriba_formas_de_pago(kv::UnidadTrabajo& u);
   void escriba_pagos(kv::UnidadTrabajo& u);
-  void contabilice_recibo(kv::UnidadTrabajo& u);
-  void contabilice_consignaciones(kv::UnidadTrabajo& u);
+  void contabilice_el_recibo(kv::UnidadTrabajo& u);
+  void contabilice_las_consignaciones(kv::UnidadTrabajo& u);
   void tome_numero(kv::UnidadTrabajo& u);
   void confirme(kv::UnidadTrabajo& u);
   void revise_contabilizaciones(kv::UnidadTrabajo& u);
@@ -373,8 +373,8 @@ const std::vector<GrabacionReciboCaja::Paso> GrabacionReciboCaja::kPasos = {
     {"cruces", &GrabacionReciboCaja::escriba_cruces},
     {"formas de pago", &GrabacionReciboCaja::escriba_formas_de_pago, true},
     {"pagos", &GrabacionReciboCaja::escriba_pagos},
-    {"contabilizacion", &GrabacionReciboCaja::contabilice_recibo},
-    {"consignaciones", &GrabacionReciboCaja::contabilice_consignaciones},
+    {"contabilizacion", &GrabacionReciboCaja::contabilice_el_recibo},
+    {"consignaciones", &GrabacionReciboCaja::contabilice_las_consignaciones},
     {"numero", &GrabacionReciboCaja::tome_numero, false, true},
     {"confirmar", &GrabacionReciboCaja::confirme},
     {"revision", &GrabacionReciboCaja::revise_contabilizaciones, false, true, true},
@@ -599,7 +599,7 @@ void GrabacionReciboCaja::escriba_formas_de_pago(kv::UnidadTrabajo& u) {
 void GrabacionReciboCaja::escriba_pagos(kv::UnidadTrabajo& u) { p.aplicar_cambios(u.t()); }
 
 // The messages name the receipt by its number, known only at the end: they carry a mark in its place.
-void GrabacionReciboCaja::contabilice_recibo(kv::UnidadTrabajo& u) {
+void GrabacionReciboCaja::contabilice_el_recibo(kv::UnidadTrabajo& u) {
   const QString documento_provisional =
       "El recibo " + (numerar ? kNumeroPorTomar : numero_visible(prefijo, r.texto("RECA_NUMERO")));
   contabilice_en(u.t(), "contabilice_recibo", 61, id, doc_.id_interfaz, fecha, documento_provisional, posteo);
@@ -608,7 +608,7 @@ void GrabacionReciboCaja::contabilice_recibo(kv::UnidadTrabajo& u) {
 
 // Deposits the database made for payment forms that go straight into a bank. Like the receipt, each takes its
 // number at the end: the messages name it by a mark until then.
-void GrabacionReciboCaja::contabilice_consignaciones(kv::UnidadTrabajo& u) {
+void GrabacionReciboCaja::contabilice_las_consignaciones(kv::UnidadTrabajo& u) {
   kv::Transaction& t = u.t();
   for (const auto& f : kv::filas(t,
                                  "SELECT COFA_TIPODES, COFA_IDDES, COFA_LISTA, COFA_UNIDAD FROM "
