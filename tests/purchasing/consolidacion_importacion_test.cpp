@@ -35,6 +35,7 @@
 #include "receivables/docxcliente.h"
 #include "receivables/registro.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/qt_en_fallos.h"
@@ -503,7 +504,7 @@ TEST_F(DosEscritoriosConsolidan, LaSolicitudSeTomaUnaVez) {
                    {lote});
       kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote});
       bloqueado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       t.commit();
     } catch (const std::exception& ex) {
       falla = ex.what();

@@ -29,6 +29,7 @@
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 
@@ -400,7 +401,7 @@ TEST_F(DosEscritorios, ConsolidanElMismoPedidoALaVez) {
                    {lote_b});
       kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote_b});
       bloqueado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       t.commit();
     } catch (const std::exception& ex) {
       falla = ex.what();
