@@ -707,7 +707,7 @@ TEST_F(PuntosServidor, DosPuestosRedimenALaVez) {
       insertado = true;
     }
   });
-  while (!insertado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return insertado.load(); }, 30000)) << "the other desk never got to its rows";
   al_imprimir(false);
   e.dialogos.limpiar_registro();
   tecla(r, Qt::Key_F2);

@@ -449,7 +449,7 @@ TEST_F(VendedoresServidor, DosPuestosAgreganComisionesALaVez) {
       insertado = true;
     }
   });
-  while (!insertado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return insertado.load(); }, 30000)) << "the other desk never got to its rows";
   tecla(w, Qt::Key_F2);
   otro.join();
   EXPECT_EQ(fallo, "");

@@ -511,7 +511,7 @@ TEST_F(DosEscritoriosConsolidan, LaSolicitudSeTomaUnaVez) {
       bloqueado = true;
     }
   });
-  while (!bloqueado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bloqueado.load(); }, 30000)) << "the other desk never got to its rows";
   const int lote_a = fdmcar->consolide_pendientes({{130, 1}, {130, 2}}, 132);
   b.join();
   EXPECT_EQ(falla, "");

@@ -408,7 +408,7 @@ TEST_F(DosEscritorios, ConsolidanElMismoPedidoALaVez) {
       bloqueado = true;
     }
   });
-  while (!bloqueado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bloqueado.load(); }, 30000)) << "the other desk never got to its rows";
   const int lote_a = fdmcar->consolide_pendientes({{34, 301}, {34, 302}}, 31);
   b.join();
   EXPECT_EQ(falla, "");
