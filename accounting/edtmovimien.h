@@ -70,7 +70,7 @@ class Tfedtmovimien : public kv::Ventana {
   kv::FiltroLineas* FiltroLocal;
   kv::MenuLineas* MenuGrillas;  // the grids' pop-up menu
   QLabel* LabAudit;
-  QLineEdit* Edit3;
+  QLineEdit* Edit3;  // "Modificado: …", who changed the NIIF book last
   QGroupBox* GArticulo;
   QLineEdit* EArticulo;
   QLineEdit* EDescarticulo;
@@ -86,7 +86,7 @@ class Tfedtmovimien : public kv::Ventana {
   QPushButton* SBGrabar;
   QPushButton* SBBorrar;
   QPushButton* SBCancel;
-  QPushButton* AdvGlowButton3;
+  QPushButton* AdvGlowButton3;  // "F8:Doctos"
   QPushButton* SBPlantilla;
 
   // Reads Tfdmcnt.id_comprobante (and clears it); false when the voucher is not found (told) or the

@@ -28,9 +28,9 @@ class Tfimprcomproba : public kv::impresion::VentanaImpresion {
   void imprimir() override;
 
   kv::ClientDataSet* cimpr;
-  QLabel* Label1 = nullptr;
-  QCheckBox* CBniif = nullptr;  // "Cuentas NIIF"
-  QPushButton* BitBtn1 = nullptr;
+  QLabel* Label1 = nullptr;        // "Prepare la impresora y presione Imprimir para generar el comprobante"
+  QCheckBox* CBniif = nullptr;     // "Cuentas NIIF"
+  QPushButton* BitBtn1 = nullptr;  // "F2:Imprimir"
   QPushButton* SBSalir = nullptr;
 
   // The stored report's file in the installation folder.

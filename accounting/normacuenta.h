@@ -31,7 +31,7 @@ class Tfnormacuenta : public kv::Ventana {
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
   QToolButton* Refrescar;
-  QPlainTextEdit* DBMemo1;
+  QPlainTextEdit* DBMemo1;  // the norm's text NNID_TEXTO
   QFrame* Panel1;
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;

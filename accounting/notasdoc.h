@@ -33,7 +33,7 @@ class Tfnotasdoc : public kv::Ventana {
   kv::Navegador* DBNavigator1;
   QToolButton* Refrescar;
   VisorPdf* AcroPDF1;
-  QPlainTextEdit* DBMemo1;
+  QPlainTextEdit* DBMemo1;  // the note's text
   QFrame* Panel1;
   QPushButton* SBNueva;
   QPushButton* SBBorrar;

@@ -33,7 +33,7 @@ class Tfnvanotadoc : public kv::Ventana {
   QPushButton* SpeedButton1;     // picks the PDF
   QLabel* LUsuario;
   QLabel* LFecha;
-  QPlainTextEdit* DBMemo1;
+  QPlainTextEdit* DBMemo1;  // the note's text NODO_TEXTO
   VisorPdf* AcroPDF1;
   QFrame* Panel1;
   QPushButton* SBGrabar;

@@ -19,8 +19,8 @@ class Tfnvodocact : public kv::Ventana {
 
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
-  QLineEdit* DBEdit1;  // "Título doc.:"
-  QToolButton* SpeedButton1;
+  QLineEdit* DBEdit1;         // "Título doc.:"
+  QToolButton* SpeedButton1;  // "..."
   VisorPdf* AcroPDF1;
   QFrame* Panel1;
   QPushButton* SBGrabar;

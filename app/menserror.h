@@ -13,7 +13,7 @@ class Tfmenserror : public kv::Dialogo {
   explicit Tfmenserror(QWidget* parent = nullptr);
 
   QString mensaje;  // the raw message
-  QLabel* Label1;
+  QLabel* Label1;   // the message
   QPushButton* Button1;
   QPushButton* AdvGlowButton1;  // copy
   QPushButton* AdvGlowButton2;  // ask the assistant

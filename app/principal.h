@@ -26,7 +26,7 @@ class Tfprincipal : public QMainWindow, public ValoresPrincipal {
   QLineEdit* ECompania;
   QLineEdit* EUsuario;
   QLineEdit* TPref;
-  QLabel* Image1;
+  QLabel* Image1;               // "Ketrova", at the right of the header panel
   QPushButton* AdvGlowButton1;  // "Recibos"
   QPushButton* AdvGlowButton2;  // "Cuadre caja"
   QFrame* AdvPanel2;

@@ -86,9 +86,9 @@ class Tfimprarticulo : public kv::Ventana {
   QComboBox* CBSubgHasta;
   QComboBox* CBMarcaDesde;
   QComboBox* CBMarcaHasta;
-  QPushButton* AdvGlowButton1;
-  QPushButton* SpeedButton1;
-  QPushButton* AdvGlowButton3;
+  QPushButton* AdvGlowButton1;  // "F2: Agregar"
+  QPushButton* SpeedButton1;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton3;  // "F5: Agregar"
   QPushButton* SBSalir;
   QFrame* Panel1;
 

@@ -36,8 +36,8 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
   QDateEdit* Fecini = nullptr;
   QComboBox* Cajaini = nullptr;
   QLineEdit* EObs = nullptr;
-  QLabel* Label4 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  QLabel* Label4 = nullptr;             // "Prepare la impresora y presione Imprimir para generar el cuadre"
+  QPushButton* SpeedButton1 = nullptr;  // "F2: Imprimir"
   QPushButton* SBSalir = nullptr;
 
  private:

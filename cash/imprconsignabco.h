@@ -27,7 +27,7 @@ class Tfimprconsignabco : public kv::impresion::VentanaImpresion {
   bool consignacion_anulada = false;
   kv::ClientDataSet* cconsigna;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar el documento"
   QPushButton* imprimir_boton = nullptr;
   QPushButton* SBSalir = nullptr;
 

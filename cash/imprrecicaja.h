@@ -44,10 +44,10 @@ class Tfimprrecicaja : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpconsig;
   std::vector<kv::impresion::LineaContable> CImpcontab, CImpcontan;
 
-  QLabel* Label1 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;  // "Imprimir adicionalmente las consignaciones"
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar el recibo"
+  QCheckBox* CheckBox1 = nullptr;         // "Imprimir adicionalmente las consignaciones"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;
 
  protected:

@@ -14,11 +14,11 @@ class Tfconsrediptosv : public kv::Ventana {
   explicit Tfconsrediptosv(QWidget* parent = nullptr);
 
   QFrame* Panel1;
-  QLineEdit* DBEdit1;
-  QLineEdit* DBEdit2;
-  QLineEdit* DBEdit5;
-  QLineEdit* DBEdit3;
-  QLineEdit* DBEdit4;
+  QLineEdit* DBEdit1;  // "Número:"
+  QLineEdit* DBEdit2;  // "Fecha:"
+  QLineEdit* DBEdit5;  // "Vendedor:"
+  QLineEdit* DBEdit3;  // "Premio:"
+  QLineEdit* DBEdit4;  // "Puntos:"
   QFrame* Panel2;
   QPushButton* SBImprimir;
   QPushButton* SBSalir;

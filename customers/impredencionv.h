@@ -23,9 +23,9 @@ class Tfimpredencionv : public kv::impresion::VentanaImpresion {
 
   kv::ClientDataSet* Cimpredencion;
   bool anulada = false;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la nota"
   QPushButton* botongrabar = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;
 
   kv::impresion::ValorItem item(const QString& dato);

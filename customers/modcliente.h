@@ -219,7 +219,7 @@ class Tfmodcliente : public kv::Ventana {
   // message panel
   QFrame* PMensaje;
   QPlainTextEdit* EMensaje;
-  QPushButton* AdvGlowButton13;
+  QPushButton* AdvGlowButton13;  // "Enviar"
   QPushButton* BCerrarMensaje;
   // bottom bar
   QLabel* LModificado;

@@ -52,12 +52,14 @@ class Tfedtajuste : public kv::Ventana {
   QComboBox* CBPasada;     // "Conteo:"
   QCheckBox* CBNoAjustar;  // "Sólo imprimir sin ajustar"
   QFrame* anulado;
-  QLabel* Label40;
+  QLabel* Label40;  // the reason of the cancellation, beside "ANULADO"
   QLabel* LabAudit;
   QLineEdit *EArticulo, *ERef;  // "Artículo:" (the line's description) and "Ref:"
   QPlainTextEdit* EObs;
   QFrame* AdvPanel1;
-  QPushButton *SpeedButton1, *SpeedButton2, *SBSalir;
+  QPushButton* SpeedButton1;  // "F2: Grabar", "F2: Imprime" read-only
+  QPushButton* SpeedButton2;  // "F11:Contabilidad"
+  QPushButton* SBSalir;       // "Esc:Salir"
 
  protected:
   void FormActivate() override;

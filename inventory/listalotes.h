@@ -29,7 +29,8 @@ class Tflistalotes : public kv::Ventana {
   kv::ClientDataSet* CLotes;
   kv::Grilla* DBGrid1;
   QLineEdit* EArticulo;
-  QPushButton *SpeedButton2, *SpeedButton1;
+  QPushButton* SpeedButton2;  // "F2:Selecciona"
+  QPushButton* SpeedButton1;  // "Esc:Salir"
   QFrame* AdvPanel1;
 
  protected:

@@ -34,7 +34,7 @@ class Tfimpregreso : public kv::impresion::VentanaImpresion {
   QString prefijo_formato;
 
   kv::ClientDataSet *CImpcaja, *CImppago, *CImpcontab, *CImpcontan, *CImpCruces;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar el egreso"
   QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;

@@ -50,7 +50,8 @@ class ImpresionNotaProveedor : public kv::impresion::VentanaImpresion {
   QString id_nota;
   bool nota_anulada = false;
   kv::ClientDataSet* Cimprime_nota;  // Cimprime_notadebito / Cimprime_notacredito
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 =
+      nullptr;  // the kind's prompt: "Prepare la impresora y presione Imprimir para generar el cargo en cuenta" …
   QPushButton* BotonGrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* Cancelar = nullptr;

@@ -18,7 +18,7 @@ class TFimprfactpro : public kv::impresion::VentanaDocumento {
   void imprimir() override;
   void AdvGlowButton2Click();  // "F3: Diseñar"
 
-  QPushButton* AdvGlowButton2;
+  QPushButton* AdvGlowButton2;  // "F3: Diseñar"
 
   static QString ruta_plantilla();
   // The template's text: the installation's file, or the program's own when the file is missing (*propia true).

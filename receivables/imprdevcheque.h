@@ -25,7 +25,7 @@ class Tfimprdevcheque : public kv::impresion::VentanaImpresion {
   QString id_devolucion;
   bool documento_anulado = false;
   kv::ClientDataSet* QReportes;  // the cheque with its bank account, bank and third party
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;      // "Prepare la impresora y presione Imprimir para generar la devolución"
   QPushButton* botongrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
   QPushButton* SBSalir = nullptr;

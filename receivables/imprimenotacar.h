@@ -43,7 +43,7 @@ class ImpresionNotaCartera : public kv::impresion::VentanaImpresion {
   QString cude_nota;
   bool documento_anulado = false;
   kv::ClientDataSet* CImpnota;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;       // "Prepare la impresora y presione Imprimir para generar la nota"
   QCheckBox* CBMoneda = nullptr;  // "Imprimir nota en moneda extranjera"
   QPushButton* botongrabar = nullptr;
   QPushButton* SBSalir = nullptr;

@@ -25,7 +25,7 @@ class Tfimprreciprov : public kv::impresion::VentanaImpresion {
   bool documento_anulado = false;
   kv::ClientDataSet* CImpcaja;  // impr_reciprov
   kv::ClientDataSet* CImppago;  // impr_formapago(65, id)
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;     // "Prepare la impresora y presione Imprimir para generar el recibo"
   QPushButton* botongrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
   QPushButton* SBSalir = nullptr;

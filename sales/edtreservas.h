@@ -47,7 +47,8 @@ class Tfedtreservas : public kv::Ventana {
   QPushButton* AdvGlowButton9;  // "F5:Continua"
   QLabel* LabAudit;
   QFrame* Panel1;
-  QPushButton *SpeedButton1, *SBSalir;
+  QPushButton* SpeedButton1;  // "F2: Imprimir"
+  QPushButton* SBSalir;       // "Esc:Salir"
 
   void SpeedButton1Click();    // "F2: Imprimir"
   void AdvGlowButton9Click();  // "F5:Continua"

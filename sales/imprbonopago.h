@@ -24,7 +24,7 @@ class Tfimprbonopago : public kv::impresion::VentanaImpresion {
 
   QString id_bono;
   kv::ClientDataSet* CImprbono;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la nota"
   QPushButton* botongrabar = nullptr;
   QPushButton* SBSalir = nullptr;
 

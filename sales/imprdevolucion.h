@@ -60,14 +60,14 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImporden;    // one warehouse's rows
   kv::ventas::SumasDevolucion sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la devolución"
   QSpinBox* Copias = nullptr;
-  QCheckBox* ckmoneda = nullptr;  // "Imprimir devolución en moneda extranjera"
-  QCheckBox* ckOrden = nullptr;   // "Imprimir orden de entrega por bodega"
-  QCheckBox* ckBono = nullptr;    // "Imprimir bono de pago"
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QCheckBox* ckmoneda = nullptr;          // "Imprimir devolución en moneda extranjera"
+  QCheckBox* ckOrden = nullptr;           // "Imprimir orden de entrega por bodega"
+  QCheckBox* ckBono = nullptr;            // "Imprimir bono de pago"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
   // A header column of the print rows.

@@ -57,7 +57,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpfactura;
   kv::ventas::SumasFilas sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la factura"
   QCheckBox* ckmoneda = nullptr;
   QCheckBox* ckcert = nullptr;
   QCheckBox* ckOrden = nullptr;
@@ -67,9 +67,9 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   // The value of a header item on the rows of the last print run.
   kv::impresion::ValorItem encabezado(const QString& dato);
   QSpinBox* Copias = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
  protected:

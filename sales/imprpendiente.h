@@ -35,7 +35,7 @@ class Tfimprpendiente : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpfactura;
   kv::ventas::SumasPendiente sumas;
 
-  QLabel* Label1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  QLabel* Label1 = nullptr;             // "Prepare la impresora y presione Imprimir para generar la factura"
+  QPushButton* SpeedButton1 = nullptr;  // "F2: Imprimir"
   QPushButton* SBSalir = nullptr;
 };

@@ -42,13 +42,13 @@ class Tfimprremision : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImporden;
   kv::ventas::SumasRemision sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la remisión"
   QSpinBox* Copias = nullptr;
   QCheckBox* ckpend = nullptr;
   QCheckBox* ckOrden = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
   // A header column of the print rows.

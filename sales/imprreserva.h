@@ -23,9 +23,9 @@ class Tfimprreserva : public kv::impresion::VentanaImpresion {
   void SpeedButton1Click() { imprimir(); }
 
   bool documento_anulado = false;
-  kv::ClientDataSet* CEntrada;  // the print rows
-  QLabel* Label1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  kv::ClientDataSet* CEntrada;            // the print rows
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar la reserva"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": sends nothing
   QPushButton* SBSalir = nullptr;
 
