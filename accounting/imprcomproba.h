@@ -1,11 +1,6 @@
-// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book. The voucher
-// type's flag in the print rows decides the way: on the print layout of document type 1 whose prefix is the
-// voucher type ("0000", the general layout, on F10), or on the stored report project
-// "contabilidad/Reportes/comprobantes.rav" of the installation folder. Example: a voucher "CE " of 30 lines on
-// a 25-line layout prints two pages, "PASAN" beside both totals on the first.
-//
-// Opened modally by the voucher windows after they wrote the key into Tfdmcnt.id_comprobante (left as it is);
-// it prints once and closes.
+// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book, on the voucher
+// type's layout or on the report project "contabilidad/Reportes/comprobantes.rav"; it prints once and closes.
+// Example: a voucher "CE " of 30 lines on a 25-line layout prints two pages, "PASAN" beside both totals on the first.
 #pragma once
 
 #include "printing/ventana_impresion.h"

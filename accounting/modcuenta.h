@@ -1,7 +1,6 @@
-// The account editors of the local chart (Tfmodcuenta, "Modificar cuenta") and of the NIIF chart
-// (Tfmodcuentaniif): one account at a time, walking the chart by code with F4/F5. The line flags of an account
-// with voucher lines or opening balances are locked; a change of them may be given to the sub-accounts that have
-// none. Example: ticking "Terceros" on 1105 and answering Yes ticks it on 110505 too, but not on 1106.
+// The account editors of the local chart (Tfmodcuenta, "Modificar cuenta") and of the NIIF chart (Tfmodcuentaniif),
+// one account at a time, walking the chart by code with F4/F5.
+// Example: "Terceros" ticked on 1105 and Yes tick it on 110505 too, but not on 1106.
 #pragma once
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-// A new note on one document: its type, a one-line summary, a free reference text, the note's text and,
-// optionally, a PDF read whole into the database. F2 stores it and closes; Esc discards it. The notes list
-// opens it with the document's type, id and line in Tfdm.tipo_doc, Tfdm.id_doc and Tfdm.item_doc.
+// A new note on one document (Tfnvanotadoc): its type, summary, reference, text and, optionally, a PDF read whole
+// into the database; F2 stores it and closes.
+// Example: from the notes of receipt 15, "F5:Nueva", a note "SOPORTE BANCO" with its PDF, F2.
 #pragma once
 
 #include "ui/ventana.h"

@@ -1,8 +1,6 @@
-// Dated reminders of one article, and the PDF documents attached to it with a viewer. An alert is shown in
-// the status bar while a document line takes the article between its first and last day. Documents are kept
-// in the database and shown from memory: nothing is written to disk.
-// Example: article 1001 gets the alert "Revisar fecha de vencimiento" from 2026/12/01 to 2026/12/31 (item 1)
-// and the documents "Ficha técnica" (item 1) and "Registro INVIMA" (item 2).
+// Dated reminders of one article (Tfalertas), shown in the status bar while a document line takes it, and the PDF
+// documents attached to it with a viewer (Tfdocsarti), kept in the database.
+// Example: 1001's alert "Revisar fecha de vencimiento" from 2026/12/01 to 2026/12/31 and its "Ficha técnica".
 #pragma once
 
 #include <QByteArray>

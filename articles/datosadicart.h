@@ -1,7 +1,6 @@
-// The additional data of one article (weight, sizes, a long description, reading the weight from a scale,
-// decimal quantities) with its named pictures, and the small window that adds one picture from a file.
-// Example: article 1001 gets weight 500 g and the picture "FRENTE" (a JPEG); the second picture "LADO" takes
-// item 2, and the additional-data window lists both as soon as the user is back in it.
+// The additional data of one article (Tfdatosadicart): weight, sizes, a long description, the scale, decimal
+// quantities and its named pictures, one added from a file by Tfnvaimgarti.
+// Example: article 1001 gets weight 500 g and the picture "FRENTE"; a second picture "LADO" takes item 2.
 #pragma once
 
 #include <QByteArray>

@@ -1,8 +1,6 @@
-// The stock of one article in every warehouse at a cut-off date and in one of its units, with its average and
-// last cost (also with taxes), the lots or serial numbers of a warehouse, and the two lists that open from it:
-// the reservations and the purchase orders still to arrive. A second company's warehouses can be shown below
-// the own ones. Example: cola 2001 in boxes of 12 on today's date: the main warehouse holds 10 boxes, 3.33 of
-// them reserved; "Costo promedio" 18,000.00, with VAT 21,420.00.
+// The stock of one article (TFExistencias) in every warehouse at a date and in one of its units, with its costs and
+// lots, and the lists of its reservations (Tfreservart) and of its orders still to arrive (Tfordeninvart).
+// Example: cola 2001 in boxes of 12 today: the main warehouse holds 10, 3.33 reserved; "Costo promedio" 18,000.00.
 #pragma once
 
 #include <QColor>

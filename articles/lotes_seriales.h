@@ -1,7 +1,6 @@
-// Lots and serial numbers through the documents that moved them: the movements of one lot of an article in
-// one warehouse between two dates (Tfmovlote), the documents of one serial number (Tfdocserial), and the
-// search of the documents of a lot or serial typed by the user (Tfbuscdocserial). Example: lot LF2611A of the
-// strawberry yoghurt in the main warehouse: the purchase that brought 60 and the sale of 42.
+// Lots and serial numbers through their documents: one lot's movements in a warehouse (Tfmovlote), one serial's
+// documents (Tfdocserial) and the search of the documents of a lot or serial typed (Tfbuscdocserial).
+// Example: lot LF2611A of the strawberry yoghurt in the main warehouse: the purchase of 60 and the sale of 42.
 #pragma once
 
 #include "ui/ventana.h"

@@ -1,7 +1,6 @@
-// Four small inquiries the article search opens for its current article: its sales month by month as a chart,
-// its price in every list in a chosen unit, its sales per customer between two dates, and the article lists it
-// can be added to. Example: cola 2001 in boxes of 12: "GENERAL" base 30,000.00, VAT 19 % 5,700.00, total
-// 35,700.00, shown as 35,700 with rounding code 5.
+// Four small inquiries of the article search's current article: its sales month by month (Tfvtasanualesa), its
+// price in every list (Tfconsprecios), its sales per customer (Tfartxcli) and the lists it can join (Tflistartmas).
+// Example: cola 2001 in boxes of 12: "GENERAL" base 30,000.00, VAT 5,700.00, total 35,700.00.
 #pragma once
 
 #include <QColor>

@@ -1,7 +1,6 @@
-// The search of salesperson redemptions ("Búsqueda de redenciones vendedor"): by number, date or salesperson,
-// anywhere in the column or from the text on; F4 shows the redemption, F3 cancels a valid one (its points go
-// back to the salesperson) or, for an administrator, deletes a cancelled one. Example: "&Fecha" with
-// "2026/03/01" unticked lists the redemptions of that day and after, newest first.
+// "Búsqueda de redenciones vendedor" (Tfbuscredencionv): the salesperson redemptions found by number, date or
+// salesperson; F4 shows one, F3 cancels a valid one, giving its points back.
+// Example: "&Fecha" with "2026/03/01" lists the redemptions of that day and after, newest first.
 #pragma once
 
 #include "ui/ventana.h"

@@ -1,5 +1,5 @@
-// One stored redemption shown read-only ("Consulta de Redención de puntos vendedor"); F2 prints it. Example:
-// the search's F4 on "000003" shows its date, salesperson, prize and points.
+// One stored redemption shown read-only ("Consulta de Redención de puntos vendedor"); F2 prints it.
+// Example: the search's F4 on "000003" shows its date, salesperson, prize and points.
 #pragma once
 
 #include "ui/ventana.h"

@@ -1,8 +1,6 @@
-// A salesperson's sales targets of one month ("Metas Vendedores"): dated amounts with their commission
-// percentage, amount and base, typed in place; F6 suggests the month's target from past sales (the month
-// before, the quarter before or the same month a year before, grown by a percentage) with the commission of the
-// salesperson's lowest bracket; F2 stores; "F12:Reporte" opens the compliance report. Example: salesperson 1
-// sold 9,000,000 before tax in February; "Mes anterior" with growth 10 suggests 9,900,000 on March 31 at 2 %.
+// "Metas Vendedores" (Tfmetasventas): a salesperson's sales targets of one month with their commission, typed in
+// place; F6 suggests the month's target from past sales, F2 stores.
+// Example: 9,000,000 sold in February; "Mes anterior" with growth 10 suggests 9,900,000 on March 31 at 2 %.
 #pragma once
 
 #include "ui/ventana.h"

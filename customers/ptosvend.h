@@ -1,7 +1,6 @@
-// A salesperson's points ("Puntos por vendedor"): the movements between two dates with the points held at the
-// end date, the load of initial points from a text file (F9), the redemption (F5), the factors and the points
-// report. Example: salesperson 1 in March shows the points of each invoice and of redemption "000001" as a
-// credit, and "Puntos acumulados" what was held on March 31.
+// "Puntos por vendedor" (Tfptosvend): a salesperson's points movements between two dates with the points held, the
+// load of initial points, the redemption, the factors and the report.
+// Example: salesperson 1 in March: each invoice's points, redemption "000001" as a credit, "Puntos acumulados".
 #pragma once
 
 #include "ui/ventana.h"

@@ -1,7 +1,6 @@
-// A salesperson's points redemption ("Redimir puntos vendedor"): number, date, salesperson, prize and points;
-// F2 stores it (number and key taken while storing, the points movement with it) and prints it. A redemption
-// left with key 0 is offered back first: Retry takes it up with its number, Abort deletes it. Example: the first
-// redemption shows "000001"; F2 stores it and opens its print.
+// "Redimir puntos vendedor" (Tfredimirptosv): a salesperson's points redemption, number, date, prize and points;
+// F2 stores it with its points movement and prints it.
+// Example: the first redemption shows "000001"; F2 stores it and opens its print.
 #pragma once
 
 #include "customers/puntos_datos.h"

@@ -1,9 +1,6 @@
-// A supplier's open payables: the documents with a balance at a cut-off date, in a currency (the company
-// database's CXPAGAR_PROVEEDOR), with the withholdings, discounts and balances summed under their columns. A row
-// opens its document's view (F4, through the documents' dispatcher) or its payments (F8, Tfabonosprv); as a picker
-// the window hands back one document, or a batch of several for a payment (destination 62). The supplier list's
-// F8 opens it in consultation mode. Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE at today lists FC 000101 owing
-// 328,464.80 and NDP 000001 owing 2,500.00.
+// A supplier's open payables (Tfconscxpagar): the documents with a balance at a cut-off date, with withholdings,
+// discounts and balances summed; a row opens its document or its payments, or is handed back for a payment.
+// Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE today: FC 000101 owing 328,464.80 and NDP 000001 owing 2,500.00.
 #pragma once
 
 #include "ui/ventana.h"

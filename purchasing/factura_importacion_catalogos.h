@@ -1,7 +1,5 @@
-// The import catalogues: the expense types (`TFtipogtos`, "Clasificación de gastos"), which also picks the type of
-// an import expense line, and the currencies (`TFtipomon`, titled "Lugar de inspección"). Each edits its whole
-// table in a grid; F2 stores every change in one transaction and closes, Esc drops them and closes; a row without
-// code is dropped. Both open for administrators only.
+// The import catalogues: the expense types (TFtipogtos, "Clasificación de gastos") and the currencies (TFtipomon);
+// each edits its whole table in a grid, F2 stores every change in one transaction and closes.
 // Example: a double click on "Cuenta gasto" opens the chart and writes the chosen account into the row.
 #pragma once
 

@@ -1,6 +1,6 @@
-// The print of a returned cheque (type 77) on the layout of type 77 and the cheque's bank prefix (never the general
-// one): the company's logo on the first page, the header items and drawings on every page, and the lines of its
-// posting in the local book and then in the NIIF book. The returned cheque view opens it.
+// The print of a returned cheque (Tfimprdevcheque, type 77) on the layout of type 77 and the cheque's bank prefix,
+// with the lines of its posting in both books.
+// Example: the returned cheque 0000 005400 prints its posting lines over two pages, the logo on the first only.
 #pragma once
 
 #include "printing/ventana_impresion.h"

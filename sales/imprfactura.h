@@ -1,8 +1,6 @@
-// The print of one stored sales invoice (type 31) on its layout: the layout chosen by the invoice (AIU,
-// item count, "0000" after F10, foreign currency, its own prefix), the refusal of an electronic prefix
-// without CUFE, the copies with their counter and the audit mark, the second printer's copy, and the PDF
-// copy kept in a folder. The counter opens it after storing a receipt when configured; the invoice views
-// open it to reprint.
+// The print of one stored sales invoice (Tfimprfactura, type 31) on the layout the invoice chooses, with its copies
+// and the PDF copy kept in a folder; the counter opens it after storing a receipt, the invoice views to reprint.
+// Example: FV 00000001 prints on layout 31 of its prefix FV; after F10 on the general one, "0000".
 #pragma once
 
 #include <QString>

@@ -1,9 +1,6 @@
-// The print of a stored customer delivery note (type 32) on its layout: the copies with the "printed" mark
-// (AUDITORIA type 232) per copy that printed, the second printer's copy, the void picture, the article QR symbol and
-// photo per line; then, per copy, the backorder the note left (Tfimprpendiente), one delivery order per warehouse
-// of the note's lines on the warehouse's layout of type 331, and the labels window for the marked articles. The
-// same run renders the PDF file "Remision No " + prefix + number + ".PDF" for the sends. The delivery-note view
-// opens it through Tfdmfact.id_remision_impr.
+// The print of a stored customer delivery note (type 32) on its layout with its copies, then the backorder it left,
+// one delivery order per warehouse and the labels of the marked articles.
+// Example: RM 000003 prints its four lines and renders "Remision No RM000003.PDF" for the e-mail.
 #pragma once
 
 #include <memory>
