@@ -18,7 +18,7 @@ class Tfauxiliar : public VentanaPeriodo {
   QLineEdit* SumBase;
   QLineEdit* SumDebito;
   QLineEdit* SumCredito;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;

@@ -17,7 +17,7 @@ class Tfauxiliartercniif : public VentanaPeriodo {
   QLineEdit* SumBase;
   QLineEdit* SumDebito;
   QLineEdit* SumCredito;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;

@@ -34,7 +34,7 @@ class Tfbuscomproba : public kv::Ventana {
   QCheckBox* CBFiltros;       // "Habilitar filtros"
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBModificar;
   QPushButton* SBEliminar;

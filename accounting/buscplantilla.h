@@ -28,7 +28,7 @@ class Tfbuscplantilla : public kv::Ventana {
   QLineEdit* EReferencia;
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "Seleccionar" to "Esc:Salir"
   QPushButton* SpeedButton5;  // "Buscar"
   QPushButton* SBSeleccionar;
   QPushButton* SBSalir;

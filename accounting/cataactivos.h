@@ -42,7 +42,7 @@ class Tfcataactivos : public kv::impresion::VentanaImpresion {
   QRadioButton* RDescripcion = nullptr;
   QLineEdit* ETitulo = nullptr;  // "Título:"
   QLabel* PEspere = nullptr;     // "Generando informe. espere un momento..."
-  QFrame* Panel1 = nullptr;
+  QFrame* Panel1 = nullptr;      // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* BImprimir = nullptr;
   QPushButton* BExportar = nullptr;
   QPushButton* SBSalir = nullptr;

@@ -20,7 +20,7 @@ class Tfconceptos : public kv::Ventana {
 
   kv::ClientDataSet* TConceptoconta;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSeleccionar;
   QPushButton* SBSalir;

@@ -23,7 +23,7 @@ class Tfgruposact : public kv::Ventana {
   kv::ClientDataSet* CMetodos;
   kv::GrillaEdicion* DBGrid1;  // groups
   kv::GrillaEdicion* DBGrid2;  // subgroups of the current group
-  QFrame* Panel1;
+  QFrame* Panel1;              // the buttons "F2:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

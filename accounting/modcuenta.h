@@ -12,7 +12,7 @@ class Tfmodcuenta : public VentanaCuenta {
  public:
   explicit Tfmodcuenta(QWidget* parent = nullptr, bool niif = false);
 
-  QFrame* Panel1;
+  QFrame* Panel1;        // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* BitBtn1;  // F2:Grabar
   QPushButton* SBAnterior;
   QPushButton* SBSiguiente;

@@ -31,7 +31,7 @@ class Tfnormacuenta : public kv::Ventana {
   kv::Navegador* DBNavigator1;
   QToolButton* Refrescar;
   QPlainTextEdit* DBMemo1;  // the norm's text NNID_TEXTO
-  QFrame* Panel1;
+  QFrame* Panel1;           // the buttons "F5: Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;
   QPushButton* SBSalir;

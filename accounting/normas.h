@@ -22,7 +22,7 @@ class Tfnormas : public kv::Ventana {
   kv::ClientDataSet* TDetalle;
   kv::GrillaEdicion* DBGrid1;  // standards
   kv::GrillaEdicion* DBGrid2;  // items of the current standard
-  QFrame* Panel1;
+  QFrame* Panel1;              // the buttons "F2:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

@@ -32,7 +32,7 @@ class Tfnotasdoc : public kv::Ventana {
   QToolButton* Refrescar;
   VisorPdf* AcroPDF1;
   QPlainTextEdit* DBMemo1;  // the note's text
-  QFrame* Panel1;
+  QFrame* Panel1;           // the buttons "F5:Nueva" to "Esc:Cancela"
   QPushButton* SBNueva;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;

@@ -10,7 +10,7 @@ class Tfnvacuenta : public VentanaCuenta {
  public:
   explicit Tfnvacuenta(QWidget* parent = nullptr, bool niif = false);
 
-  QFrame* Panel1;
+  QFrame* Panel1;        // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* BitBtn1;  // F2:Grabar
   QPushButton* SBPuc = nullptr;
   QPushButton* SBInventario;

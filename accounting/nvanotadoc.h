@@ -35,7 +35,7 @@ class Tfnvanotadoc : public kv::Ventana {
   QLabel* LFecha;
   QPlainTextEdit* DBMemo1;  // the note's text NODO_TEXTO
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

@@ -23,7 +23,7 @@ class Tfnvodocact : public kv::Ventana {
   QLineEdit* DBEdit1;         // "Título doc.:"
   QToolButton* SpeedButton1;  // "..."
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

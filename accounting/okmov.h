@@ -27,7 +27,7 @@ class Tfokmov : public kv::Ventana {
   QLineEdit* Edit6;              // third parties to
   QFrame* Panel2;                // "Aprobando movimientos ..."
   QProgressBar* ProgressBar1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Cambiar" to "Esc:Salir"
   QPushButton* SBCambiar;
   QPushButton* SBSalir;
 

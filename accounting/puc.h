@@ -26,7 +26,7 @@ class Tfpuc : public kv::Ventana {
   kv::ClientDataSet* CPuc;
   kv::Grilla* DBGrid1;
   QLabel* LSinCuentas;  // shown instead of rows when the company's chart type has none
-  QFrame* Panel1;
+  QFrame* Panel1;       // the buttons "Buscar"
   QGroupBox* RGBuscar;
   QRadioButton* RaCodigo;
   QRadioButton* RaNombre;
@@ -34,7 +34,7 @@ class Tfpuc : public kv::Ventana {
   QCheckBox* ckfiltro;
   QLineEdit* Buscar;
   QPushButton* SBBuscar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "Enter:Selecciona" to "Esc:Salirr"
   QPushButton* SBSelecciona;
   QPushButton* SBCrear;
   QPushButton* SBSalir;

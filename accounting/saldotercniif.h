@@ -16,7 +16,7 @@ class Tfsaldotercniif : public VentanaPeriodo {
   QLineEdit* SumDebitos;
   QLineEdit* SumCreditos;
   QLineEdit* SumFinal;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F8:Auxiliar" to "Esc:Cancelar"
   QPushButton* SBAuxiliar;
   QPushButton* SBSalir;
 

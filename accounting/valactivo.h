@@ -36,7 +36,7 @@ class Tfvalactivo : public kv::Ventana {
   QLineEdit* DBEdit6;  // "Valor recuperable:"
   QLineEdit* DBEdit7;  // "Deterioro/Superavit:"
   QLineEdit* DBEdit8;  // "Concepto:"
-  QFrame* Panel1;
+  QFrame* Panel1;      // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

@@ -25,7 +25,7 @@ class Tfalertas : public kv::Ventana {
 
   kv::ClientDataSet* CAlertas;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 
@@ -51,7 +51,7 @@ class Tfdocsarti : public kv::Ventana {
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
   VisorDocumento* Visor;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;
@@ -80,7 +80,7 @@ class Tfnvodocarti : public kv::Ventana {
   QLineEdit* ETitulo;  // "Título doc.:"
   QPushButton* BArchivo;
   VisorDocumento* Visor;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

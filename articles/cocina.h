@@ -25,7 +25,7 @@ class Tfarticulococi : public kv::Ventana {
   QLineEdit* ETiempoF;
   QLineEdit* ETiempoO;
   QLineEdit* EColac;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBBuscar;  // "F9:Buscar"
   QPushButton* SBCocinero;
@@ -57,7 +57,7 @@ class VentanaCatalogoCocina : public kv::Ventana {
 
   kv::ClientDataSet* TTabla;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

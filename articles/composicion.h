@@ -60,7 +60,7 @@ class Tfarticulosprod : public kv::Ventana {
   QFrame* PanelMontaje;
   QLabel* LComponente;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBMontaje;
   QPushButton* SBEquivale;

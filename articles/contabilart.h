@@ -28,7 +28,7 @@ class Tfcontabilart : public kv::Ventana {
   kv::ClientDataSet* CNiif;
   QTabWidget* PageControl1;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSugerir;
   QPushButton* SBSalir;

@@ -55,7 +55,7 @@ class TFExistercero : public kv::Ventana {
   QPushButton* SBActualizar;
   QPushButton* SBCostos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Actualizar" to "Esc:Salir"
 
   // Refuses (closes silently) without access option 4.
   bool FormCreate();
@@ -124,7 +124,7 @@ class Tfequivaleart : public kv::Ventana {
   QLineEdit* Articulo;
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;

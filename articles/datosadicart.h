@@ -37,7 +37,7 @@ class Tfdatosadicart : public kv::Ventana {
   QCheckBox* CBPesoAuto;
   QCheckBox* CBDecimales;
   QLabel* Imagen;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
@@ -68,7 +68,7 @@ class Tfnvaimgarti : public kv::Ventana {
   QLineEdit* ENombre;  // "Nombre imagen:"
   QPushButton* BImagen;
   QLabel* Imagen;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

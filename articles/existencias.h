@@ -65,7 +65,7 @@ class TFExistencias : public kv::Ventana {
   QPushButton* SBReservas;
   QPushButton* SBOrdenes;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F7:Lote/Serie" to "Esc:Salir"
 
   // Takes the article, the date and the warehouse to highlight from the data modules (and clears them);
   // refuses an article without stock control.

@@ -86,7 +86,7 @@ class Tfimprarticulo : public kv::Ventana {
   QPushButton* SpeedButton1;    // "F2: Imprimir"
   QPushButton* AdvGlowButton3;  // "F5: Agregar"
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
 
   bool imprimir_a_pdf = false;
 

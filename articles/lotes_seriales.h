@@ -34,7 +34,7 @@ class Tfmovlote : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBActualizar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -60,7 +60,7 @@ class Tfdocserial : public kv::Ventana {
   QCheckBox* ckfiltro;
   QPushButton* SBActualizar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Actualizar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -85,7 +85,7 @@ class Tfbuscdocserial : public kv::Ventana {
   QPushButton* SBBuscar;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;

@@ -46,7 +46,7 @@ class Tfpreciosart : public kv::Ventana {
   QFrame* PanelRevision;
   QFrame* Panel5;
   QLabel* LPanel5;
-  QFrame* Panel1;
+  QFrame* Panel1;                // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;     // F2:Grabar
   QPushButton* SpeedButton3;     // F5:Revisar
   QPushButton* AdvGlowButton1;   // F6:Copiar todas

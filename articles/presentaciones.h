@@ -33,7 +33,7 @@ class Tfunidadarticulo : public kv::Ventana {
   kv::GrillaEdicion* DBGrid1;
   QComboBox* CBUnidadCompra;  // "Unidad predet. compras:"
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSalir;
 
@@ -59,7 +59,7 @@ class Tfcodigosbarrart : public kv::Ventana {
   kv::ClientDataSet* CUnidades;  // the article's units, pick list of "Unidad"
   kv::GrillaEdicion* DBGrid1;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSalir;
 

@@ -22,7 +22,7 @@ class Tftarifiva : public kv::Ventana {
 
   kv::ClientDataSet* CTarifiva;
   kv::GrillaEdicion* DBGridEh1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 
@@ -50,7 +50,7 @@ class Tfnivelinsp : public kv::Ventana {
   kv::ClientDataSet* CNivel;
   kv::ClientDataSet* CLetras;  // A to R
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

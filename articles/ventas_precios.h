@@ -59,7 +59,7 @@ class Tfconsprecios : public kv::Ventana {
   QLabel* LbMinimo;
   QLineEdit* PrecioMinimo;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -90,7 +90,7 @@ class Tfartxcli : public kv::Ventana {
   QLabel *SumCantidad, *SumBase, *SumIva, *SumTotal;
   QPushButton* SBDetalle;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F8:Detalle" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -115,7 +115,7 @@ class Tflistartmas : public kv::Ventana {
   QLabel* PAgregando;
   QPushButton* SBAgregar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Agregar" to "Esc:Salir"
 
   void FormCreate();
   // Adds the article to every selected list that does not hold it yet, in one transaction.

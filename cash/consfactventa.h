@@ -163,7 +163,7 @@ class Tfconsfactventa : public kv::Ventana {
   QLineEdit* EDetCliCategoria;
   QPushButton* SBContinuaReferencia;
 
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBCruces;
   QPushButton* SBRotulos;

@@ -74,7 +74,7 @@ class Tfconsrecicaja : public kv::Ventana {
   kv::Grilla* DBGrid3;
   QPushButton* SBSalirCruces;
 
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBContabilidad;
   QPushButton* SBNotas;

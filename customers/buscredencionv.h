@@ -23,7 +23,7 @@ class Tfbuscredencionv : public kv::Ventana {
 
   kv::ClientDataSet* CRedenciones;
   kv::Grilla* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Buscar"
   QLineEdit* EBuscar;
   QRadioButton* RNumero;
   QRadioButton* RFecha;
@@ -31,7 +31,7 @@ class Tfbuscredencionv : public kv::Ventana {
   QCheckBox* CBPosicion;
   QCheckBox* CBFiltros;
   QPushButton* SBBuscar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBAnular;
   QPushButton* SBSalir;

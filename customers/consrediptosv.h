@@ -13,13 +13,13 @@ class Tfconsrediptosv : public kv::Ventana {
  public:
   explicit Tfconsrediptosv(QWidget* parent = nullptr);
 
-  QFrame* Panel1;
+  QFrame* Panel1;      // the fields "Número:" to "Puntos:"
   QLineEdit* DBEdit1;  // "Número:"
   QLineEdit* DBEdit2;  // "Fecha:"
   QLineEdit* DBEdit5;  // "Vendedor:"
   QLineEdit* DBEdit3;  // "Premio:"
   QLineEdit* DBEdit4;  // "Puntos:"
-  QFrame* Panel2;
+  QFrame* Panel2;      // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBSalir;
   int id = 0;

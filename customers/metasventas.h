@@ -23,7 +23,7 @@ class Tfmetasventas : public kv::Ventana {
 
   kv::ClientDataSet* CMetas;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "<" to ">"
   QLineEdit* EVendedor;
   QLineEdit* EAno;
   QLineEdit* EMes;
@@ -34,7 +34,7 @@ class Tfmetasventas : public kv::Ventana {
   QLineEdit* ECrecimiento;
   QPushButton* SBSugerir;
   QPushButton* SBOcultar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBAsignar;
   QPushButton* SBReporte;

@@ -219,7 +219,7 @@ class Tfmodcliente : public kv::Ventana {
   QPushButton* BCerrarMensaje;
   // bottom bar
   QLabel* LModificado;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBUbicacion;
   QPushButton* SBNotas;

@@ -32,7 +32,7 @@ class Tfmodtercero : public kv::VentanaTercero {
   QLineEdit* ECtartica;
   QLineEdit* ECtaricaniif;
   QLabel* LModificado;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBContabilidad;
   QPushButton* SBDoctos;

@@ -25,7 +25,7 @@ class Tfnvopresup : public kv::Ventana {
   kv::ClientDataSet* CPresupuesto;
   kv::ClientDataSet* CVendedores;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "<" to ">"
   QComboBox* CBMes;
   QLineEdit* EAno;
   QPushButton* SBAnterior;
@@ -33,7 +33,7 @@ class Tfnvopresup : public kv::Ventana {
   QFrame* PCopia;
   QLineEdit* EAnoCopia;
   QComboBox* CBMesCopia;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBCopiar;
   QPushButton* SBHistorico;

@@ -20,7 +20,7 @@ class Tfnvotercero : public kv::VentanaTercero {
 
   QComboBox* CBIdextr;    // "Col" / "Ext"
   QFrame* PContabilidad;  // tax panel (F11)
-  QFrame* Panel2;
+  QFrame* Panel2;         // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBContabilidad;
   QPushButton* SBSagrilaft;

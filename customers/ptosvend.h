@@ -25,7 +25,7 @@ class Tfptosvend : public kv::Ventana {
 
   kv::ClientDataSet* CPuntos;
   kv::Grilla* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Actualizar"
   QDateEdit* DTFechaIni;
   QDateEdit* DTFechaFin;
   QLineEdit* EAcumulados;  // "Puntos acumulados"

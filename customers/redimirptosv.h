@@ -30,7 +30,7 @@ class Tfredimirptosv : public kv::Ventana {
   QLineEdit* DBEdit4;            // "Puntos:"
   QPushButton* SBBuscar;
   QPushButton* SBVendedores;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

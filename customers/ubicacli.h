@@ -20,7 +20,7 @@ class Tfubicacli : public kv::Ventana {
   explicit Tfubicacli(QWidget* parent = nullptr);
 
   QWebEngineView* WebBrowser1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 

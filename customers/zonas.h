@@ -25,7 +25,7 @@ class Tfzonas : public kv::Ventana {
   kv::GrillaEdicion* DBGrid1;
   kv::GrillaEdicion* DBGrid2;
   kv::GrillaEdicion* DBGrid3;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

@@ -37,7 +37,7 @@ class Tfbuscprove : public kv::Ventana {
   QCheckBox* CkCualquiera;
   QCheckBox* ckfiltro;
   kv::Grilla* DBGrid1;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F5:&Nuevo" to "Esc: Salir"
   QPushButton* SBNuevo;
   QPushButton* SBModificar;
   QPushButton* SBBorrar;

@@ -38,7 +38,7 @@ class Tfconscxpagar : public kv::Ventana {
   QPushButton* SBVarios;
   QPushButton* SBAbonos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Enter:Seleciona" to "Esc: Salir"
 
   // The supplier from Tfdmter.nit_elegido (cleared), the mode from Tfdm.modo_mantenimiento (consultation), the
   // currency 0 and today's list.

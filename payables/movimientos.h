@@ -38,7 +38,7 @@ class Tfmovimientos : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBAbonos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   // The supplier from Tfdmter.nit_elegido (cleared), the period from Tfdm.fecha_inicial and Tfdm.fecha_final when
   // Tfdm.modo_mantenimiento is set (cleared), otherwise the current month.

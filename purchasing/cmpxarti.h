@@ -29,7 +29,7 @@ class Tfcmpxarti : public kv::Ventana {
   QDateEdit* Hasta;
   QLineEdit* Articulo;
   QCheckBox* CBFiltros;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
   QPushButton* SBActualizar;

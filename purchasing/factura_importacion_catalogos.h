@@ -24,7 +24,7 @@ class TFtipogtos : public kv::Ventana {
   kv::ClientDataSet* CClases;      // the classification letters and their names
   kv::ClientDataSet* CLiquidaciones;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Enter:Seleccionar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
   QPushButton* SBSeleccionar;
@@ -45,7 +45,7 @@ class TFtipomon : public kv::Ventana {
 
   kv::ClientDataSet* Ctipomon;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 

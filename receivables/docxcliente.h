@@ -29,7 +29,7 @@ class Tfdocxcliente : public kv::Ventana {
   QLineEdit* Nombre;
   QComboBox* LSuc;
   QCheckBox* CBFiltros;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   QFrame* PAnticipos;
   QPushButton* SBConsultar;
   QPushButton* SBAnticipos;

@@ -61,7 +61,7 @@ class Tfconsremision : public kv::Ventana {
   QPlainTextEdit* EObsLinea;
 
   QLabel* LabAudit;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton *SBImprimir, *SBContabilidad, *SBNotas, *SBReplicaInv, *SBSalir, *SBCruces, *SBEditarCliente;
 
   qlonglong id_remision() const { return id_; }

@@ -36,7 +36,7 @@ class Tfcrucesdoc : public kv::Ventana {
   QPushButton* SBSelec;
   QPushButton* SBCorreo;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   // Takes the subject from Tfdm.tipo_doc and Tfdm.id_doc (and clears them), reads its crossings and the pending
   // items towards the first destination type.
