@@ -27,7 +27,7 @@ class VentanaDepreciacion : public kv::Ventana {
   kv::FechaReferencia* Referencia;
   QLineEdit* DBEdit1;  // "Concepto:"
   QLineEdit* DBEdit2;  // "Referencia:"
-  QFrame* Panel1;
+  QFrame* Panel1;      // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
   // The key of the row stored (0: none yet).

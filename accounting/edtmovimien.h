@@ -37,7 +37,7 @@ class Tfedtmovimien : public kv::Ventana {
   kv::LineasComprobante* local;
   kv::LineasComprobante* niif;
 
-  QFrame* Panel1;
+  QFrame* Panel1;                // the voucher's header: "Tipo:", "Número:", the period, "Referencia:" to "Observac:"
   QLineEdit* ETipo = nullptr;    // the editor only
   QLineEdit* DBEdit1 = nullptr;  // prefix (the editor only)
   QLineEdit* DBEdit2;            // number

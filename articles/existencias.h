@@ -108,7 +108,7 @@ class Tfreservart : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   void FormCreate();
   void SBConsultarClick();
 
@@ -126,7 +126,7 @@ class Tfordeninvart : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   void FormCreate();
   void SBConsultarClick();
   // A click on a column title: the rows again for the same article and date, ordered by that column.

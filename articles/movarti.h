@@ -46,7 +46,7 @@ class Tfmovarti : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBVentasAno;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Actualizar" to "Esc:Salir"
 
   // Takes the article and the optional dates from Tfdm (and clears them); lists nothing until asked.
   void FormCreate();

@@ -44,7 +44,7 @@ class Tfpreciosart : public kv::Ventana {
   QCheckBox* ckcostoneg;
   QFrame* PanelCostos;
   QFrame* PanelRevision;
-  QFrame* Panel5;
+  QFrame* Panel5;  // the store's notice (LPanel5), shown only while it has one
   QLabel* LPanel5;
   QFrame* Panel1;                // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;     // F2:Grabar

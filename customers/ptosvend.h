@@ -39,7 +39,7 @@ class Tfptosvend : public kv::Ventana {
   QPushButton* SBExplorar;
   QPushButton* SBImportar;
   QPushButton* SBCerrarImp;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F5:Redimir" to "Esc:Salir"
   QPushButton* SBRedimir;
   QPushButton* SBIniciales;
   QPushButton* SBReporte;

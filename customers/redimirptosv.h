@@ -22,7 +22,7 @@ class Tfredimirptosv : public kv::Ventana {
   explicit Tfredimirptosv(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CVendedores;
-  QFrame* Panel1;
+  QFrame* Panel1;      // the fields "Número:" to "Puntos:"
   QLineEdit* DBEdit1;  // "Número:"
   QDateEdit* DBFecha;
   QComboBox* DBLookupComboBox1;  // "Vendedor:"

@@ -26,7 +26,7 @@ class Tfbuscprove : public kv::Ventana {
   explicit Tfbuscprove(QWidget* parent = nullptr);
 
   kv::ClientDataSet* QProveedores;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "&Buscar"
   QLineEdit* EBuscar;
   QPushButton* SBBuscar;
   QGroupBox* RGBuscar;

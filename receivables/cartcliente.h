@@ -43,7 +43,7 @@ class Tfcartcliente : public kv::Ventana {
   QCheckBox* CBPedidos;
   QCheckBox* CBEdades;
   QPushButton* SBHistorico;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Enter:Seleciona" to "Esc: Salir"
   QPushButton* SBSeleccion;
   QPushButton* SBActualizar;
   QPushButton* SBConsultar;

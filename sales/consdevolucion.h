@@ -57,8 +57,13 @@ class Tfconsdevolucion : public kv::Ventana {
   QPlainTextEdit* EObsLinea;
 
   QLabel* LabAudit;
-  QFrame* Panel1;
-  QPushButton *SpeedButton7, *SpeedButton8, *SBNotas, *SpeedButton2, *SBSalir, *SBEditarCliente;
+  QFrame* Panel1;                // "Ult.modificación:" and the buttons "Replica Inv" to "Esc:Salir"
+  QPushButton* SpeedButton7;     // "F2: Imprimir"
+  QPushButton* SpeedButton8;     // "F11:Contabilidad"
+  QPushButton* SBNotas;          // "F12:Notas"
+  QPushButton* SpeedButton2;     // "Replica Inv"
+  QPushButton* SBSalir;          // "Esc:Salir"
+  QPushButton* SBEditarCliente;  // "Editar c&liente"
 
   qlonglong id_devolucion() const { return id_; }
 

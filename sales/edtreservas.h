@@ -45,7 +45,7 @@ class Tfedtreservas : public kv::Ventana {
   QPlainTextEdit* EObsArticulo;
   QPushButton* AdvGlowButton9;  // "F5:Continua"
   QLabel* LabAudit;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Imprimir"
   QPushButton* SBSalir;       // "Esc:Salir"
 

@@ -42,7 +42,14 @@ class VistaPedido : public kv::Ventana {
   QLineEdit *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ECree, *ECreeMonto;
   QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
   QLabel *LFacturado, *LAuditoria, *PanelAnulado;
-  QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
+  QPushButton* BitBtn1;      // "F2: Imprimir"
+  QPushButton* BitBtn2;      // "F2: Grabar" ("F2:Grabar" on an order opened for editing)
+  QPushButton* BSalir;       // "Esc:Salir"
+  QPushButton* BNotas;       // "F12:Notas"
+  QPushButton* BCruces;      // "F7:Cruces"
+  QPushButton* BCartera;     // "F8:Cartera"
+  QPushButton* BCliente;     // "Editar c&liente"
+  QPushButton* BCompras;     // "F11:Ult.Compras"
   QPushButton* BWMS;         // "F11:WMS", the order only; a click, no key
   QLabel* LMinimos;          // "PRECIOS MINIMOS": the quotation is priced at cost
   QPushButton* BDescuentos;  // "Descuentos", the quotation only: list prices by the quantities of group and brand
