@@ -100,6 +100,9 @@ const Sugerencia kSugerencias[] = {
 
 }  // namespace
 
+// The accounts of one article in both books, one tab each ("Colgap Dec.2649" and "NIIF"): the posting procedures of the
+// documents take each line's accounts from here. "F5:Sugerir" fills both rows from the article's group or its VAT rate;
+// F2 stores both rows together, or neither, and sends the local row to the other companies.
 Tfcontabilart::Tfcontabilart(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcontabilart");
   setWindowTitle("Contabilización artículo");

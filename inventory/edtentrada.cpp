@@ -66,6 +66,10 @@ kv::FilaDocumentoVista fila_entrada() {
 
 }  // namespace
 
+// The view of a stored inventory entry (type 11), "Consulta de Entradas de mercancía": the view frame
+// (ui/vista_documento.h) with the entry's row, its header (prefix, number, date, reference, third party, warehouse,
+// concept, merchandise order), its line columns (costs in both books, discount, lot and expiry, stand) and "F9:
+// Rótulos", the labels of its lines. The opener writes the entry's id into TfdmInv.id_entrada.
 Tfedtentrada::Tfedtentrada(QWidget* parent) : VistaDocumento(fila_entrada(), parent) { setObjectName("fedtentrada"); }
 
 void Tfedtentrada::AdvGlowButton2Click() {

@@ -55,4 +55,8 @@ kv::FilaDocumentoVista fila_salida() {
 
 }  // namespace
 
+// The view of a stored inventory issue (type 12), "Consulta de Salidas de mercancía": the view frame
+// (ui/vista_documento.h) with the issue's row, its header (prefix, number, date, reference, third party, warehouse,
+// concept, merchandise order, reservation) and line columns (cost, VAT, total). The opener writes the issue's id into
+// TfdmInv.id_salida.
 Tfedtsalidas::Tfedtsalidas(QWidget* parent) : VistaDocumento(fila_salida(), parent) { setObjectName("fedtsalidas"); }

@@ -58,6 +58,10 @@ kv::FilaVista documento_remision() {
 
 }  // namespace
 
+// One stored customer delivery note (type 32), shown read-only: header, customer, references, the person it refers to,
+// and its lines with their net price, cost, margin, weight, volume and lot expiry. From here the note is printed (F2),
+// posted or its voucher opened ("F11:Contabilidad"), its notes (F12) and cross-references (F7) opened, and copied as a
+// stock issue into the stock company ("Replica Inv"). The opener writes the note's id into Tfdmfact.id_remision.
 Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconsremision");
   setWindowTitle("Consulta de remisiones a clientes");
