@@ -1,6 +1,6 @@
 #include "inventory/edtdesensamble.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/edtensambles.h"
 
 namespace {

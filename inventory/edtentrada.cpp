@@ -1,6 +1,6 @@
 #include "inventory/edtentrada.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/wms_datos.h"
 #include "net/wms.h"
 #include "platform/dialogos.h"

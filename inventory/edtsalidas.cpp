@@ -1,6 +1,6 @@
 #include "inventory/edtsalidas.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/replica_documento.h"
 
 namespace {

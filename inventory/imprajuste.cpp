@@ -1,6 +1,6 @@
 #include "inventory/imprajuste.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 
 using namespace kv::impresion;
 
