@@ -60,12 +60,12 @@ kv::FilaDocumentoVista fila_desensamble() {
   };
   f.columnas = {{"DEDE_CODBAR", "Componente"},
                 {"BODE_COD", "Bodega"},
-                {"DEDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "DEDE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"DEDE_UNIDAD", "Unidad"},
                 {"DEDE_LOTE", "Lote"},
                 {"DEDE_LVENCE", "Vencimiento"},
-                {"DEDE_COSTO", "Costo", 2},
-                {"DEDE_TOTAL", "Total", 2, true}};
+                {.campo = "DEDE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "DEDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   return f;
 }
 

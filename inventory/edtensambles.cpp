@@ -99,12 +99,12 @@ kv::FilaDocumentoVista fila_ensamble() {
   };
   f.columnas = {{"ESDE_CODBAR", "Componentes"},
                 {"BODE_COD", "Bodega"},
-                {"ESDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "ESDE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"ESDE_UNIDAD", "Unidad"},
                 {"ESDE_LOTE", "Lote"},
-                {"ESDE_COSTO", "Costo", 2},
-                {"ESDE_TOTAL", "Total", 2, true},
-                {"ESDE_PESO", "Peso", 4, true}};
+                {.campo = "ESDE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "ESDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "ESDE_PESO", .titulo = "Peso", .decimales = 4, .suma = true}};
   // The send goes by the button only.
   f.botones = {{"F11:WMS", "AdvGlowButton2", Qt::Key(0),
                 [](kv::VistaDocumento& v) { static_cast<Tfedtensambles&>(v).AdvGlowButton2Click(); }}};

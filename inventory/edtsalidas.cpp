@@ -13,7 +13,10 @@ kv::FilaDocumentoVista fila_salida() {
              .opcion = 21,
              .no_encontrado = "No se encuentra la salida solicitada",
              .columna_anulado = "SALI_ANULADO",
-             .columnas = {{"INVENTARIO", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}}}};
+             .columnas = {{.modulo = "INVENTARIO",
+                           .categoria = "DOCUMENTOS",
+                           .clave = "PERMITIR CAMBIAR BODEGA POR ITEM",
+                           .columnas = {"BODE_COD"}}}};
   f.tabla = "SALIDAS";
   f.clave = "SALI_ID";
   f.tabla_lineas = "SALIDAS_DETALLE";
@@ -44,12 +47,12 @@ kv::FilaDocumentoVista fila_salida() {
   f.columnas = {{"SADE_CODBAR", "Artículo"},
                 {"SADE_DESC", "Descripción"},
                 {"BODE_COD", "Bod."},
-                {"SADE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "SADE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"SADE_UNIDAD", "Unidad"},
                 {"SADE_LOTE", "Lote"},
-                {"SADE_COSTO", "Costo", 2},
-                {"SADE_IVAMONTO", "IVA", 2, true},
-                {"SADE_TOTAL", "Total", 2, true}};
+                {.campo = "SADE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "SADE_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "SADE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   return f;
 }
 

@@ -59,13 +59,34 @@ struct Doc {
   const char* archivo;
   const char* log;
 };
-constexpr Doc kFactura{21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID", "compras/FC103.XML", "Compras/LOGREST.TXT"};
-constexpr Doc kDevolucion{
-    24, 1, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID", "compras/DC1.XML", "Compras/LOGREST.TXT"};
-constexpr Doc kDebito{
-    51, 1, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID", "cxpagar/NDP1.XML", "Cxpagar/LOGREST.TXT"};
-constexpr Doc kCredito{
-    52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID", "cxpagar/NCP1.XML", "Cxpagar/LOGREST.TXT"};
+constexpr Doc kFactura{.tipo = 21,
+                       .id = 3,
+                       .tabla = "FACTURAS_COMPRA",
+                       .codigo = "FACO_NRONDE",
+                       .llave = "FACO_ID",
+                       .archivo = "compras/FC103.XML",
+                       .log = "Compras/LOGREST.TXT"};
+constexpr Doc kDevolucion{.tipo = 24,
+                          .id = 1,
+                          .tabla = "DEVOLUCIONES_COMPRAS",
+                          .codigo = "DVCO_CUDS",
+                          .llave = "DVCO_ID",
+                          .archivo = "compras/DC1.XML",
+                          .log = "Compras/LOGREST.TXT"};
+constexpr Doc kDebito{.tipo = 51,
+                      .id = 1,
+                      .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                      .codigo = "NDPR_NRONDE",
+                      .llave = "NDPR_ID",
+                      .archivo = "cxpagar/NDP1.XML",
+                      .log = "Cxpagar/LOGREST.TXT"};
+constexpr Doc kCredito{.tipo = 52,
+                       .id = 1,
+                       .tabla = "NOTAS_CREDITO_PROVEEDOR",
+                       .codigo = "NCPR_NRONCE",
+                       .llave = "NCPR_ID",
+                       .archivo = "cxpagar/NCP1.XML",
+                       .log = "Cxpagar/LOGREST.TXT"};
 
 class SoporteFacturatech : public ::testing::Test {
  protected:
