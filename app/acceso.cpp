@@ -14,7 +14,9 @@
 #include <stdexcept>
 
 #include "data/dm.h"
+#include "data/errores.h"
 #include "data/replica.h"
+#include "data/secretos_conf.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -292,6 +294,15 @@ void Tfacceso::BitBtn1Click() {
   p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();  // empty: none chosen
   fdm->fecha_trabajo = Fecha->date().toString("yyyy/MM/dd");
   p.caja = DBLookupComboboxEh1->currentIndex() >= 0 ? DBLookupComboboxEh1->currentData().toString() : QString();
+  // Secrets an older installation left in the company's configuration move now, an administrator's event: the
+  // program's log says what became of each, and no clerk's window is told of it.
+  if (p.es_administrador) {
+    try {
+      kv::traslade_secretos_configuracion();
+    } catch (const std::exception& e) {
+      kv::anotar_error(QString::fromUtf8(e.what()));
+    }
+  }
   accept();
 }
 

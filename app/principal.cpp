@@ -212,10 +212,18 @@ QColor Tfprincipal::color_ventana() const {
 void Tfprincipal::agregar_hija(QWidget* ventana) {
   QMdiSubWindow* sub = mdi->addSubWindow(ventana);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // Tab goes from the window's last control to its first: the frame around them is no stop where keys do nothing.
+  sub->setFocusPolicy(Qt::ClickFocus);
   ventana->show();
   actualizar_menu_ventana();
-  connect(sub, &QObject::destroyed, this,
-          [this] { QTimer::singleShot(0, this, [this] { actualizar_menu_ventana(); }); });
+  connect(sub, &QObject::destroyed, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      actualizar_menu_ventana();
+      // With the last window gone the keys are the main window's: on "Recibos", which opens the next receipt.
+      if (mdi->subWindowList().isEmpty() && isActiveWindow() && !QApplication::activeModalWidget())
+        AdvGlowButton1->setFocus(Qt::OtherFocusReason);
+    });
+  });
 }
 
 void Tfprincipal::AdvGlowButton1Click() {

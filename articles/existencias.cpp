@@ -291,6 +291,9 @@ void TFExistencias::agregar_segunda_compania(const QString& sql, const QVariantL
   for (const Fila& f : filas) {
     CExistencias->agregar();
     CExistencias->set_valor("BODEGA", f.bodega);
+    // The row says whose warehouse it is: the other company's, which the article's totals here do not count.
+    etiqueta_otra_ = "Compañía " + codigo;
+    CExistencias->set_valor("NOMBOD", etiqueta_otra_);
     CExistencias->set_valor("EXISTENCIA", f.existencia);
     CExistencias->set_valor("RESERVADO", f.reservado);
     CExistencias->set_valor("ORDENADO", f.ordenado);
@@ -304,7 +307,16 @@ void TFExistencias::agregar_segunda_compania(const QString& sql, const QVariantL
 
 void TFExistencias::sumar() {
   const bool activo = CExistencias->activo();
-  auto suma = [&](const char* c) { return (activo ? CExistencias->suma(c) : kv::Decimal()).toGrouped(2); };
+  // This company's stock: the rows of the company consulted besides are shown, never added in (that company keeps
+  // the copies of this one's movements, so its stock is not more of this article).
+  auto suma = [&](const char* c) {
+    kv::Decimal t;
+    if (activo)
+      for (int i = 0; i < CExistencias->registros(); ++i)
+        if (etiqueta_otra_.isEmpty() || CExistencias->valor(i, "NOMBOD").toString() != etiqueta_otra_)
+          t += kv::decimal_de(CExistencias->valor(i, c));
+    return t.toGrouped(2);
+  };
   SumExistencia->setText(suma("EXISTENCIA"));
   SumReservado->setText(suma("RESERVADO"));
   SumDisponible->setText(suma("DISPONIBLE"));

@@ -88,6 +88,9 @@ class TFExistencias : public kv::Ventana {
   void FormClose() override;
 
  private:
+  // The warehouse name of the rows of the company consulted besides (INVENTARIO/EXISTENCIAS "CODIGO COMPANIA
+  // CONSULTA EXISTENCIAS"); empty without one.
+  QString etiqueta_otra_;
   void abrir_seriales();
   void agregar_segunda_compania(const QString& sql, const QVariantList& parametros);
   void sumar();

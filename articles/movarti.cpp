@@ -51,15 +51,17 @@ Tfmovarti::Tfmovarti(QWidget* parent) : kv::Ventana(parent) {
   construir(
       this,
       columna(
-          {panel("Panel2", rejilla({
-                               {etiqueta("Fecha desde:"), fecha(FecIni, "FecIni"), etiqueta("Fecha hasta:"),
-                                fecha(FecFin, "FecFin"), boton(SBCalcula, "SBCalcula", "F2:Calcula")},
-                               {etiqueta("Artículo:"), campo(Articulo, "Articulo", {.solo_lectura = true}).estirar(1),
-                                nada(), nada(), nada()},
-                               {casilla(ckfiltro, "ckfiltro", "Habilitar filtros"),
-                                casilla(ckkardex, "ckkardex", "Mostrar kardex"),
-                                casilla(ckniif, "ckniif", "Costos NIIF"), nada(), nada()},
-                           })),
+          // The dates as wide as a date; the article's name takes the row's room.
+          {panel("Panel2",
+                 columna({
+                     fila({etiqueta("Fecha desde:"), fecha(FecIni, "FecIni", {.ancho = 120}), etiqueta("Fecha hasta:"),
+                           fecha(FecFin, "FecFin", {.ancho = 120}), boton(SBCalcula, "SBCalcula", "F2:Calcula"),
+                           estirar()}),
+                     fila({etiqueta("Artículo:"), campo(Articulo, "Articulo", {.solo_lectura = true}).estirar(1)}),
+                     fila({casilla(ckfiltro, "ckfiltro", "Habilitar filtros"),
+                           casilla(ckkardex, "ckkardex", "Mostrar kardex"), casilla(ckniif, "ckniif", "Costos NIIF"),
+                           estirar()}),
+                 })),
            control(kv::grilla_con_filtros(DBGrid1, this)).estirar(1),
            panel("Pie", fila({etiqueta("Totales"), estirar(), etiqueta("Entradas:"),
                               etiqueta(SumEntradas, "SumEntradas", {}, {.monto = true}), espacio(12),

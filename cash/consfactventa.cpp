@@ -363,7 +363,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                           boton(SBRotulos, "SBRotulos", "F8: Rótulos"),
                           boton(SBContabilidad, "SBContabilidad", "F11:Contabilidad"),
                           boton(SBNotas, "SBNotas", "F12:Notas"),
-                          boton(SBEditarCliente, "SBEditarCliente", "Editar cliente"),
+                          boton(SBEditarCliente, "SBEditarCliente", "Editar c&liente"),
                           boton(SBSalud, "SBSalud", "Sector salud"), boton(SBReplicaInv, "SBReplicaInv", "Replica Inv"),
                           boton(SBReplicaFac, "SBReplicaFac", "Replica Fac"), boton(SBRegWeb, "SBRegWeb", "F7:Reg.WEB"),
                           estirar(), boton(SBSalir, "SBSalir", "Esc:Salir")})),
@@ -574,7 +574,9 @@ bool Tfconsfactventa::calcular_totales() {
                   "\" (CARTERA/SALDOS) no es una fecha válida. Corríjala para consultar la factura.");
       return false;
     }
-    if (!fecha || !(fecha_ < *fecha)) continue;
+    // A withholding comes off until the date the company became its own withholder; without such a date it always
+    // does, as the counter's receipt takes it.
+    if (fecha && !(fecha_ < *fecha)) continue;
     if (std::strcmp(x.campo, "FACT_RTFTEMONTO") == 0) {
       simplificado =
           kv::texto_valor(kv::valor_unico(fdm->Ketrova, "SELECT TERC_SIMPLIFICA FROM TERCEROS WHERE TERC_NIT = ?",
@@ -858,7 +860,11 @@ void Tfconsfactventa::SBRotulosClick() {
                                             "SELECT COUNT(*) FROM FACTURAS_DETALLE D JOIN ARTICULO A ON "
                                             "A.ARTI_COD = D.ARTI_COD WHERE D.FACT_ID = ? AND A.ARTI_IMPLABF = 'S'",
                                             {id_});
-  if (marcados.toInt() == 0) return;
+  if (marcados.toInt() == 0) {
+    // Said, not silent: the key did what it could.
+    kv::mostrar("La factura no tiene artículos marcados para imprimir rótulos.");
+    return;
+  }
   fdmfact->id_factura_impr = QString::number(id_);
   fdmArt->titulo_rotulos = CFactura->texto("PREF_PRE").trimmed() + CFactura->texto("FACT_NUMERO").trimmed() + " " +
                            CFactura->texto("FACT_NOMCLIENTE").trimmed();

@@ -744,7 +744,7 @@ void Tfrecicaja::FormActivate() {
 }
 
 bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusOut) {
+  if (e->type() == QEvent::FocusOut && !cerrando()) {
     auto r = static_cast<QFocusEvent*>(e)->reason();
     // Moving to another control of the receipt is leaving the field; a message box or another window taking
     // the focus is not.

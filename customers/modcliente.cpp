@@ -101,12 +101,16 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
   CZonas = conjunto(this, "CZonas",
                     "SELECT * FROM ZONAS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) "
                     "ORDER BY ZONA_NOM");
+  // The salespeople and collectors of the user's branch, and whoever the customer has now (also of another branch,
+  // which the list must show rather than a blank).
   CVendedores = conjunto(this, "CVendedores",
-                         "SELECT * FROM VENDEDORES WHERE VEND_ESTADO = 'A' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
-                         "(:SUC, 0)) ORDER BY VEND_NOMBRE");
+                         "SELECT * FROM VENDEDORES WHERE (VEND_ESTADO = 'A' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
+                         "(:SUC, 0))) OR VEND_COD = (SELECT VEND_COD FROM CLIENTES WHERE TERC_NIT = :NIT) "
+                         "ORDER BY VEND_NOMBRE");
   CCobradores = conjunto(this, "CCobradores",
-                         "SELECT * FROM COBRADORES WHERE COBR_ESTADO = 'S' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
-                         "(:SUC, 0)) ORDER BY COBR_NOM");
+                         "SELECT * FROM COBRADORES WHERE (COBR_ESTADO = 'S' AND (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN "
+                         "(:SUC, 0))) OR COBR_COD = (SELECT COBR_COD FROM CLIENTES WHERE TERC_NIT = :NIT) "
+                         "ORDER BY COBR_NOM");
   CListas =
       conjunto(this, "CListas",
                "SELECT * FROM LISTA_PRECIOS WHERE (:SUC = 0 OR COALESCE(SUCU_ID, 0) IN (:SUC, 0)) ORDER BY LIPR_COD");
@@ -524,6 +528,11 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "CIUD_NOM"); });
   enlaces->lista(CBPais, "PAIS_ID", CPaises, "PAIS_ID",
                  [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "PAIS_NOM"); });
+  // The salesperson's and the collector's names read whole ("VENDEDOR PRINCIPAL"), not cut to the column's room.
+  for (QComboBox* c : {CBVendedor, CBCobrador}) {
+    c->setMinimumContentsLength(20);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
   enlaces_cli->lista(CBVendedor, "VEND_COD", CVendedores, "VEND_COD",
                      [](const kv::ClientDataSet& ds, int f) { return texto_de(ds, f, "VEND_NOMBRE"); });
   enlaces_cli->lista(CBCobrador, "COBR_COD", CCobradores, "COBR_COD",
@@ -739,6 +748,7 @@ bool Tfmodcliente::FormCreate() {
   CZonas->set_parametro("SUC", filtrar_zonas ? suc : 0);
   CVendedores->set_parametro("SUC", suc);
   CCobradores->set_parametro("SUC", suc);
+  for (auto* ds : {CVendedores, CCobradores}) ds->set_parametro("NIT", fdmter->nit_tercero.trimmed());
   CListas->set_parametro("SUC", suc);
   for (auto* ds : {CTipos, CCiudades, CPaises, CZonas, CVendedores, CCobradores, CListas, CGrupos, CCanales, CSegmentos,
                    CFormas, CGruposSuc})

@@ -15,37 +15,17 @@ QString direccion_almera() {
 }
 
 QString clave_api_almera(const QString& modulo, const QString& categoria) {
-  const QString clave = "API KEY " + modulo + "/" + categoria;
-  const ResultadoTraslado r = traslade_a_secretos({modulo, categoria, "API KEY ALMERA"}, "ALMERA", clave);
-  const QString donde = modulo + "/" + categoria + " \"API KEY ALMERA\"";
-  switch (r.estado) {
-    case Traslado::Nada:
-      break;
-    case Traslado::Trasladado:
-      fdm->mostrar_advertencia("La clave de Almera de " + donde +
-                               " se trasladó a la configuración protegida (secretos.cfg, sección ALMERA).");
-      break;
-    case Traslado::YaHabia:
-      fdm->mostrar_advertencia("La clave de Almera de " + donde +
-                               " se borró de la configuración; se usa la de secretos.cfg, sección ALMERA.");
-      break;
-    case Traslado::SinSecretos:
-      // The key stays in the table, unused, until the secrets can take it: the upload is not offered meanwhile.
-      fdm->mostrar_advertencia("No se pudo trasladar la clave de Almera de " + donde +
-                               " a la configuración protegida: " + r.error);
-      return {};
-    case Traslado::SinBorrar:
-      anotar_error("No se pudo borrar la clave de Almera de " + donde + " de la configuración: " + r.error);
-      break;
-  }
+  // Nothing moves here: a key still in the setting is used where it stands until an administrator's log-in moves it.
   try {
     const Secretos s = secretos();
-    const QString propia = s.valor("ALMERA", clave).trimmed();
-    return propia.isEmpty() ? s.valor("ALMERA", "API KEY").trimmed() : propia;
+    const QString propia = s.valor("ALMERA", "API KEY " + modulo + "/" + categoria).trimmed();
+    if (!propia.isEmpty()) return propia;
+    const QString comun = s.valor("ALMERA", "API KEY").trimmed();
+    if (!comun.isEmpty()) return comun;
   } catch (const std::exception& e) {
-    fdm->mostrar_advertencia(QString::fromUtf8(e.what()));
-    return {};
+    anotar_error(QString::fromUtf8(e.what()));
   }
+  return secreto_en_configuracion({modulo, categoria, "API KEY ALMERA"});
 }
 
 QString monto_almera(const QVariant& v) { return decimal_de(v).toString(2).replace('.', ','); }

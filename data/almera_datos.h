@@ -1,6 +1,6 @@
 // What the uploads to the document-management service Almera read of the company: its address, each sender's API
 // key and the voucher summary the payment and the supplier debit note send. The exchange itself is net/almera.h.
-//   QString clave = kv::clave_api_almera("CAJA", "EGRESOS");  // moves a key still in CONFIGURACION first
+//   QString clave = kv::clave_api_almera("CAJA", "EGRESOS");  // the secrets' key, or the setting's not moved yet
 //   QString resumen = kv::resumen_comprobante_almera(62, 3);  // "110505,CAJA GENERAL,0,250000,00; ..."
 #pragma once
 
@@ -14,8 +14,9 @@ namespace kv {
 QString direccion_almera();
 
 // A sender's API key (its setting modulo/categoria "API KEY ALMERA"). Keys live in the installation's secrets,
-// section ALMERA, key "API KEY " + modulo + "/" + categoria (or the shared "API KEY"); a key still in the setting is
-// moved there once and cleared from the table, and the status bar says so. Empty when there is none.
+// section ALMERA, key "API KEY " + modulo + "/" + categoria (or the shared "API KEY"); a key an older installation
+// left in the setting is read there until an administrator's log-in moves it (data/secretos_conf.h). Nothing is
+// moved or said here. Empty when there is none.
 QString clave_api_almera(const QString& modulo, const QString& categoria);
 
 // An amount as Almera receives it: two decimals after ",", never grouped ("1234,50"); an empty value is "0,00".

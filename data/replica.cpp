@@ -184,47 +184,21 @@ bool servidor_remoto(const QString& servidor) {
   return !(dos_puntos == 1 && s.at(0).isLetter());
 }
 
-void traslade_clave_replica() {
-  const ResultadoTraslado r =
-      traslade_a_secretos({kInventarioReplica, kArticulosReplica, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"},
-                          "REPLICACION", "CLAVE");
-  switch (r.estado) {
-    case Traslado::Nada:
-      return;
-    case Traslado::SinSecretos:
-      // The password stays in the table until it can be kept safely; replication does not use it meanwhile.
-      mostrar(
-          "No se pudo trasladar la clave de replicación de artículos a la configuración protegida "
-          "(secretos.cfg, sección REPLICACION): " +
-          r.error + ". La replicación no usa la clave guardada en la configuración.");
-      return;
-    case Traslado::SinBorrar:
-      // The secrets hold it now: the next replication clears the table.
-      anotar_error("No se pudo borrar la clave de replicación de la configuración: " + r.error);
-      return;
-    case Traslado::YaHabia:
-    case Traslado::Trasladado:
-      break;
-  }
-  mostrar(r.estado == Traslado::YaHabia
-              ? QString("La clave de replicación de artículos guardada en la configuración de la compañía se "
-                        "borró; se usa la de la configuración protegida (secretos.cfg, sección REPLICACION).")
-              : QString("La clave de replicación de artículos se trasladó de la configuración de la compañía "
-                        "a la configuración protegida (secretos.cfg, sección REPLICACION) y se borró de la "
-                        "configuración."));
-}
-
 CuentaReplica cuenta_replica() {
   CuentaReplica c;
   c.usuario =
       fdm->configuracion(kInventarioReplica, kArticulosReplica, "NOMBRE DE USUARIO PARA REPLICACION DE ARTICULOS");
-  traslade_clave_replica();
   try {
     c.clave = secretos().valor("REPLICACION", "CLAVE");
   } catch (const std::exception& e) {
     // Without its password the copies are queued for the next replication, not lost; the reason is kept.
     anotar_error(QString::fromUtf8(e.what()));
   }
+  // A password an older installation left in the setting is used where it stands until an administrator's log-in
+  // moves it.
+  if (c.clave.isEmpty())
+    c.clave = secreto_en_configuracion(
+        {kInventarioReplica, kArticulosReplica, "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS"});
   return c;
 }
 

@@ -57,18 +57,14 @@ QString ruta_replica(const QString& servidor, const QString& codigo, const QStri
 bool servidor_remoto(const QString& servidor);
 
 // The database account that writes into the other companies: the user of configuration "NOMBRE DE USUARIO
-// PARA REPLICACION DE ARTICULOS"; the password of the installation's secrets only (section "REPLICACION", key
-// "CLAVE"). The password is never shown or logged.
+// PARA REPLICACION DE ARTICULOS"; the password of the installation's secrets (section "REPLICACION", key "CLAVE"),
+// or, until an administrator's log-in moves it there, the one an older installation left in configuration "CLAVE DE
+// USUARIO PARA REPLICACION DE ARTICULOS". The password is never shown or logged.
 struct CuentaReplica {
   QString usuario;
   QString clave;
 };
 CuentaReplica cuenta_replica();
-
-// A password still in configuration "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS" is moved to the secrets
-// once (or dropped, when they already hold one), cleared from the table, and the user is told which. Run by
-// cuenta_replica(); nothing happens while the table holds no password.
-void traslade_clave_replica();
 
 // Connects to a company: on a server the wire must be encrypted, and a server that does not answer is given
 // up after a few seconds.

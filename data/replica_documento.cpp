@@ -189,11 +189,26 @@ void anotar(ResultadoCopiaFactura& r, Copia c, const QString& ruta) {
   (c == Copia::Hecha ? r.copiadas : c == Copia::Existia ? r.existentes : r.encoladas) << ruta;
 }
 
+// The companies of some databases, as a clerk names them: by their codes (the folder ".../datos/<code>/ketrova.fdb"
+// names it), never by the database's path.
+QString companias_de(const QStringList& rutas) {
+  static const QRegularExpression carpeta(R"([\\/]datos[\\/]([^\\/]+)[\\/][^\\/]+$)");
+  QStringList codigos;
+  for (const QString& r : rutas) {
+    const auto m = carpeta.match(r.trimmed());
+    codigos << (m.hasMatch() ? m.captured(1) : QStringLiteral("de existencias"));
+  }
+  codigos.removeDuplicates();
+  if (codigos.size() == 1) return "la compañía " + codigos.front();
+  const QString ultima = codigos.takeLast();
+  return "las compañías " + codigos.join(", ") + " y " + ultima;
+}
+
 // What the status bar says after a copy.
 void avisar(const ResultadoCopiaFactura& r, const QString& documento) {
   QStringList partes;
-  if (!r.copiadas.isEmpty()) partes << "copiada en " + r.copiadas.join(", ");
-  if (!r.existentes.isEmpty()) partes << "ya estaba copiada en " + r.existentes.join(", ");
+  if (!r.copiadas.isEmpty()) partes << "copiada en " + companias_de(r.copiadas);
+  if (!r.existentes.isEmpty()) partes << "ya estaba copiada en " + companias_de(r.existentes);
   if (!partes.isEmpty()) fdm->mostrar_advertencia(documento + " " + partes.join("; ") + ".");
 }
 

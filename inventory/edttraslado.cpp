@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/modulos.h"
+#include "platform/dialogos.h"
 #include "ui/grilla.h"
 
 namespace {
@@ -105,6 +106,8 @@ void Tfedttraslado::SpeedButton11Click() {
   if (r == kv::ConfirmacionTraslado::Confirmada) {
     const QString marca = marco->marca_registro("U");
     if (!marca.isEmpty()) LabAudit->setText("Registro: " + marco->marca_registro() + "\nConfirmacion: " + marca);
+    // The save is said, with the document it confirmed.
+    kv::mostrar("Quedó confirmada la entrega del traslado " + texto("PREF_PRE") + " " + texto("TRAN_NUMERO") + ".");
   }
 }
 

@@ -75,6 +75,11 @@ ClaseDocumento clase_ensamble(bool ensamble) {
     c.lineas = {"ENSAMBLES_DETALLE", "ENSA_ID", "ESDE_ITEM"};
   else
     c.lineas = {"DESENSAMBLES_DETALLE", "DESE_ID", "DESE_ITEM"};
+  // The view shows the components only with their right: the print leaves them out, and what they sum to.
+  c.derechos = {{"INVENTARIO",
+                 53,
+                 {"TOTAL ENSAMBLE", "TOTAL", "IVA TOTAL", "CONSUMO TOTAL", "SUMA CANTIDADES", "TOTAL ITEM CON IMPTOS"},
+                 true}};
   return c;
 }
 

@@ -77,6 +77,11 @@ ClaseDocumento clase_orden() {
   // The line number goes by a name with a trailing blank; "ITEM" prints nothing.
   c.item_con_blanco = "ITEM ";
   c.lineas = {"ORDENINVENTARIO_DETALLE", "ORIN_ID", "ORID_ITEM"};
+  // The view shows the money columns only with the costs' right.
+  c.derechos = {{"INVENTARIO",
+                 83,
+                 {"COSTO", "DESCUENTO PORC", "DESCUENTO MONTO", "IVA PORC", "IVA MONTO", "CONSUMO", "TOTAL",
+                  "TOTAL DOCUMENTO", "IVA TOTAL", "CONSUMO DOCUMENTO", "SUBTOTAL DOCUMENTO"}}};
   return c;
 }
 

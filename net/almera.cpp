@@ -80,7 +80,8 @@ Sesion iniciar_sesion(net::ClienteHttps& cliente, const Cuenta& c, const net::Re
   registro.anotar("Login Almera \r\nPOST " + login.url + "\r\n" + rl.traza);
   const Json jl = objeto(rl.cuerpo);
   if (!rl.exito() || !jl.contains("status")) {
-    s.resultado.mensaje = "Login error:" + rl.texto();
+    // No answer at all: the reason, in Spanish (the host not found, refused, no answer in time).
+    s.resultado.mensaje = "Login error:" + (rl.error.isEmpty() ? rl.texto() : rl.error);
     return s;
   }
   if (!estado_verdadero(jl) || !jl.contains("jwt") || !jl["jwt"].is_string() || jl["jwt"].get<std::string>().empty()) {

@@ -235,10 +235,13 @@ QString mensaje_error_cliente_https(const Resultado& r, const QUrl& url, std::ch
     default:
       texto = "Falló la petición al servidor " + servidor + ".";
   }
-  const QString detalle = QString::fromUtf8(r.detalle).trimmed();
-  const QString base = QString::fromUtf8(curl_easy_strerror(r.codigo));
-  texto += " (" + (detalle.isEmpty() ? base : detalle) + ")";
   return ocultar_secretos(texto);
+}
+
+// The library's own words for a failed transfer, for the request log only (the user reads the Spanish message).
+QString detalle_error_cliente_https(const Resultado& r) {
+  const QString detalle = QString::fromUtf8(r.detalle).trimmed();
+  return ocultar_secretos(detalle.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r.codigo)) : detalle);
 }
 
 bool es_textual(const QByteArray& tipo) {
@@ -358,10 +361,11 @@ ClienteHttps::~ClienteHttps() { curl_easy_cleanup(static_cast<CURL*>(manejador_)
 
 Respuesta ClienteHttps::enviar(const Peticion& p) {
   Respuesta r;
-  const auto fallar = [&](const QString& error) {
+  const auto fallar = [&](const QString& error, const QString& detalle = {}) {
     r.error = error;
-    r.traza += QString(r.traza.isEmpty() ? "" : "\r\n") + "Request failed: Error: " + error + " - " +
-               QString::number(r.estado) + u' ' + QString::fromUtf8(r.razon);
+    r.traza += QString(r.traza.isEmpty() ? "" : "\r\n") + "Request failed: Error: " + error +
+               (detalle.isEmpty() ? QString() : " (" + detalle + ")") + " - " + QString::number(r.estado) + u' ' +
+               QString::fromUtf8(r.razon);
     return r;
   };
   if (ocupado_ || manejador_ == nullptr) return fallar("El cliente HTTPS está ocupado con otra petición.");
@@ -402,7 +406,8 @@ Respuesta ClienteHttps::enviar(const Peticion& p) {
     r.tipo_contenido = r.cabecera("Content-Type");
     r.traza = traza.join("\r\n");
     if (res.codigo != CURLE_OK)
-      return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo, ca));
+      return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo, ca),
+                    detalle_error_cliente_https(res));
 
     const bool redirige = r.estado == 301 || r.estado == 302 || r.estado == 303 || r.estado == 307 || r.estado == 308;
     if (!redirige || res.redireccion.isEmpty()) break;

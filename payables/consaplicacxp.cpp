@@ -34,7 +34,8 @@ Tfconsaplicacxp::Tfconsaplicacxp(QWidget* parent) : kv::Ventana(parent, kv::Modi
   Cdaplica->set_conexion(&fdm->Ketrova);
   Cdaplica->set_sql(
       "SELECT T.TIDO_NOMCORTO AS NOMTIPO, D.APPD_PREFIJO, D.APPD_NUMERO, D.APPD_RTFTE, D.APPD_RTIVA, D.APPD_RTICA, "
-      "D.APPD_APLICADO, D.APPR_ID, D.APPD_ITEM, D.APPD_TIPODOC, D.APPD_IDDOC, D.APPD_ANULADO, D.APPD_TRANSMIT "
+      "D.APPD_APLICADO, D.APPR_ID, D.APPD_ITEM, D.APPD_TIPODOC, D.APPD_IDDOC, D.APPD_ANULADO, D.APPD_TRANSMIT, "
+      "ES_CREDITO_PROVEEDOR(D.APPD_TIPODOC) AS CREDITO "
       "FROM APLICACION_PROVEEDOR_DETALLE D "
       "LEFT JOIN TIPO_DOCUMENTO T ON T.TIDO_COD = D.APPD_TIPODOC AND T.TIDO_CXP = 'S' "
       "WHERE D.APPR_ID = ? ORDER BY D.APPD_ITEM");
@@ -43,10 +44,13 @@ Tfconsaplicacxp::Tfconsaplicacxp(QWidget* parent) : kv::Ventana(parent, kv::Modi
       {"NOMTIPO", "Tipo Doc."},     {"APPD_PREFIJO", "Prefijo"}, {"APPD_NUMERO", QString::fromUtf8("Número")},
       {"APPD_RTFTE", "Retefuente"}, {"APPD_RTIVA", "Reteiva"},   {"APPD_RTICA", "Reteica"},
       {"APPD_APLICADO", "Aplicado"}};
-  DBGrid1->ocultos = {"APPR_ID", "APPD_ITEM", "APPD_TIPODOC", "APPD_IDDOC", "APPD_ANULADO", "APPD_TRANSMIT"};
+  DBGrid1->ocultos = {"APPR_ID", "APPD_ITEM", "APPD_TIPODOC", "APPD_IDDOC", "APPD_ANULADO", "APPD_TRANSMIT", "CREDITO"};
   DBGrid1->tipos_archivo = {"Text files (*.txt)", "Comma separated values (*.csv)", "HTML file (*.htm)",
                             "Rich Text Format (*.rtf)", "Microsoft Excel Workbook (*.xls)"};
-  for (const char* c : {"APPD_RTFTE", "APPD_RTIVA", "APPD_RTICA", "APPD_APLICADO"}) DBGrid1->sumar(c);
+  for (const char* c : {"APPD_RTFTE", "APPD_RTIVA", "APPD_RTICA"}) DBGrid1->sumar(c);
+  // Each line is one side of the crossing, both at the applied amount: the footer says what was applied once, the
+  // sum of the documents the application pays (the charges; not the advances, notes and returns that pay them).
+  DBGrid1->sumar("APPD_APLICADO", {}, [this](int fila) { return Cdaplica->valor(fila, "CREDITO").toInt() == 0; });
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   const Opciones ro{.solo_lectura = true};

@@ -253,6 +253,13 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                                                             {ECtaricaniif, "PROV_CTARICANIIF"},
                                                             {ECtarcreeniif, "PROV_CTARCREENIIF"}};
   for (const auto& [e, c] : textos_prov) enlaces_prov_->campo(e, c);
+  // The related company's database the supplier's documents are copied into is an administrator's setting: a clerk
+  // neither reads its path nor changes it.
+  if (!fdm || !fdm->principal().es_administrador) {
+    EServidor->hide();
+    for (QLabel* l : findChildren<QLabel*>())
+      if (l->buddy() == EServidor) l->hide();
+  }
   const std::pair<QCheckBox*, const char*> casillas_prov[] = {
       {ckImpinc, "PROV_IMPINC"},     {ckSimplificado, "PROV_SIMPLIFICADO"}, {ckFomento, "PROV_FOMENTO"},
       {ckRtfteico, "PROV_RTFTEICO"}, {ckResidente, "PROV_RESIDENTE"},       {ckImpup, "PROV_IMPUP"},

@@ -151,7 +151,11 @@ void Tfmodproveedor::CorreoClick() {
 }
 
 void Tfmodproveedor::SBGrabarClick() {
-  if (!SBGrabar->isEnabled()) return;
+  // Without the supplier windows' right the supplier is only browsed: F2 says why nothing is stored.
+  if (!SBGrabar->isEnabled()) {
+    kv::mostrar(prov::kAccesoNoPermitido);
+    return;
+  }
   EObs->setFocus(Qt::OtherFocusReason);
   enlaces_->escribir();
   enlaces_prov_->escribir();

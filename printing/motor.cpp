@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "printing/codigos_barras.h"
 #include "printing/fuentes.h"
 
 namespace kv::impresion {
@@ -34,6 +35,16 @@ QFontMetricsF medidas(const QString& familia, int puntos) {
   f.setPointSizeF(puntos > 0 ? puntos : 10);
   return QFontMetricsF(f, &dispositivo_medida());
 }
+
+// A bar-code font of a stored layout (the Code 39 fonts of Windows, "IDAutomationHC39M", "Free 3 of 9", "Code39"):
+// the machine has none, so its "*text*" values are drawn as the bar code itself.
+bool es_fuente_barras(const QString& familia) {
+  const QString f = familia.toLower();
+  return f.contains(QLatin1String("39")) || f.contains(QLatin1String("3 of 9")) || f.contains(QLatin1String("barcode"));
+}
+
+// A Code 39 module of the printed bar code, in inches (its X dimension).
+constexpr double kModuloBarras = 0.01;
 
 // A value quoted in a warning, short enough for the status bar.
 QString recorte(const QString& valor) {
@@ -428,6 +439,18 @@ void MotorFormato::imprimir_item(const DatoFormato& d, const ValorItem& v, Decim
     case ValorItem::Clase::Nada:
       return;
     case ValorItem::Clase::Texto:
+      if (es_fuente_barras(fuente) && v.cadena().size() > 2 && v.cadena().startsWith('*') && v.cadena().endsWith('*')) {
+        // The stars are Code 39's start and stop: the symbol carries them itself.
+        const QImage barras = code39(v.cadena().mid(1, v.cadena().size() - 2));
+        if (!barras.isNull()) {
+          const double alto = tamano_fuente / 72.0;
+          lienzo_->imagen(
+              QRectF(QPointF(x.toDouble(), y.toDouble() - alto), QSizeF(barras.width() * kModuloBarras, alto)), barras);
+          return;
+        }
+      }
+      imprima_cadena(v.cadena(), x, y, d);
+      return;
     case ValorItem::Clase::Memo:
       imprima_cadena(v.cadena(), x, y, d);
       return;

@@ -36,6 +36,12 @@ QString filtro_qt(const QString& filtro) {
 
 bool nombre_con_punto(const QString& ruta) { return QFileInfo(ruta).fileName().contains('.'); }
 
+// The file format the user last chose, by its name in the list: the next dialog, of any print, proposes it.
+QString& formato_elegido_setupform() {
+  static QString formato;
+  return formato;
+}
+
 }  // namespace
 
 TdtSetupForm::TdtSetupForm(SistemaImpresion* sistema, QWidget* padre) : QDialog(padre), sistema_(sistema) {
@@ -131,7 +137,9 @@ void TdtSetupForm::FillFormatList() {
     cboxFormat->addItem(r.nombre);
     filtro_ += "|" + r.filtro;
   }
-  if (elegido >= 0 && elegido < cboxFormat->count()) cboxFormat->setCurrentIndex(elegido);
+  // Refilled, the list keeps what was chosen in it; a new dialog proposes the format the user last chose.
+  const int i = elegido >= 0 ? elegido : cboxFormat->findText(formato_elegido_setupform());
+  if (i >= 0 && i < cboxFormat->count()) cboxFormat->setCurrentIndex(i);
 }
 
 int TdtSetupForm::indice_formato(const CorridaImpresion::Eleccion& e) const {
@@ -162,7 +170,6 @@ void TdtSetupForm::FormShow() {
   SistemaImpresion& s = *sistema_;
   FillFormatList();
   UpdatePrinterLabel();
-  if (cboxFormat->currentIndex() < 0 && cboxFormat->count() > 0) cboxFormat->setCurrentIndex(0);
 
   if (!s.hay_impresora()) {
     PrinterRB->setEnabled(false);
@@ -302,6 +309,7 @@ void TdtSetupForm::bbtnOKClick() {
       if (!nombre_con_punto(nombre)) nombre += s.renderizadores.at(size_t(s.renderizador)).extension();
     }
     s.archivo_salida = nombre;
+    formato_elegido_setupform() = cboxFormat->currentText();
   }
   if (s.permite(kOpcionCopias)) {
     bool ok = false;

@@ -195,6 +195,13 @@ ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& for
       kv::dialogos().mensaje(this, kv::TipoMensaje::Error, kv::nombre_programa(), QString::fromStdString(e.what()));
     r = ResultadoImpresion::Fallo;
   }
+  // A print that went straight to a printer, with no options dialog to show it, says where it went.
+  if (r == ResultadoImpresion::Impreso && fdm && !preparacion.solo_pdf && RvSystem1.destino == Destino::Impresora &&
+      !(RvSystem1.permitir_opciones && RvSystem1.permite(kOpcionConfigurar)))
+    fdm->mostrar_aviso(QStringLiteral("%1 se imprimió en %2.")
+                           .arg(preparacion.titulo.isEmpty() ? QStringLiteral("El documento") : preparacion.titulo,
+                                RvSystem1.cola_efectiva().isEmpty() ? QStringLiteral("la impresora predeterminada")
+                                                                    : "la impresora " + RvSystem1.cola_efectiva()));
   if (motor_) {
     const QString aviso = texto_advertencias(formato, motor_->advertencias());
     if (!aviso.isEmpty() && fdm) fdm->mostrar_advertencia(aviso);

@@ -149,6 +149,12 @@ void VentanaNota::escribir() {
 }
 
 void VentanaNota::SBGrabarClick() {
+  // A note without its message says nothing to whoever reads it later: it is not stored.
+  if (Mensaje->toPlainText().trimmed().isEmpty()) {
+    kv::mostrar("Falta ingresar el mensaje de la nota.");
+    Mensaje->setFocus();
+    return;
+  }
   escribir();
   CNota->grabar();
   CNota->aplicar_cambios();

@@ -126,7 +126,7 @@ Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
                     campo(ETasa, "ETasa", rm)},
                    {etiqueta("Cliente:"), campo(ENit, "ENit", ro), etiqueta(""), campo(ENombre, "ENombre", ro),
                     etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro),
-                    boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
+                    boton(SBEditarCliente, "SBEditarCliente", "Editar c&liente", {.junto_campo = true})},
                    {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Pto venta:"),
                     campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Bodega:"), campo(EBodega, "EBodega", ro), nada()},
                    {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Remisión:"),
@@ -275,7 +275,8 @@ bool Tfconsdevolucion::mostrar_devolucion() {
                   "\" (CARTERA/SALDOS) no es una fecha válida. Corríjala para consultar la devolución.");
       return false;
     }
-    if (fecha && fecha_ < *fecha) neto -= dec_consdevolucion(f.valor(x.campo));
+    // Until the date the company became its own withholder (always, without a date), as the invoice's view.
+    if (!fecha || fecha_ < *fecha) neto -= dec_consdevolucion(f.valor(x.campo));
   }
 
   const QString pref = f.texto("PREF_PRE").trimmed(), numero = f.texto("DEVT_NUMERO").trimmed();

@@ -125,7 +125,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
                    etiqueta("Sucursal:"), campo(ESucursal, "ESucursal", ro), nada()},
                   {etiqueta("Vendedor:"), campo(EVendedor, "EVendedor", ro), etiqueta("Punto venta:"),
                    campo(EPuntoVenta, "EPuntoVenta", ro), etiqueta("Orden C:"), campo(EOrdenCli, "EOrdenCli", ro),
-                   boton(SBEditarCliente, "SBEditarCliente", "Editar cliente", {.junto_campo = true})},
+                   boton(SBEditarCliente, "SBEditarCliente", "Editar c&liente", {.junto_campo = true})},
                   {etiqueta("Factura:"), campo(EFactura, "EFactura", ro), etiqueta("Cotización:"),
                    campo(ECotizacion, "ECotizacion", ro), etiqueta("Pedido:"), campo(EPedido, "EPedido", ro),
                    boton(SBCruces, "SBCruces", "F7:Cruces", {.junto_campo = true})},

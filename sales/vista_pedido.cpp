@@ -196,7 +196,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
            panel("PanelBotones",
                  fila({boton(BitBtn1, "BitBtn1", "F2: Imprimir"), boton(BitBtn2, "BitBtn2", "F2: Grabar"),
                        boton(BNotas, "BNotas", "F12:Notas"), boton(BCruces, "BCruces", "F7:Cruces"),
-                       boton(BCartera, "BCartera", "F8:Cartera"), boton(BCliente, "BCliente", "Editar cliente"),
+                       boton(BCartera, "BCartera", "F8:Cartera"), boton(BCliente, "BCliente", "Editar c&liente"),
                        boton(BCompras, "BCompras", "F11:Ult.Compras"), boton(BWMS, "BWMS", "F11:WMS"),
                        boton(BDescuentos, "BDescuentos", "Descuentos"),
                        etiqueta(LMinimos, "LMinimos", "PRECIOS MINIMOS", {.oculto = true, .negrita = true}), estirar(),

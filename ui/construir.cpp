@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -231,6 +232,14 @@ Nodo campo(QLineEdit*& destino, const QString& nombre, Opciones o) {
     if (o.monto) e->setAlignment(Qt::AlignRight);
     if (o.clave) e->setEchoMode(QLineEdit::Password);
     if (o.solo_lectura) solo_lectura(e);
+    // An amount shown is read whole: its field never gets narrower than the value it shows (a field of a width of
+    // its own keeps it).
+    if (o.monto && o.solo_lectura && o.ancho == 0)
+      QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+        const int necesita =
+            e->fontMetrics().horizontalAdvance(t) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+        if (necesita > e->minimumWidth()) e->setMinimumWidth(necesita);
+      });
   });
 }
 

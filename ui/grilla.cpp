@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -273,26 +274,45 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
   });
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, [this] { reponer_cursor(); });
   connect(ds, &ClientDataSet::posicion_cambiada, this, [this] { reponer_cursor(); });
-  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ajustar_filtros(); });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    ajustar_filtros();
+    // Widths the window or the user set are theirs: the grid no longer fits its columns to its width.
+    if (!ajustando_) anchos_propios_ = false;
+  });
   ajustar_filtros();
 
   pie_ = new PieSumas(this, ds, [this](int c) { return modelo_->campo_de_columna(c); });
   pie_->total = [this](const QString& campo) {
     ClientDataSet* d = dataset();
-    if (!filtro_->filtrando()) return d->suma(campo);
+    const auto cuenta = cuentas_.constFind(campo);
+    const bool todas = cuenta == cuentas_.cend();
+    if (!filtro_->filtrando() && todas) return d->suma(campo);
     Decimal t;
     for (int f = 0; f < filtro_->rowCount(); ++f) {
-      const QVariant v = d->valor(filtro_->mapToSource(filtro_->index(f, 0)).row(), campo);
+      const int fila = filtro_->mapToSource(filtro_->index(f, 0)).row();
+      if (!todas && !(*cuenta)(fila)) continue;
+      const QVariant v = d->valor(fila, campo);
       if (!v.isNull()) t += decimal_de(v);
     }
     return t;
   };
   pie_->hide();
   connect(filtro_, &QAbstractItemModel::modelReset, this, [this] {
+    const bool antes = ajustando_;
+    ajustando_ = true;
     pie_->ajustar();
     pie_->actualizar();
+    ajustando_ = antes;
   });
-  const auto sumar_de_nuevo = [this] { pie_->actualizar(); };
+  const auto sumar_de_nuevo = [this] {
+    // A wider total widens its column (an amount, which never gives way to fit the grid).
+    const bool antes = ajustando_;
+    ajustando_ = true;
+    pie_->actualizar();
+    ajustando_ = antes;
+    for (int c = 0; c < filtro_->columnCount(); ++c)
+      if (naturales_.contains(c) && columnWidth(c) > naturales_.value(c)) naturales_.insert(c, columnWidth(c));
+  };
   connect(filtro_, &QAbstractItemModel::layoutChanged, this, sumar_de_nuevo);
   connect(filtro_, &QAbstractItemModel::rowsInserted, this, sumar_de_nuevo);
   connect(filtro_, &QAbstractItemModel::rowsRemoved, this, sumar_de_nuevo);
@@ -301,7 +321,12 @@ Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo,
 
 Grilla::~Grilla() { pie_->soltar(); }
 
-void Grilla::sumar(const QString& campo, std::function<QString(const Decimal&)> formato) {
+void Grilla::sumar(const QString& campo, std::function<QString(const Decimal&)> formato,
+                   std::function<bool(int fila)> cuenta) {
+  if (cuenta)
+    cuentas_.insert(campo, std::move(cuenta));
+  else
+    cuentas_.remove(campo);
   pie_->sumar(campo, std::move(formato));
 }
 
@@ -333,15 +358,112 @@ void Grilla::aplicar_columnas() {
   // keep what the user set.
   if (!anchos_ajustados_ && filtro_->rowCount() > 0) {
     anchos_ajustados_ = true;
+    const bool antes = ajustando_;
+    ajustando_ = true;
     horizontalHeader()->setResizeContentsPrecision(20);
     resizeColumnsToContents();
-    for (int c = 0; c < filtro_->columnCount(); ++c)
-      if (columnWidth(c) > 300) setColumnWidth(c, 300);
+    for (int c = 0; c < filtro_->columnCount(); ++c) {
+      if (es_columna_texto(c)) {
+        if (columnWidth(c) > 300) setColumnWidth(c, 300);
+        continue;
+      }
+      // An amount is read whole whatever row holds the largest one: every row read counts, not a sample.
+      const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+      int ancho = columnWidth(c);
+      for (int f = 0; f < filtro_->rowCount(); ++f)
+        ancho = std::max(
+            ancho,
+            fontMetrics().horizontalAdvance(filtro_->data(filtro_->index(f, c), Qt::DisplayRole).toString()) + margen);
+      setColumnWidth(c, ancho);
+    }
     // A total wider than its column's rows would run into the next one's: the footer widens what it needs.
     pie_->actualizar();
+    ajustando_ = antes;
+    anchos_propios_ = true;
+    naturales_.clear();
+    for (int c = 0; c < filtro_->columnCount(); ++c) naturales_.insert(c, columnWidth(c));
+    updateGeometry();
   }
-  // Before any row, the titles at least are read whole.
+  // Before any row, the titles at least are read whole, and take no more than that.
+  if (!anchos_ajustados_ && filtro_->rowCount() == 0) {
+    const bool antes = ajustando_;
+    ajustando_ = true;
+    for (int c = 0; c < filtro_->columnCount(); ++c)
+      if (!isColumnHidden(c)) setColumnWidth(c, horizontalHeader()->sectionSizeHint(c));
+    ajustando_ = antes;
+    anchos_propios_ = true;
+    naturales_.clear();
+    for (int c = 0; c < filtro_->columnCount(); ++c) naturales_.insert(c, columnWidth(c));
+    updateGeometry();
+  }
   ensanchar_columnas(this, false);
+  encajar_columnas();
+}
+
+bool Grilla::es_columna_texto(int columna) const {
+  const QString campo = modelo_->campo_de_columna(columna);
+  ClientDataSet* ds = dataset();
+  if (campo.isEmpty() || !ds->buscar_campo(campo) || modelo_->casillas.contains(campo)) return false;
+  return ds->campo(campo).tipo == QMetaType::QString;
+}
+
+void Grilla::encajar_columnas() {
+  if (!anchos_propios_ || naturales_.isEmpty() || !isVisible()) return;
+  const int disponible = viewport()->width();
+  if (disponible <= 0) return;
+  // The widths the columns would take, and how far each text column may give way (its title stays whole).
+  int total = 0, holgura = 0;
+  std::vector<std::pair<int, int>> textos;  // column, the narrowest it may become
+  for (int c = 0; c < filtro_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int natural = naturales_.value(c, columnWidth(c));
+    total += natural;
+    if (!es_columna_texto(c)) continue;
+    // Codes and numbers stay whole: only a long text (a name, a concept) gives way, never below its title.
+    const int piso = std::max(horizontalHeader()->sectionSizeHint(c), std::min(natural, kTextoQueCede));
+    if (natural <= piso) continue;
+    textos.emplace_back(c, piso);
+    holgura += natural - piso;
+  }
+  const int exceso = std::max(total - disponible, 0);
+  const bool antes = ajustando_;
+  ajustando_ = true;
+  for (const auto& [c, piso] : textos) {
+    const int natural = naturales_.value(c);
+    const int quita =
+        exceso == 0 ? 0 : std::min(natural - piso, int(std::ceil(double(exceso) * (natural - piso) / holgura)));
+    setColumnWidth(c, natural - quita);
+    // A text cut to make room shows whole as the cell's tooltip.
+    if (quita > 0) modelo_->con_ayuda.insert(modelo_->campo_de_columna(c));
+  }
+  ajustando_ = antes;
+}
+
+QSize Grilla::minimumSizeHint() const {
+  QSize r = QTableView::minimumSizeHint();
+  if (!anchos_propios_ || naturales_.isEmpty()) return r;
+  // The room the columns need once the text ones have given way: the window grows for it, within a width that
+  // still leaves a wide grid to scroll instead of the window.
+  int ancho = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+              (verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0);
+  for (int c = 0; c < filtro_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int natural = naturales_.value(c, columnWidth(c));
+    ancho += es_columna_texto(c) ? std::max(horizontalHeader()->sectionSizeHint(c), std::min(natural, kTextoQueCede))
+                                 : natural;
+  }
+  r.setWidth(std::max(r.width(), std::min(ancho, kAnchoGrillaQueCrece)));
+  return r;
+}
+
+void Grilla::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  encajar_columnas();
+}
+
+void Grilla::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  encajar_columnas();
 }
 
 void Grilla::seguir_cursor() {

@@ -119,7 +119,10 @@ class Grilla : public QTableView {
 
   // The footer: the sums of chosen fields under their columns (of the rows the filter row lets through), written
   // by `formato` (thousands and two decimals if not given). It shows where a layout places it (con_pie).
-  void sumar(const QString& campo, std::function<QString(const Decimal&)> formato = {});
+  // `cuenta` chooses the rows the sum takes (a dataset row; all when empty), as the application's "Aplicado", which
+  // sums one side of the crossing only.
+  void sumar(const QString& campo, std::function<QString(const Decimal&)> formato = {},
+             std::function<bool(int fila)> cuenta = {});
   QLabel* suma(const QString& campo) const;
   QWidget* pie() const;
   // The grid with its footer below it, as one widget for layouts.
@@ -163,8 +166,26 @@ class Grilla : public QTableView {
  protected:
   void contextMenuEvent(QContextMenuEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ public:
+  // The width its columns need, the text ones as narrow as their titles (a window grows for it), up to
+  // kAnchoGrillaQueCrece: a wider grid scrolls.
+  QSize minimumSizeHint() const override;
+  static constexpr int kAnchoGrillaQueCrece = 1000;
+  // A text column narrower than this keeps its width when the columns do not fit: codes and numbers are read whole.
+  static constexpr int kTextoQueCede = 120;
 
  private:
+  // Columns wider together than the grid: its text columns give way, each in proportion to what it has beyond its
+  // title, so every column is in sight when that is enough; amounts and dates keep their width.
+  void encajar_columnas();
+  bool es_columna_texto(int columna) const;
+  bool ajustando_ = false;                            // a width the grid sets itself
+  bool anchos_propios_ = false;                       // the widths are still the grid's own (nobody set one since)
+  QHash<int, int> naturales_;                         // each column's width before any gave way
+  QHash<QString, std::function<bool(int)>> cuentas_;  // the rows each sum takes, when not all
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();

@@ -77,6 +77,11 @@ bool VentanaDocumento::FormCreate() {
                                                       {id_documento}))
                           .trimmed() == "S";
   campo_id_.clear();
+  for (const DerechoImpresion& d : clase_.derechos)
+    if (!fdm->valide_acceso(d.modulo, d.opcion)) {
+      sin_derecho_ += d.items;
+      sin_lineas_ = sin_lineas_ || d.lineas;
+    }
   previsualizar = configuracion_impresion(fdm->modulo, "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   return true;
 }
@@ -135,6 +140,7 @@ std::optional<ResultadoImpresion> VentanaDocumento::imprimir_bodegas(const QStri
 }
 
 ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QString& d) {
+  if (sin_derecho_.contains(d)) return ValorItem::nada();
   if (!filas.vacio()) {
     const ValorItem v = valor_columna(filas, 0, clase_.encabezado, d);
     if (v.clase() != ValorItem::Clase::Nada) {
@@ -170,6 +176,7 @@ ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QSt
 }
 
 ValorItem VentanaDocumento::detalle(const kv::ClientDataSet& filas, const QString& d, int fila) {
+  if (sin_derecho_.contains(d)) return ValorItem::nada();
   if (!clase_.item_con_blanco.isEmpty() && d == clase_.item_con_blanco.trimmed() && !con_blanco_)
     return ValorItem::nada();
   const ValorItem v = valor_columna(filas, fila, clase_.detalle, d);
@@ -233,7 +240,7 @@ DatosImpresion VentanaDocumento::datos(const kv::ClientDataSet& filas, bool con_
   DatosImpresion d;
   d.encabezado = [this, &filas](const QString& dato) { return encabezado(filas, dato); };
   GrupoDetalle g;
-  g.filas = filas.registros();
+  g.filas = sin_lineas_ ? 0 : filas.registros();
   g.valor = [this, &filas](const QString& dato, int fila) { return detalle(filas, dato, fila); };
   d.detalle = {std::move(g)};
   if (con_contabilizacion && clase_.contabilizado) {

@@ -41,6 +41,15 @@ struct SumaItem {
   bool moneda = false;
 };
 
+// A right of the kind's view that shows figures: a user without it reads in the print no more than the view shows
+// him. Its items print nothing; with `lineas` no detail line prints either (the view hides the lines' grid).
+struct DerechoImpresion {
+  QString modulo;
+  int opcion = 0;
+  QStringList items;
+  bool lineas = false;
+};
+
 // One kind of printed document.
 struct ClaseDocumento {
   int tipo = 0;                   // layout type, copy counter, audit mark, posting lines
@@ -77,6 +86,7 @@ struct ClaseDocumento {
   bool omite_ceros = false;     // a number item that is zero prints nothing
   bool contabilizado = true;    // the posting lines of both books print under the lines
   bool lineas_por_fila = true;  // the layout's repeating lines, boxes and texts are drawn on every detail line
+  std::vector<DerechoImpresion> derechos;  // what the user's rights leave out of the print, as the view does
 };
 
 class VentanaDocumento : public VentanaImpresion {
@@ -155,6 +165,8 @@ class VentanaDocumento : public VentanaImpresion {
   std::vector<std::pair<const kv::ClientDataSet*, std::unique_ptr<ItemsArticulo>>> articulos_;
   std::vector<std::unique_ptr<kv::ClientDataSet>> otras_filas_;
   bool con_blanco_ = false;                   // the layout of the run stores clase().item_con_blanco with its blank
+  QStringList sin_derecho_;                   // items the user's rights leave empty (FormCreate)
+  bool sin_lineas_ = false;                   // ... and no detail line
   std::map<QString, ValorItem> consultados_;  // the header look-ups of the run, read once for every page
 };
 

@@ -1,16 +1,25 @@
 #include "ui/ventana.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cmath>
 #include <optional>
 
@@ -142,20 +151,60 @@ class RetornoFoco : public QObject {
     QTimer::singleShot(0, ventana, [destino, antes] {
       QWidget* ventana = destino;
       if (!ventana || !ventana->isVisible()) return;
+      // Where the keys belong: the MDI child that had them (a control of the main window itself, such as its
+      // buttons, is not that window's), else the window.
+      QWidget* hogar = ventana;
+      if (antes && antes->window() == ventana)
+        for (QWidget* p = antes; p && p != ventana; p = p->parentWidget())
+          if (qobject_cast<QMdiSubWindow*>(p)) hogar = p;
+      const auto en_hogar = [hogar](QWidget* w) {
+        return w && w->isVisible() && w->isEnabled() && (w == hogar || hogar->isAncestorOf(w));
+      };
       QWidget* actual = QApplication::focusWidget();
-      if (actual && actual->isVisible() && actual->window() == ventana) return;
+      if (en_hogar(actual)) return;
       QWidget* activa = QApplication::activeWindow();
       if (activa && activa != ventana && activa->isVisible() && !qobject_cast<QDialog*>(activa)) return;
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(hogar);
+          sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+        sub->mdiArea()->setActiveSubWindow(sub);
       // The control the window means to have the focus, else the one that had it.
       QWidget* foco = ventana->focusWidget();
-      if (!foco || !foco->isVisible() || !foco->isEnabled()) foco = antes;
-      if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana) foco->setFocus();
+      if (!en_hogar(foco)) foco = antes;
+      if (en_hogar(foco)) foco->setFocus();
       ventana->activateWindow();
     });
   }
 
   QHash<QDialog*, Origen> origenes_;
   QPointer<QWidget> devuelta_;
+};
+
+// Alt with a letter is a control's mnemonic or nothing: in a text field a letter no control names types nothing
+// (left alone, the field would take it as typed text).
+class AltSinTexto : public QObject {
+ public:
+  static void instalar() {
+    static AltSinTexto* unico = nullptr;
+    if (unico) return;
+    unico = new AltSinTexto(qApp);
+    qApp->installEventFilter(unico);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)) || k->text().isEmpty() ||
+        !k->text().at(0).isPrint())
+      return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                 qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w));
+  }
+
+ private:
+  using QObject::QObject;
 };
 
 // The active window keeps the keys even when the control that had them went away (hidden or freed): its own
@@ -245,15 +294,65 @@ namespace {
 const char* const kColocado = "kv_colocado";
 const char* const kAgrandada = "kv_agrandada";
 
+// The contents of a window whose layout has moved into a scroll area (desplazar_contenido), or the window itself.
+QWidget* contenido_de(QWidget* w) {
+  if (auto* a = w->findChild<QScrollArea*>("Desplazamiento", Qt::FindDirectChildrenOnly); a && a->widget())
+    return a->widget();
+  return w;
+}
+
+// A window whose contents the room it has cannot hold whole scrolls them: its layout, with every control it holds,
+// moves into a scroll area that fills the window. Controls laid over the window by hand (panels shown on top) stay
+// where they were, above it.
+void desplazar_contenido(QWidget* w) {
+  if (contenido_de(w) != w || !w->layout()) return;
+  auto* area = new QScrollArea(w);
+  area->setObjectName("Desplazamiento");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setFocusPolicy(Qt::NoFocus);
+  auto* contenido = new QWidget;
+  contenido->setObjectName("Contenido");
+  // Reading order is Tab order: the controls keep the order they had among themselves.
+  QList<QWidget*> orden;
+  for (QWidget* f = w->nextInFocusChain(); f && f != w; f = f->nextInFocusChain())
+    if (w->isAncestorOf(f) && (f->focusPolicy() & Qt::TabFocus)) orden << f;
+  contenido->setLayout(w->layout());
+  area->setWidget(contenido);
+  auto* l = new QVBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(area);
+  area->lower();
+  for (int i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+  // A control that takes the focus is scrolled into sight.
+  QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* ahora) {
+    if (ahora && area->widget() && area->widget()->isAncestorOf(ahora)) area->ensureWidgetVisible(ahora, 8, 8);
+  });
+}
+
+// The room the contents need, with the scroll area's bars once they scroll.
+QSize necesita_contenido(QWidget* w) {
+  QWidget* c = contenido_de(w);
+  if (!c->layout()) return {};
+  return c->layout()->totalMinimumSize();
+}
+
 // A window never squeezes its fields below their height: it grows, inside the main window's client area, as far as
-// its contents need, and goes back to its placed geometry once they fit there again.
+// its contents need, and goes back to its placed geometry once they fit there again. Contents the client area
+// cannot hold scroll inside the window, which then takes the whole area in the direction they need.
 void ajustar_al_contenido(QWidget* w) {
   auto* m = qobject_cast<QMdiSubWindow*>(w->parentWidget());
   const QRect colocado = w->property(kColocado).toRect();
   if (!m || !m->mdiArea() || !w->layout() || !colocado.isValid()) return;
   const QSize borde = m->size() - w->size();
   const QSize cliente = m->mdiArea()->viewport()->size();
-  const QSize necesita = w->layout()->totalMinimumSize() + borde;
+  QSize necesita = necesita_contenido(w) + borde;
+  if (necesita.height() > cliente.height() || necesita.width() > cliente.width()) {
+    desplazar_contenido(w);
+    const int barra = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (necesita.height() > cliente.height()) necesita.rwidth() += barra;
+    if (necesita.width() > cliente.width()) necesita.rheight() += barra;
+  }
   const QSize objetivo = colocado.size().expandedTo(necesita).boundedTo(cliente.expandedTo(colocado.size()));
   if (objetivo == colocado.size()) {
     if (w->property(kAgrandada).toBool()) m->setGeometry(colocado);
@@ -272,6 +371,7 @@ void ajustar_al_contenido(QWidget* w) {
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
   RetornoFoco::instalar();
+  AltSinTexto::instalar();
   setAttribute(Qt::WA_DeleteOnClose);
   for (QWidget* p = padre; p; p = p->parentWidget())
     if (auto* v = qobject_cast<Ventana*>(p)) {
@@ -404,7 +504,11 @@ void Ventana::colocar_en_marco_modal() {
   }
   const QSize cliente = area ? area->viewport()->size() : screen()->availableSize();
   const QRect g = colocacion.geometria(cliente, 0);
-  dialogo->resize(g.size().expandedTo(dialogo->minimumSizeHint()));
+  // Contents the client area cannot hold scroll inside the window, as an MDI child's do.
+  const QSize borde = dialogo->size() - size();
+  const QSize necesita = necesita_contenido(this) + borde;
+  if (necesita.height() > cliente.height() || necesita.width() > cliente.width()) desplazar_contenido(this);
+  dialogo->resize(g.size().expandedTo(dialogo->minimumSizeHint()).boundedTo(cliente.expandedTo(g.size())));
   if (area) dialogo->move(area->viewport()->mapToGlobal(g.topLeft()));
 }
 
@@ -473,6 +577,7 @@ void Ventana::devolver_foco() {
 
 Dialogo::Dialogo(QWidget* padre, ModificadoresTeclas regla) : QDialog(padre) {
   RetornoFoco::instalar();
+  AltSinTexto::instalar();
   teclas = new TablaTeclas(this, regla);
   preparar_teclas(teclas);
 }

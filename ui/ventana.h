@@ -90,6 +90,9 @@ class Ventana : public QWidget {
   void cerrar_con(int resultado);
   // The MDI frame, when the window is an MDI child.
   QMdiSubWindow* marco() const;
+  // The window has accepted its closing: what its fields do when they lose the focus no longer applies (the focus
+  // leaves them because the window goes).
+  bool cerrando() const { return cerrada_; }
 
   // Runs on every activation: when the window becomes the active MDI child, or the active window when it
   // stands alone; in a modal run, when it is shown and when a window it opened has closed.

@@ -4,8 +4,9 @@
    - ORDC_VERSION: raised by every save, so a second desk that read the same
      order is refused instead of overwriting it;
    - IMPR_ORDENCMP(id, first warehouse, last warehouse): one print row per
-     line whose warehouse lies in the range, the order's header repeated, its
-     bases by VAT rate, weights and volumes, and up to ten warehouse columns
+     line whose warehouse lies in the range, the order's header repeated with
+     the range's totals, bases by VAT rate, weights and volumes (the order's own
+     when the range holds every line), and up to ten warehouse columns
      (BOD1 .. BOD9, BOD0: the range's warehouses that have lines, by code) with
      each line's quantity under its own warehouse and 0 under the others
      (CANTB1 .. CANTB0; empty under a column without warehouse);
@@ -137,6 +138,13 @@ AS
   DECLARE iva NUMERIC(18,4);
   DECLARE bod VARCHAR(2);
   DECLARE factor NUMERIC(15,4);
+  DECLARE subtotal_orden NUMERIC(18,4);
+  DECLARE lineas_orden NUMERIC(18,4);
+  DECLARE items_orden INTEGER;
+  DECLARE lineas_rango NUMERIC(18,4);
+  DECLARE iva_rango NUMERIC(18,4);
+  DECLARE impba_rango NUMERIC(18,4);
+  DECLARE impup_rango NUMERIC(18,4);
 BEGIN
   SELECT PREF_PRE, ORDC_NUMERO, ORDC_FECHA, ORDC_VALIDEZ, ORDC_LLEGA, ORDC_VENCE, ORDC_DIASPAGO, TERC_NIT,
          ORDC_NOMPROV, BODE_COD, ORDC_COTIZACION, ORDC_NUMPROV, ORDC_CONDENTREGA, ORDC_OBS, ORDC_DTOPORC,
@@ -162,21 +170,47 @@ BEGIN
   ZONACOD = grupo_prov;
   SELECT SUBSTRING(GRPR_NOM FROM 1 FOR 30) FROM GRUPOS_PROVEEDORES WHERE GRPR_COD = :grupo_prov INTO :ZONANOM;
   SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = :CODBODEGA INTO :NOMBODEGA;
-  TOTALPAGAR = COALESCE(TOTALFAC, 0) - COALESCE(RTEFTEMONTO, 0) - COALESCE(RTEIVAMONTO, 0)
-               - COALESCE(RTEICAMONTO, 0) - COALESCE(RTECREEM, 0);
-
-  /* the order's sums, whatever the range */
+  /* The sums of the range's lines: a printout of some warehouses shows what they hold, and the whole range the
+     order's own figures. The order's amounts that belong to no line (its foot discount, additional and extra value,
+     financial discount, withholdings and whatever else its total holds beyond its lines' totals) go to the range in
+     proportion to its share of the subtotal. */
+  SELECT COALESCE(SUM(D.OCDE_TOTAL), 0) - COALESCE(SUM(D.OCDE_IVAMONTO), 0), COALESCE(SUM(D.OCDE_TOTAL), 0), COUNT(*)
+    FROM ORDENES_COMPRA_DETALLE D WHERE D.ORDC_ID = :ID AND COALESCE(D.OCDE_ANULADO, 'N') <> 'S'
+    INTO :subtotal_orden, :lineas_orden, :items_orden;
   SELECT COALESCE(SUM(D.OCDE_TOTAL), 0) - COALESCE(SUM(D.OCDE_IVAMONTO), 0),
          COALESCE(SUM(PRODUCTO_MONTO(D.OCDE_CANT, D.OCDE_COSTONEG)), 0),
          COALESCE(SUM(D.OCDE_DTOM1), 0), COALESCE(SUM(D.OCDE_DTOM2), 0), COALESCE(SUM(D.OCDE_DTOM3), 0),
          COALESCE(SUM(PRODUCTO_MONTO(D.OCDE_CANT * COALESCE(D.OCDE_FACTOR, 1), A.ARTI_PESO)), 0),
          COALESCE(SUM(PRODUCTO_MONTO(D.OCDE_CANT * COALESCE(D.OCDE_FACTOR, 1),
-                                     A.ARTI_ANCHO * A.ARTI_ALTO * A.ARTI_LARGO)), 0)
+                                     A.ARTI_ANCHO * A.ARTI_ALTO * A.ARTI_LARGO)), 0),
+         COUNT(*), COALESCE(SUM(D.OCDE_TOTAL), 0), COALESCE(SUM(D.OCDE_IVAMONTO), 0),
+         COALESCE(SUM(D.OCDE_IMPBA), 0), COALESCE(SUM(D.OCDE_IMPUP), 0)
     FROM ORDENES_COMPRA_DETALLE D LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
    WHERE D.ORDC_ID = :ID AND COALESCE(D.OCDE_ANULADO, 'N') <> 'S'
-    INTO :SUBTOTAL, :TOTCOSTONEG, :DTOITEM1, :DTOITEM2, :DTOITEM3, :PESOTOT, :VOLUMTOT;
+     AND D.BODE_COD BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
+    INTO :SUBTOTAL, :TOTCOSTONEG, :DTOITEM1, :DTOITEM2, :DTOITEM3, :PESOTOT, :VOLUMTOT, :NUMITEMS, :lineas_rango,
+         :iva_rango, :impba_rango, :impup_rango;
+  IF (NUMITEMS < items_orden) THEN
+  BEGIN
+    /* part of the order: its share of the subtotal (the lines' totals less their VAT) */
+    IF (subtotal_orden = 0) THEN subtotal_orden = 1;
+    TOTALFAC = lineas_rango + ROUND((COALESCE(TOTALFAC, 0) - lineas_orden) * SUBTOTAL / subtotal_orden, 2);
+    IVAMONTO = iva_rango;
+    TOTIMPBA = impba_rango;
+    TOTIMPUP = impup_rango;
+    DTOMONTO = ROUND(COALESCE(DTOMONTO, 0) * SUBTOTAL / subtotal_orden, 2);
+    ADICIONAL = ROUND(COALESCE(ADICIONAL, 0) * SUBTOTAL / subtotal_orden, 2);
+    EXTRA = ROUND(COALESCE(EXTRA, 0) * SUBTOTAL / subtotal_orden, 2);
+    DTOFMONTO = ROUND(COALESCE(DTOFMONTO, 0) * SUBTOTAL / subtotal_orden, 2);
+    RTEFTEMONTO = ROUND(COALESCE(RTEFTEMONTO, 0) * SUBTOTAL / subtotal_orden, 2);
+    RTEIVAMONTO = ROUND(COALESCE(RTEIVAMONTO, 0) * SUBTOTAL / subtotal_orden, 2);
+    RTEICAMONTO = ROUND(COALESCE(RTEICAMONTO, 0) * SUBTOTAL / subtotal_orden, 2);
+    RTECREEM = ROUND(COALESCE(RTECREEM, 0) * SUBTOTAL / subtotal_orden, 2);
+  END
+  TOTALPAGAR = COALESCE(TOTALFAC, 0) - COALESCE(RTEFTEMONTO, 0) - COALESCE(RTEIVAMONTO, 0)
+               - COALESCE(RTEICAMONTO, 0) - COALESCE(RTECREEM, 0);
 
-  /* bases: exempt, the first three rates in ascending order, and every taxed base */
+  /* bases of the range: exempt, the first three rates in ascending order, and every taxed base */
   SUMAEX = 0; SUMA1 = 0; SUMA2 = 0; SUMA3 = 0; IVA1 = 0; IVA2 = 0; IVA3 = 0; SUMAGR = 0;
   n = 0;
   FOR SELECT COALESCE(OCDE_IVAPORC, 0),
@@ -184,6 +218,7 @@ BEGIN
                  - COALESCE(OCDE_DTOM1, 0) - COALESCE(OCDE_DTOM2, 0) - COALESCE(OCDE_DTOM3, 0)),
              SUM(COALESCE(OCDE_IVAMONTO, 0))
         FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = :ID AND COALESCE(OCDE_ANULADO, 'N') <> 'S'
+         AND BODE_COD BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
        GROUP BY 1 ORDER BY 1
         INTO :porc, :base, :iva DO
   BEGIN
@@ -199,10 +234,6 @@ BEGIN
     END
   END
 
-  SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE D
-   WHERE D.ORDC_ID = :ID AND COALESCE(D.OCDE_ANULADO, 'N') <> 'S'
-     AND D.BODE_COD BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
-    INTO :NUMITEMS;
   SELECT PAGINAS FROM PAGINAS_DOCUMENTO(23, :PREF, :NUMITEMS) INTO :PAGTOTAL;
 
   /* the range's warehouses with lines head the ten quantity columns */

@@ -48,3 +48,10 @@ UPDATE OR INSERT INTO CONFIGURACION (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD
   MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 
 COMMIT;
+
+/* Every third party of the demo with the code of the city it is listed in, as the editors store it: their city
+   lists show it, the electronic documents send its code and department. */
+UPDATE TERCEROS T SET T.CIUD_COD = (SELECT FIRST 1 C.CIUD_COD FROM CIUDADES C
+                                     WHERE C.CIUD_NOM STARTING WITH TRIM(T.TERC_CIU) ORDER BY C.CIUD_NOM)
+  WHERE T.CIUD_COD IS NULL AND T.TERC_CIU IS NOT NULL;
+COMMIT;

@@ -9,9 +9,9 @@
      paid 100,000: 59,500 crossed with its debit note ND 000901 (80,000)
      and the rest in cash (the note's payments list shows the payment).
    - CE 000004 (id 4): a payment entered twice, cancelled.
-   The payments' "Almera" has its key (CAJA/EGRESOS), moved into
-   secretos.cfg the first time the view opens, and the purchase invoice's
-   loopback address where nothing answers. */
+   The payments' "Almera" has its key (CAJA/EGRESOS), which an
+   administrator's log-in moves into secretos.cfg, and the purchase
+   invoice's loopback address where nothing answers. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)

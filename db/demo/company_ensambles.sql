@@ -1,20 +1,21 @@
 /* Demo: the assemblies and dismantlings, their views, prints and postings.
    - Shifts (MAÑANA, TARDE), machines (the heat sealer, the packing table),
      the operators of 500_produccion (the packer) and a second one.
-   - EA 000001 (id 1): 4 gift baskets 5001 assembled today in the main
-     warehouse 01 from rice, coffee and colas (three components), on the
-     morning shift by the packer on the heat sealer, 0.5 bags left over;
-     weight 11.2 kg.
-   - DE 000001 (id 1): one basket taken apart yesterday into rice and colas
+   - EA 000001 (id 1): 4 gift baskets 5001 assembled yesterday in the main
+     warehouse 01 from rice, coffee and colas (three components, the colas
+     from the north warehouse 02), on the morning shift by the packer on the
+     heat sealer, 0.5 bags left over; weight 11.2 kg.
+   - DE 000001 (id 1): one basket taken apart today into rice and colas
      by lot, with their expiries, and the coffee without a lot.
    - Inventory interfaces of types 15 (EA) and 16 (DE), vouchers CC IN:
      from inventory 143505 to inventory 143505 in both books.
    - Layouts 15 EA and 16 DE, ten lines a page, with the posting lines of
      both books; the printer code 2 of "impresoras.cfg".
-   - The basket's movements list both documents (the components' stock
-     is not moved); the cashier opens and prints them (INVENTARIO 51, 54,
-     61, 63) without their components, which only the administrator sees
-     (INVENTARIO 53, which also lets a user create production profiles).
+   - The basket's movements list both documents, the components' movements
+     them too; the cashier opens and prints them (INVENTARIO 51, 54, 61, 63)
+     without their components, which only the administrator sees
+     (INVENTARIO 53, which also lets a user create production profiles):
+     as a user of the north branch, from the colas' movements.
    - The warehouse service's address of the documents (COMPRAS/ORDENES
      "URL WEBSERVICE WMS") is a loopback port where nothing answers on a
      demo machine: the assembly's send says so. Its password goes in the
@@ -44,7 +45,7 @@ INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, P
 INSERT INTO ENSAMBLES (ENSA_ID, PREF_PRE, BODE_COD, ENSA_NUMERO, ENSA_FECHA, ENSA_CONC, ENSA_REFER, ENSA_CANT,
     ENSA_UNIDAD, ENSA_FACTOR, ARTI_COD, ENSA_DESC, ENSA_CODBAR, ENSA_LOTE, ENSA_OBS, ENSA_USUARIO, ENSA_CODRETAL,
     ENSA_CANTRETAL, ENSA_BODRETAL, ENSA_OPER, ENSA_MAQUINA, ENSA_TURNO, ENSA_PESO)
-  VALUES (1, 'EA', '01', '000001', CURRENT_DATE, 'ANCHETAS PARA PEDIDO DE FIN DE AÑO', 'PEDIDO 2231', 4, 'UND', 1,
+  VALUES (1, 'EA', '01', '000001', DATEADD(-1 DAY TO CURRENT_DATE), 'ANCHETAS PARA PEDIDO DE FIN DE AÑO', 'PEDIDO 2231', 4, 'UND', 1,
           '5001', 'ANCHETA NAVIDEÑA KETROVA', '5001', 'AN2612', 'Selladas con cinta roja.', 'ADMIN', '9001', 0.5,
           '01', 1, 1, 1, 11.2);
 INSERT INTO ENSAMBLES_DETALLE (ENSA_ID, ESDE_ITEM, ARTI_COD, ESDE_CODBAR, ESDE_DESC, BODE_COD, ESDE_CANT, ESDE_UNIDAD,
@@ -59,7 +60,7 @@ INSERT INTO ENSAMBLES_DETALLE (ENSA_ID, ESDE_ITEM, ARTI_COD, ESDE_CODBAR, ESDE_D
 
 INSERT INTO DESENSAMBLES (DESE_ID, PREF_PRE, BODE_COD, DESE_NUMERO, DESE_FECHA, DESE_CONC, DESE_REFER, DESE_CANT,
     DESE_UNIDAD, DESE_FACTOR, DESE_CODBAR, ARTI_COD, DESE_DESC, DESE_LOTE, DESE_OBS, DESE_USUARIO)
-  VALUES (1, 'DE', '01', '000001', DATEADD(-1 DAY TO CURRENT_DATE), 'ANCHETA DEVUELTA POR EL CLIENTE', 'DEV 17', 1,
+  VALUES (1, 'DE', '01', '000001', CURRENT_DATE, 'ANCHETA DEVUELTA POR EL CLIENTE', 'DEV 17', 1,
           'UND', 1, '5001', '5001', 'ANCHETA NAVIDEÑA KETROVA', 'AN2612', 'La caja llegó golpeada.', 'ADMIN');
 INSERT INTO DESENSAMBLES_DETALLE (DESE_ID, DESE_ITEM, ARTI_COD, DEDE_CODBAR, DEDE_DESC, BODE_COD, DEDE_CANT,
     DEDE_UNIDAD, DEDE_FACTOR, DEDE_LOTE, DEDE_LVENCE, DEDE_COSTO, DEDE_TOTAL)
@@ -71,12 +72,17 @@ INSERT INTO DESENSAMBLES_DETALLE (DESE_ID, DESE_ITEM, ARTI_COD, DEDE_CODBAR, DED
     DEDE_UNIDAD, DEDE_FACTOR, DEDE_COSTO, DEDE_TOTAL)
   VALUES (1, 3, '1002', '7701234500025', 'CAFE MOLIDO TOSTADO X 500 G', '01', 1, 'UND', 1, 9800, 9800);
 
-/* The baskets the two documents moved, so the basket's movements list them. The components' stock is left as the
-   other demo documents count on it. */
+/* What the two documents moved: the baskets (item 0) and their components. */
 INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_ITEM, MVAR_CANTIDAD)
-  VALUES ('5001', '01', DATEADD(-1 DAY TO CURRENT_DATE), 16, 1, 0, -1);
+  SELECT ARTI_COD, BODE_COD, ENSA_FECHA, 15, ENSA_ID, 0, ENSA_CANT * ENSA_FACTOR FROM ENSAMBLES WHERE ENSA_ID = 1;
 INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_ITEM, MVAR_CANTIDAD)
-  VALUES ('5001', '01', CURRENT_DATE, 15, 1, 0, 4);
+  SELECT D.ARTI_COD, D.BODE_COD, E.ENSA_FECHA, 15, E.ENSA_ID, D.ESDE_ITEM, -D.ESDE_CANT * D.ESDE_FACTOR
+    FROM ENSAMBLES_DETALLE D JOIN ENSAMBLES E ON E.ENSA_ID = D.ENSA_ID WHERE E.ENSA_ID = 1;
+INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_ITEM, MVAR_CANTIDAD)
+  SELECT ARTI_COD, BODE_COD, DESE_FECHA, 16, DESE_ID, 0, -DESE_CANT * DESE_FACTOR FROM DESENSAMBLES WHERE DESE_ID = 1;
+INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_TIPODOC, MVAR_IDREF, MVAR_ITEM, MVAR_CANTIDAD)
+  SELECT D.ARTI_COD, D.BODE_COD, E.DESE_FECHA, 16, E.DESE_ID, D.DESE_ITEM, D.DEDE_CANT * D.DEDE_FACTOR
+    FROM DESENSAMBLES_DETALLE D JOIN DESENSAMBLES E ON E.DESE_ID = D.DESE_ID WHERE E.DESE_ID = 1;
 
 ALTER SEQUENCE GEN_ENSAMBLES_ID RESTART WITH 100;
 ALTER SEQUENCE GEN_DESENSAMBLES_ID RESTART WITH 100;

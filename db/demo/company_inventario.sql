@@ -5,6 +5,9 @@
      consignment, the yoghurt's new lot LF2612C with its expiry, beer with a
      discount and its consumption tax and two boxes of twelve colas; its goods
      entered warehouse 01.
+   - The opening issue 0000 000001 (id 1) gets the lines its ledger rows
+     hold likewise: what the main warehouse sent to the chain's stores since
+     the opening entry.
    - EN 000002 (id 3) and SA 000003 (id 13): cancelled, with their reasons (a duplicate of the consignment; the
      samples of the customer's tasting).
    - SA 000001 (id 11, not posted): gifts for the customer of FV 00000002,
@@ -57,6 +60,17 @@ INSERT INTO ENTRADAS_DETALLE (ENTR_ID, ENDE_ITEM, ARTI_COD, BODE_COD, ENDE_CANT,
          M.MVAR_CANTIDAD * M.MVAR_COSTONIIF
     FROM MOVIMIENTO_ARTICULO M JOIN ARTICULO A ON A.ARTI_COD = M.ARTI_COD
    WHERE M.MVAR_TIPODOC = 11 AND M.MVAR_IDREF = 1;
+
+INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_FECHA, BODE_COD, SALI_CONC, SALI_IMPTOS,
+    SALI_USUARIO, SALI_ANULADO)
+  VALUES (1, 12, '0000', '000001', DATEADD(-10 DAY TO CURRENT_DATE), '01', 'SURTIDO A LAS TIENDAS DE LA CADENA', 'N',
+          'ADMIN', 'N');
+INSERT INTO SALIDAS_DETALLE (SALI_ID, SADE_ITEM, ARTI_COD, BODE_COD, SADE_CANT, SADE_UNIDAD, SADE_FACTOR, SADE_DESC,
+    SADE_CODBAR, SADE_LOTE, SADE_IVAPORC, SADE_IVAMONTO)
+  SELECT 1, M.MVAR_ITEM, M.ARTI_COD, M.BODE_COD, -M.MVAR_CANTIDAD, A.ARTI_UNIDAD, 1, A.ARTI_DES, M.ARTI_COD,
+         M.LOTE_NRO, 0, 0
+    FROM MOVIMIENTO_ARTICULO M JOIN ARTICULO A ON A.ARTI_COD = M.ARTI_COD
+   WHERE M.MVAR_TIPODOC = 12 AND M.MVAR_IDREF = 1;
 
 INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, BODE_COD, ENTR_CONC, ENTR_REFER,
     ENTR_IMPTOS, TERC_NIT, ENTR_NOMTERC, ENTR_OBS, ENTR_USUARIO, ENTR_ANULADO, ENTR_ORDEN)
@@ -143,7 +157,8 @@ INSERT INTO CONSOLIDADO_FALTANTES (COFA_ID, COFA_ITEM, COFA_TIPOORI, COFA_IDORI,
 
 COMMIT;
 
-/* The issues' lines at the average cost of their dates, and the goods that came in and went out. */
+/* The issues' lines at the average cost of their dates, and the goods that came in and went out (the opening issue's
+   went out with the ledger rows it was made from). */
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE id INTEGER;
@@ -157,7 +172,7 @@ EXECUTE BLOCK AS
 BEGIN
   FOR SELECT D.SALI_ID, D.SADE_ITEM, D.ARTI_COD, D.SADE_UNIDAD, D.SADE_CANT, S.SALI_FECHA
         FROM SALIDAS_DETALLE D JOIN SALIDAS S ON S.SALI_ID = D.SALI_ID
-       WHERE S.SALI_ID IN (11, 12)
+       WHERE S.SALI_ID IN (1, 11, 12)
         INTO :id, :item, :articulo, :unidad, :cant, :fecha DO
   BEGIN
     costo = NULL;

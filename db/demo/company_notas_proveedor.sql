@@ -11,9 +11,9 @@
    The cross-references of invoice FE 00030001 name NDP 000001 and NCP 000001.
    "Replica" and "Replica Dto" copy the notes into the related companies
    002 and 003 under the prefixes DNP and CNP; the debit note's "Almera"
-   has its key (CXPAGAR/DOCUMENTOS), moved into secretos.cfg the first time
-   the view opens, and the purchase invoice's loopback address where nothing
-   answers. */
+   has its key (CXPAGAR/DOCUMENTOS), which an administrator's log-in moves
+   into secretos.cfg, and the purchase invoice's loopback address where
+   nothing answers. */
 
 INSERT INTO PREFIJOS (TIDO_COD, PREF_PRE, PREF_AUTO, PREF_ACTUAL, PREF_IVAINC, PREF_ACTIVO, SUCU_ID, PREF_PROY,
     PREF_CENTRO)
@@ -101,7 +101,8 @@ INSERT INTO INTERFAZ_CXPAGAR_CTAS (INCP_ID, ICPC_CONCEPTO, CUEN_COD)
 INSERT INTO INTERFAZ_CXPAGAR_NIIF (INCP_ID, ICPN_CONCEPTO, CUEN_COD)
   SELECT INCP_ID, ICPC_CONCEPTO, CUEN_COD FROM INTERFAZ_CXPAGAR_CTAS;
 
-UPDATE OR INSERT INTO CONFIGURACION VALUES ('CXPAGAR', 'GENERAL', 'PREVISUALIZAR IMPRESION DE DOCUMENTOS', 'NO')
+/* The payables prints (the supplier notes, advances, applications) offer the print options, as the counter's do. */
+UPDATE OR INSERT INTO CONFIGURACION VALUES ('CXPAGAR', 'GENERAL', 'PREVISUALIZAR IMPRESION DE DOCUMENTOS', 'SI')
   MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 UPDATE OR INSERT INTO CONFIGURACION VALUES ('CXPAGAR', 'DOCUMENTOS',
   'LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.', 'SI')

@@ -20,7 +20,9 @@
 #include "app/acceso.h"
 #include "app/principal.h"
 #include "app/registro_ventanas.h"
+#include "data/fb.h"
 #include "data/modulos.h"
+#include "platform/secretos.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 
@@ -110,6 +112,41 @@ TEST_F(Acceso, CajeroEntraYLaVentanaPrincipalMuestraLosValores) {
   // A second activation does not log in again.
   principal->FormActivate();
   EXPECT_TRUE(e->dialogos.registro().size() == 1);
+}
+
+// The demo keeps the senders' Almera keys in its configuration, as an older installation did: the cashier's log-in
+// leaves them there; the administrator's moves them into the installation's secrets, clears the setting, and writes
+// one line of the program's log for each, without the key; no message is shown.
+TEST_F(Acceso, SoloElAdministradorTrasladaLasClavesALaConfiguracionProtegida) {
+  const auto en_tabla = [this] {
+    return kv::valor_unico(fdm->Ketrova,
+                           "SELECT COUNT(*) FROM CONFIGURACION WHERE CONF_PROPIEDAD = 'API KEY ALMERA' AND "
+                           "CONF_VALOR > ''")
+        .toInt();
+  };
+  crear();
+  activar({});
+  ASSERT_FALSE(terminado);
+  EXPECT_EQ(en_tabla(), 3);
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "");
+  EXPECT_FALSE(QFile::exists(e->inst.ruta("ERRORES.TXT")));
+
+  // The next desk to log in is the administrator's.
+  principal = std::make_unique<Tfprincipal>();
+  principal->terminar = [this] { terminado = true; };
+  e->dialogos.limpiar_registro();
+  activar({.usuario = "ADMIN"});
+  ASSERT_FALSE(terminado);
+  EXPECT_EQ(en_tabla(), 0);
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "demo-almera");
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CXPAGAR/DOCUMENTOS"), "demo-almera-cxpagar");
+  QFile f(e->inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString registro = QString::fromUtf8(f.readAll());
+  EXPECT_EQ(registro.count("se trasladó de la configuración de la compañía a la configuración protegida"), 3)
+      << registro.toStdString();
+  EXPECT_FALSE(registro.contains("demo-almera")) << registro.toStdString();
+  EXPECT_EQ(e->dialogos.registro().size(), 1u) << "the log-in window only";
 }
 
 // Who may enter, and with which collector: embedded, no engine checks the user, so only the users of the

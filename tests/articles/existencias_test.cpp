@@ -170,6 +170,8 @@ TEST_F(Existencias, SinControlSinAccesoYSoloBodegasFacturables) {
   EXPECT_EQ(filas(ventana->DBGrid1), QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00"}));
 }
 
+// The company consulted besides (INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS"): its rows shown and
+// named, never added to this company's totals; one that cannot be reached leaves the own rows and a notice.
 TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
   e.inst.agregar_compania("002");
   {
@@ -191,9 +193,13 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
   }
   conf("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS", "002");
   ASSERT_TRUE(abrir("E1"));
-  EXPECT_EQ(filas(ventana->DBGrid1), QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00",
-                                                  "01|||7.00|0.00||3.00", "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
-  EXPECT_EQ(ventana->SumExistencia->text(), "151.00");
+  // The other company's row says whose it is; the totals are this company's stock (its own rows only).
+  EXPECT_EQ(filas(ventana->DBGrid1),
+            QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00", "01|Compañía 002||7.00|0.00||3.00",
+                         "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
+  EXPECT_EQ(ventana->SumExistencia->text(), "144.00");
+  EXPECT_EQ(ventana->SumReservado->text(), "12.00");
+  EXPECT_EQ(ventana->SumDisponible->text(), "132.00");
   EXPECT_EQ(ventana->CExistencias->cambios_pendientes(), 0);
   delete ventana;
 

@@ -22,6 +22,7 @@
 
 #include "data/replica.h"
 #include "data/revision_precios.h"
+#include "data/secretos_conf.h"
 #include "platform/secretos.h"
 #include "tests/data/dmart_prueba.h"
 
@@ -339,79 +340,81 @@ TEST_F(Replica, ArticuloNuevoConUnaCompaniaQueRehusaYOtraCaida) {
   EXPECT_FALSE(registro.contains(e.clave("ADMIN").toUtf8()));
 }
 
-// The replication password is read from the installation's secrets only. One left in the company's
-// configuration by an older installation is moved there on the next replication, cleared from the table, and
-// the user is told once.
-TEST_F(Replica, LaClaveDeLaConfiguracionPasaUnaVezALaConfiguracionProtegida) {
+// The replication password lives in the installation's secrets. One an older installation left in the company's
+// configuration is used where it stands, and a replication neither moves it nor says anything of it (a clerk's
+// session changes no secret); an administrator's log-in moves it (kv::traslade_secretos_configuracion): into the
+// secrets, cleared from the table, said in the program's log only, and once. Secrets that cannot be written leave it
+// in the table, said in the log; a stale password in the table beside the secrets' one is dropped.
+TEST_F(Replica, LaClaveDeLaConfiguracionLaTrasladaElAdministrador) {
   const QString clave_conf = "CLAVE DE USUARIO PARA REPLICACION DE ARTICULOS";
   const QString en_tabla =
       "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'INVENTARIO' AND CONF_CATEGORIA = 'ARTICULOS' "
       "AND CONF_PROPIEDAD = '" +
       clave_conf + "'";
-  const QString trasladada =
-      "La clave de replicación de artículos se trasladó de la configuración de la compañía a la configuración "
-      "protegida (secretos.cfg, sección REPLICACION) y se borró de la configuración.";
+  const auto registro = [this] {
+    QFile f(e.inst.ruta("ERRORES.TXT"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
   articulo("7302");
   const auto replicar = [&] {
     return replique_en_companias(
         'A', "7302", paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::Insercion, false));
   };
 
-  // Secrets that cannot be written: the password stays in the table and is not used.
+  // The setting's password, not moved: used, left where it is, nothing said of it.
   secretos().guardar("REPLICACION", "CLAVE", "");
   conf("INVENTARIO", "ARTICULOS", clave_conf, e.clave("ADMIN"));
+  olvidar_mensajes();
+  auto r = replicar();
+  EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
+  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+  EXPECT_EQ(uno(en_tabla).toString(), e.clave("ADMIN"));
+  EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), "");
+
+  // Secrets that cannot be written: the administrator's move leaves it in the table and the log says why.
   QFile::remove(e.inst.ruta("secretos.cfg"));
   ASSERT_TRUE(QDir().mkdir(e.inst.ruta("secretos.cfg")));
-  auto r = replicar();
-  EXPECT_TRUE(r.actualizadas.isEmpty());
-  EXPECT_EQ(r.encoladas, QStringList({"002", "003", "004"}));
-  ASSERT_FALSE(cajas().isEmpty());
-  EXPECT_TRUE(
-      cajas()[0].startsWith("No se pudo trasladar la clave de replicación de artículos a la configuración "
-                            "protegida (secretos.cfg, sección REPLICACION): "))
-      << cajas()[0].toStdString();
-  EXPECT_EQ(uno(en_tabla).toString(), e.clave("ADMIN"));
-  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7302'").toInt(), 0);
-
-  // Writable secrets: moved, cleared, told, and used at once.
-  ASSERT_TRUE(QDir().rmdir(e.inst.ruta("secretos.cfg")));
   olvidar_mensajes();
-  r = replicar();
-  EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
-  EXPECT_EQ(cajas(), QStringList({trasladada, "No se pudo entablar la conexión con COMERCIAL CERRADA"}));
+  kv::traslade_secretos_configuracion();
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join(" | ").toStdString();
+  EXPECT_EQ(uno(en_tabla).toString(), e.clave("ADMIN"));
+  EXPECT_TRUE(
+      registro().contains("No se pudo trasladar la clave de replicación de artículos a la configuración "
+                          "protegida (secretos.cfg, sección REPLICACION): "))
+      << registro().toStdString();
+
+  // Writable secrets: moved, cleared, logged, used; once.
+  ASSERT_TRUE(QDir().rmdir(e.inst.ruta("secretos.cfg")));
+  kv::traslade_secretos_configuracion();
+  EXPECT_TRUE(cajas().isEmpty()) << cajas().join(" | ").toStdString();
   EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), e.clave("ADMIN"));
   EXPECT_EQ(uno(en_tabla).toString(), "");
   EXPECT_EQ(e.dm->configuracion("INVENTARIO", "ARTICULOS", clave_conf), "");
-  EXPECT_EQ(en("002", "SELECT COUNT(*) FROM ARTICULO WHERE ARTI_COD = '7302'").toInt(), 1);
-
-  // Once: the next replication says nothing of it.
-  olvidar_mensajes();
-  replique_en_companias(
-      'A', "7302",
-      paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::ActualizacionEditor, false));
-  EXPECT_EQ(cajas(), QStringList({"No se pudo entablar la conexión con COMERCIAL CERRADA"}));
-
-  // A stale password in the table when the secrets hold one: dropped, the secrets' one kept and used.
-  conf("INVENTARIO", "ARTICULOS", clave_conf, "clave-vieja-7302");
-  olvidar_mensajes();
+  const QString trasladada =
+      "La clave de replicación de artículos se trasladó de la configuración de la compañía a la configuración "
+      "protegida (secretos.cfg, sección REPLICACION)";
+  EXPECT_EQ(registro().count(trasladada), 1);
+  const qsizetype lineas = registro().count('\n');
+  kv::traslade_secretos_configuracion();
+  EXPECT_EQ(registro().count('\n'), lineas) << "once: nothing left to move, nothing logged";
   sql("UPDATE ARTICULO SET ARTI_DES = 'ARTICULO 7302 CAMBIADO' WHERE ARTI_COD = '7302'");
   r = replique_en_companias(
       'A', "7302",
       paso_articulo(articulo_guardado(e.dm->Ketrova, "7302"), FormaReplicaArticulo::ActualizacionEditor, false));
   EXPECT_EQ(r.actualizadas, QStringList({"002", "003"}));
-  EXPECT_EQ(cajas(), QStringList({"La clave de replicación de artículos guardada en la configuración de la compañía "
-                                  "se borró; se usa la de la configuración protegida (secretos.cfg, sección "
-                                  "REPLICACION).",
-                                  "No se pudo entablar la conexión con COMERCIAL CERRADA"}));
-  EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), e.clave("ADMIN"));
-  EXPECT_EQ(uno(en_tabla).toString(), "");
   EXPECT_EQ(en("002", "SELECT ARTI_DES FROM ARTICULO WHERE ARTI_COD = '7302'").toString(), "ARTICULO 7302 CAMBIADO");
 
-  QFile errores(e.inst.ruta("ERRORES.TXT"));
-  ASSERT_TRUE(errores.open(QIODevice::ReadOnly));
-  const QByteArray registro = errores.readAll();
-  EXPECT_FALSE(registro.contains(e.clave("ADMIN").toUtf8()));
-  EXPECT_FALSE(registro.contains("clave-vieja-7302"));
+  // A stale password in the table when the secrets hold one: dropped, the secrets' one kept.
+  conf("INVENTARIO", "ARTICULOS", clave_conf, "clave-vieja-7302");
+  kv::traslade_secretos_configuracion();
+  EXPECT_EQ(secretos().valor("REPLICACION", "CLAVE"), e.clave("ADMIN"));
+  EXPECT_EQ(uno(en_tabla).toString(), "");
+  EXPECT_TRUE(
+      registro().contains("La clave de replicación de artículos guardada en la configuración de la compañía "
+                          "se borró; se usa la de secretos.cfg, sección REPLICACION."))
+      << registro().toStdString();
+  EXPECT_FALSE(registro().contains(e.clave("ADMIN")));
+  EXPECT_FALSE(registro().contains("clave-vieja-7302"));
 }
 
 // The editor's form changes only what a target already has, and the inactive company gets nothing.

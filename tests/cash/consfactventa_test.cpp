@@ -117,10 +117,10 @@ TEST_F(ConsFactura, TotalesDeLaFacturaYLoQueElClientePaga) {
     const char* cambio;
   };
   factura_119(500, QDate::currentDate(), "120000");
-  // The demo's credit invoice: 245,710 with 28,310 VAT, 1,500 ultra-processed tax and three withholdings, of
-  // which only the VAT withholding comes off what the customer pays.
+  // The demo's credit invoice: 245,710 with 28,310 VAT, 1,500 ultra-processed tax and three withholdings, all of
+  // them off what the customer pays (the demo names no self-withholding date), as the counter's receipt takes them.
   const Caso casos[] = {{500, "100,000.00", "19,000.00", "119,000.00", "-1,000.00"},
-                        {60, "215,900.00", "28,310.00", "241,463.50", "241,463.50"}};
+                        {60, "215,900.00", "28,310.00", "234,063.59", "234,063.59"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(abrir(c.id)) << e.dialogos.textos().join(" | ").toStdString();
@@ -219,8 +219,8 @@ TEST_F(ConsFactura, LineasConPrecioNetoCostoPesoYBasesDeIva) {
 }
 
 TEST_F(ConsFactura, FechaAutoretenedorDeIca) {
-  // 119,000 with 1,190 of ICA withheld: an invoice dated before the self-withholding date does not deduct it
-  // from what the customer pays; one dated on that date does.
+  // 119,000 with 1,190 of ICA withheld: an invoice dated before the self-withholding date deducts it from what the
+  // customer pays, one dated on that date does not, and without a date every invoice does.
   const QDate corte(2026, 6, 1);
   struct Caso {
     const char* valor;
@@ -231,7 +231,7 @@ TEST_F(ConsFactura, FechaAutoretenedorDeIca) {
       {"01/06/2026", corte.addDays(-1), "117,810.00"},
       {"01/06/2026", corte, "119,000.00"},
       {"2026-06-01", corte.addDays(-1), "117,810.00"},
-      {"", corte.addDays(-1), "119,000.00"},
+      {"", corte.addDays(-1), "117,810.00"},  // no date: the company withholds nothing itself, the ICA comes off
   };
   int id = 510;
   for (const Caso& c : casos) {
@@ -401,9 +401,12 @@ TEST_F(ConsFactura, ImprimeNotasYCrucesConLaFacturaDeLaVista) {
   QTest::keyClick(w->DBGrid1, Qt::Key_F2);
   EXPECT_TRUE(abiertas().isEmpty());
   EXPECT_TRUE(e.dialogos.vio("Acceso no permitido. comuníquese con el administrador del sistema."));
-  // F8 without labelled articles does nothing; labels are another issue's window.
+  // F8 without labelled articles opens nothing, and says why.
+  kv::ejecutar(fdm->Ketrova, "UPDATE ARTICULO SET ARTI_IMPLABF = 'N'");
+  e.dialogos.limpiar_registro();
   QTest::keyClick(w->DBGrid1, Qt::Key_F8);
   EXPECT_TRUE(fdmfact->id_factura_impr.isEmpty());
+  EXPECT_EQ(e.dialogos.textos(), QStringList({"La factura no tiene artículos marcados para imprimir rótulos."}));
 }
 
 TEST_F(ConsFactura, FacturaInexistenteOSinAccesoNoAbre) {

@@ -266,6 +266,32 @@ TEST_F(Clientes, CedulaVaciaElDigitoYUnaSucursalNuevaTomaLosDatosDelCliente) {
   EXPECT_EQ(f[0][6].toInt(), 21);
 }
 
+// Seen from another branch the customer keeps showing its salesperson and collector, which are not of that branch;
+// the lists offer only the branch's own besides.
+TEST_F(Clientes, DesdeOtraSucursalSeVenElVendedorYElCobradorDelCliente) {
+  fdm->sucursal = 2;
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->CBVendedor->currentText(), "VENDEDOR PRINCIPAL");
+  EXPECT_EQ(w->CBCobrador->currentText(), "COBRADOR PRINCIPAL");
+  EXPECT_EQ(w->CBVendedor->findText("VENDEDOR SUR"), -1);
+  EXPECT_NE(w->CBVendedor->findText("VENDEDORA NORTE"), -1);
+  f2(w);
+  EXPECT_EQ(valor("SELECT VEND_COD || '/' || COBR_COD FROM CLIENTES WHERE TERC_NIT = '800123456'").toString(), "1/1")
+      << dialogos.textos().join(" | ").toStdString();
+}
+
+// A value the credit limit cannot hold is told once, by the field's own caption, and the field keeps the keys.
+TEST_F(Clientes, CupoInvalidoSeDiceUnaVez) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  w->PageControl1->setCurrentWidget(w->ECupo->parentWidget());
+  dialogos.limpiar_registro();
+  teclear(w->ECupo, "12x");
+  EXPECT_EQ(dialogos.textos(), QStringList({"'12x' no es un valor válido para el campo Cupo crédito"}));
+  EXPECT_EQ(w->focusWidget(), w->ECupo);
+}
+
 TEST_F(Clientes, UnaSucursalRepetidaNoGuardaNadaYElPanelDeVisitas) {
   auto* w = abrir();
   ASSERT_TRUE(w);

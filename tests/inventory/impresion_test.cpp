@@ -21,6 +21,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "inventory/imprdesensamble.h"
 #include "inventory/imprensamble.h"
 #include "inventory/imprentrada.h"
 #include "inventory/imprordeninv.h"
@@ -62,6 +63,34 @@ class ImpresionInventario : public ::testing::Test {
     kv::registrar_ventanas_inventory();
     e.dm->modulo = "CAJA";
     configurar("CAJA", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+    // The costs and the components print for a user who sees them in the views (the demo's CAJERO does not).
+    derecho("INVENTARIO", 83, true);
+    derecho("INVENTARIO", 53, true);
+  }
+  void derecho(const QString& modulo, int opcion, bool si) {
+    kv::ejecutar(e.dm->Ketrova,
+                 "UPDATE OR INSERT INTO ACCESO_USUARIO (USER_COD, ACUS_MODULO, ACUS_OPCION, ACUS_SI) VALUES "
+                 "('CAJERO', ?, ?, ?) MATCHING (USER_COD, ACUS_MODULO, ACUS_OPCION)",
+                 {modulo, opcion, si ? "S" : "N"});
+  }
+  // The PDF the print window writes when the view's F2 opens it, as the user prints it from there.
+  template <class Impresion>
+  QString pdf_desde_vista(const char* vista_clase) {
+    QPointer<kv::VistaDocumento> vista = qobject_cast<kv::VistaDocumento*>(kv::crear_ventana(vista_clase));
+    EXPECT_TRUE(vista) << mensajes();
+    if (!vista) return {};
+    vista->show();
+    QString pdf;
+    e.dialogos.al_ejecutar([&pdf](QDialog* d) {
+      auto* p = qobject_cast<Impresion*>(d);
+      if (!p) p = d->findChild<Impresion*>();
+      EXPECT_TRUE(p) << d->objectName().toStdString();
+      if (p) pdf = p->generar_pdf();
+      return int(QDialog::Accepted);
+    });
+    QTest::keyClick(vista, Qt::Key_F2);
+    delete vista.data();
+    return pdf;
   }
   void TearDown() override { delete w.data(); }
 
@@ -677,6 +706,34 @@ TEST_F(ImpresionInventario, OrdenDelDemoDesdeSuVista) {
   const auto kilos = l.buscar(0, "12.300");
   ASSERT_TRUE(peso && kilos) << texto.toStdString();
   EXPECT_FALSE(peso->intersects(*kilos));
+}
+
+// The demo's cashier, who lacks the costs' right (INVENTARIO 83) and the components' (53): the views hide them, and
+// so do the prints of the demo's merchandise order, assembly and dismantling; the rest of each print stands.
+TEST_F(ImpresionInventario, SinDerechoLaImpresionCallaLoQueLaVistaOculta) {
+  derecho("INVENTARIO", 83, false);
+  derecho("INVENTARIO", 53, false);
+  fdmInv->id_orden_mercancia = "31";
+  const QString orden = pdf_desde_vista<Tfimprordeninv>("Tfedtordenmcia");
+  ASSERT_FALSE(orden.isEmpty()) << mensajes();
+  const QString texto = LectorPdf(orden).renglones(0).join("\n");
+  for (const char* t : {"ORDEN DE MERCANCIA", "000031", "BODEGA NORTE", "GASEOSA COLA", "LF2612C"})
+    EXPECT_TRUE(texto.contains(t)) << t << "\n" << texto.toStdString();
+  for (const char* t : {"513.00", "3,213.00", "36,036.00", "84,945.00", "9,525.00", "75,420.00"})
+    EXPECT_FALSE(texto.contains(t)) << t << "\n" << texto.toStdString();
+
+  for (const auto& [clase, vista, campo] : {std::tuple{"ensamble", "Tfedtensambles", &fdmInv->id_ensamble},
+                                            std::tuple{"desensamble", "Tfedtdesensamble", &fdmInv->id_desensamble}}) {
+    SCOPED_TRACE(clase);
+    *campo = "1";
+    const QString pdf = QString(clase) == "ensamble" ? pdf_desde_vista<Tfimprensamble>(vista)
+                                                     : pdf_desde_vista<Tfimprdesensamble>(vista);
+    ASSERT_FALSE(pdf.isEmpty()) << mensajes();
+    const QString t = LectorPdf(pdf).renglones(0).join("\n");
+    EXPECT_TRUE(t.contains("ANCHETA NAVIDEÑA KETROVA")) << t.toStdString();
+    for (const char* oculto : {"CAFE MOLIDO TOSTADO X 500 G", "ARROZ BLANCO X 500 G", "66,400.00"})
+      EXPECT_FALSE(t.contains(oculto)) << oculto << "\n" << t.toStdString();
+  }
 }
 
 // Posts the demo's assembly (15) or dismantling (16) in both books, as F11 leaves it.

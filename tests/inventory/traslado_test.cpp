@@ -202,8 +202,15 @@ TEST_P(Confirmacion, DeLaEntrega) {
   EXPECT_TRUE(w->SpeedButton11->isVisible()) << "nothing was stored: the button stays";
   w->CBConfirma->setFocus();
   QTest::keyClick(w->CBConfirma, Qt::Key_Space);
+  e->dialogos.limpiar_registro();
   QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);
   EXPECT_EQ(confirma(c.traslado), "S") << mensajes();
+  // The save says what it stored.
+  EXPECT_EQ(
+      dichos(),
+      QStringList({"Quedó confirmada la entrega del traslado TR " +
+                   uno("SELECT TRAN_NUMERO FROM TRASFERENCIAS WHERE TRAN_ID = ?", {c.traslado}).toString().trimmed() +
+                   "."}));
   EXPECT_EQ(uno("SELECT TRAN_USUARIO FROM TRASFERENCIAS WHERE TRAN_ID = ?", {c.traslado}).toString().trimmed(),
             "CAJERO");
   EXPECT_EQ(confirmaciones(c.traslado), antes + 1);

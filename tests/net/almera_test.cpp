@@ -139,12 +139,13 @@ TEST(Almera, CadaRespuesta) {
     EXPECT_EQ(t.servidor.peticiones().size(), c.carga ? 2u : 1u);
     EXPECT_EQ(t.registro().count("Almera \r\n"), c.carga ? 2 : 1) << "one log entry per request";
   }
-  // A closed port: the log-in fails at the socket, said with what came (nothing) and logged.
+  // A closed port: the log-in fails at the socket, said in Spanish after the service's own words, and logged with
+  // the library's.
   Prueba t;
   t.cuenta.direccion = "https://127.0.0.1:1/api/";
   const Resultado r = cargar(t.cliente, t.cuenta, t.documento, t.log);
   EXPECT_EQ(r.estado, Estado::ErrorLogin);
-  EXPECT_EQ(r.mensaje, "Login error:");
+  EXPECT_EQ(r.mensaje, "Login error:No se pudo conectar con el servidor 127.0.0.1:1.");
   EXPECT_TRUE(t.registro().contains("Request failed: Error: ")) << t.registro().toStdString();
 }
 
@@ -186,7 +187,8 @@ TEST(Almera, TiempoAgotadoYCertificadoNoConfiable) {
     servidor.responder({.sin_respuesta = true});
     const Resultado r = cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
     EXPECT_EQ(r.estado, Estado::ErrorLogin);
-    EXPECT_EQ(r.mensaje, "Login error:");
+    EXPECT_EQ(r.mensaje, "Login error:El servidor 127.0.0.1:" + QString::number(servidor.puerto()) +
+                             " no respondió en 400 milisegundos.");
     EXPECT_EQ(servidor.peticiones().size(), 1u);
     QFile f(log.ruta());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -199,7 +201,8 @@ TEST(Almera, TiempoAgotadoYCertificadoNoConfiable) {
   servidor.responder(json(R"({"status":true,"jwt":"abc.def"})"));
   const Resultado r = cargar(cliente, {servidor.url("/api/"), "k-1", "u", "clave-almera-3310", "i"}, {"c", {}}, log);
   EXPECT_EQ(r.estado, Estado::ErrorLogin);
-  EXPECT_EQ(r.mensaje, "Login error:");
+  EXPECT_EQ(r.mensaje, "Login error:No se pudo verificar el certificado del servidor 127.0.0.1:" +
+                           QString::number(servidor.puerto()) + "; no se envió nada.");
   EXPECT_TRUE(servidor.peticiones().empty()) << "the log-in body never reaches an untrusted peer";
 }
 

@@ -212,7 +212,13 @@ TEST(ClienteHttps, FallasDeTransporteConMensajeClaro) {
     ClienteHttps cliente(inst.ajustes());
     const Respuesta r =
         cliente.enviar({.url = QStringLiteral("https://127.0.0.1:%1/x").arg(kv::test::puerto_cerrado())});
-    EXPECT_TRUE(r.error.contains("No se pudo conectar con el servidor 127.0.0.1:")) << r.error.toStdString();
+    const QString cerrado = QString::number(kv::test::puerto_cerrado());
+    const Respuesta r2 = cliente.enviar({.url = "https://127.0.0.1:" + cerrado + "/x"});
+    // Spanish only for the user; the library's own words go to the request log.
+    EXPECT_EQ(r2.error, "No se pudo conectar con el servidor 127.0.0.1:" + cerrado + ".");
+    EXPECT_TRUE(
+        r2.traza.contains("Request failed: Error: No se pudo conectar con el servidor 127.0.0.1:" + cerrado + ". ("))
+        << r2.traza.toStdString();
   }
 }
 

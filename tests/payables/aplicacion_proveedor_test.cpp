@@ -123,7 +123,8 @@ TEST_F(AplicacionProveedor, VistaDelDemo) {
   EXPECT_EQ(w->ENombre->text(), "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
   EXPECT_EQ(w->Cdaplica->registros(), 2);
   EXPECT_EQ(w->Cdaplica->texto("NOMTIPO").trimmed(), "FACTCOMP");
-  EXPECT_EQ(w->DBGrid1->suma("APPD_APLICADO")->text(), "233,000.00");
+  // One side of the crossing: the invoice it pays, not the advance that pays it too.
+  EXPECT_EQ(w->DBGrid1->suma("APPD_APLICADO")->text(), "116,500.00");
   EXPECT_TRUE(w->LAuditoria->text().startsWith("ID:1 Registro: 20")) << w->LAuditoria->text().toStdString();
   EXPECT_TRUE(w->PAnulado->isHidden());
   for (QLineEdit* l : w->findChildren<QLineEdit*>()) {

@@ -49,6 +49,8 @@ class ImpresionNotasProveedor : public ::testing::Test {
     kv::registrar_ventanas_payables();
     e.dm->principal().nit_compania = "900123456";
     kv::secretos().guardar("DOCUMENTO SOPORTE", "PIN SOFTWARE", "75315");
+    // Straight to the printer, as an installation that asks for no options has it (the demo offers them).
+    configurar("CXPAGAR", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
   }
   void TearDown() override {
     delete w.data();
@@ -361,6 +363,8 @@ TEST_F(ImpresionNotasProveedor, TeclasYContadorDeCopias) {
   EXPECT_EQ(p->renglones(0), QStringList({"000001", "ORIGINAL"}));
   EXPECT_EQ(copias(51, 1), antes + 1);
   EXPECT_FALSE(w && w->isVisible()) << "the window closes after printing";
+  // With no options dialog to show it, the status bar says where the note went.
+  EXPECT_TRUE(fdm->barra()->texto().contains(" se imprimió en la impresora ")) << fdm->barra()->texto().toStdString();
 
   ASSERT_TRUE(abrir(true, 1));
   QTest::keyClick(w, Qt::Key_F4);

@@ -150,8 +150,8 @@ TEST_F(EditorProveedor, GrupoConYSinSusCuentas) {
   }
 }
 
-// A store the database refuses keeps the window open with what was typed; without the right F2 does nothing and
-// Esc closes without storing; an unknown NIT opens nothing.
+// A store the database refuses keeps the window open with what was typed; without the right F2 stores nothing,
+// says so and Esc closes without storing; an unknown NIT opens nothing.
 TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   e.como_dueno({"CREATE EXCEPTION PRUEBA_EDITOR 'rechazado por la prueba'",
                 "CREATE TRIGGER PRUEBA_EDITOR_BU FOR TERCEROS BEFORE UPDATE AS BEGIN EXCEPTION PRUEBA_EDITOR; END"});
@@ -169,8 +169,11 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   ASSERT_TRUE(abrir("805017300")) << mensajes();
   EXPECT_FALSE(w->SBGrabar->isEnabled());
   teclear(w->ETelefono, "602 9998877");
+  e.dialogos.limpiar_registro();
   tecla(Qt::Key_F2);
   EXPECT_TRUE(w);
+  // The refusal says why, as the supplier windows' other refusals do.
+  EXPECT_EQ(e.dialogos.textos(), QStringList{"Acceso no permitido. comuníquese con el administrador del sistema."});
   tecla(Qt::Key_Escape);
   EXPECT_FALSE(w);
   EXPECT_EQ(uno("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '805017300'"), "602 4450011");
@@ -179,6 +182,24 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   fdmter->nit_tercero = "000000001";
   EXPECT_EQ(kv::crear_ventana("Tfmodproveedor"), nullptr);
   EXPECT_EQ(e.dialogos.textos(), QStringList{"Error. No se encontró el tercero."});
+}
+
+// A supplier listed in CALI shows its city; the related company's database path shows to an administrator only.
+TEST_F(EditorProveedor, CiudadYServidorDeReplica) {
+  for (const bool administrador : {false, true}) {
+    SCOPED_TRACE(administrador);
+    fdm->principal().es_administrador = administrador;
+    ASSERT_TRUE(abrir("900111222")) << mensajes();
+    EXPECT_EQ(w->CBCiudad->currentText(), "CALI");
+    EXPECT_EQ(!w->EServidor->isHidden(), administrador);
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+      if (l->buddy() == w->EServidor) {
+        EXPECT_EQ(!l->isHidden(), administrador);
+      }
+    }
+    w->close();
+    cerrar_hijas();
+  }
 }
 
 class EditorProveedorDemo : public EditorProveedor {

@@ -470,11 +470,11 @@ QByteArray leer_egreso(const QString& ruta) {
 }
 
 // "Almera" of the payment view. On the demo as shipped the button shows (its key set) and the log-in to the demo's
-// loopback port fails, said. Then against the local HTTPS peer: the key still in CAJA/EGRESOS moves to the
-// installation's secrets once; CE 000001 (cash line, observations with quotes and a line break, posted, two paid
-// documents) logs in once and sends a record per document (golden bytes), the first refused and the second
-// accepted: both outcomes said, the second code kept; a second press asks first, and a yes logs in again and sends
-// both again, the last code kept. CE 000002 (cheque, no cash line, not posted) sends its golden record. No secret
+// loopback port fails, said with its reason. Then against the local HTTPS peer: the key still in CAJA/EGRESOS is used
+// where it stands, moved by nothing the view does; CE 000001 (cash line, observations with quotes and a line break,
+// posted, two paid documents) logs in once and sends a record per document (golden bytes), the first refused and the
+// second accepted: both outcomes said, the second code kept; a second press asks first, and a yes logs in again and
+// sends both again, the last code kept. CE 000002 (cheque, no cash line, not posted) sends its golden record. No secret
 // in either log.
 TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
   Tfconsegresos* w = abrir(1);
@@ -483,7 +483,8 @@ TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
   e.dialogos.limpiar_registro();
   QTest::mouseClick(w->AdvGlowButton5, Qt::LeftButton);
   ASSERT_EQ(e.dialogos.textos().size(), 1);
-  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:")) << e.dialogos.textos()[0].toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:No se pudo conectar con el servidor 127.0.0.1:"))
+      << e.dialogos.textos()[0].toStdString();
   delete w;
 
   Peer servidor;
@@ -513,9 +514,10 @@ TEST_F(VistaEgresos, AlmeraUnRegistroPorDocumentoPagado) {
   w = abrir(1);
   ASSERT_TRUE(w);
   ASSERT_FALSE(w->AdvGlowButton5->isHidden());
-  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CAJA/EGRESOS"), "k-egresos-4471");
-  EXPECT_EQ(fdm->configuracion_o_defecto("CAJA", "EGRESOS", "API KEY ALMERA", "x"), "") << "moved once";
-  EXPECT_TRUE(fdm->barra()->texto().contains("se trasladó")) << fdm->barra()->texto().toStdString();
+  // The key stands in the setting: used there, and the view's opening moves nothing and says nothing of it.
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CAJA/EGRESOS"), "");
+  EXPECT_EQ(fdm->configuracion_o_defecto("CAJA", "EGRESOS", "API KEY ALMERA", "x"), "k-egresos-4471");
+  EXPECT_FALSE(fdm->barra()->texto().contains("secretos")) << fdm->barra()->texto().toStdString();
 
   servidor.responder(json_egreso(R"({"status":true,"jwt":"jwt-egreso-31aa"})"));
   servidor.responder(json_egreso(R"({"status":false,"message":"tercero"})"));

@@ -316,21 +316,22 @@ TEST_F(VistasProveedor, SeAbrenDesdeLosCrucesDeLaFactura) {
   delete cruces.data();
 }
 
-// "Almera" of the debit note (the credit note has none). On the demo as shipped it shows (the demo's key moves to
-// the installation's secrets at the opening) and the log-in to the demo's loopback port fails, said. Against the
-// local HTTPS peer: a log-in whose "status" is its last member and false is said; a refused upload is said and
+// "Almera" of the debit note (the credit note has none). On the demo as shipped it shows (the demo's key found in its
+// setting, where the opening leaves it) and the log-in to the demo's loopback port fails, said with its reason. Against
+// the local HTTPS peer: a log-in whose "status" is its last member and false is said; a refused upload is said and
 // keeps nothing; an accepted one sends the golden record, keeps AB12 and shows it; the next press shows the code and
 // sends nothing. The log is "Cxpagar/LOGRESTALM.TXT", without secrets.
 TEST_F(VistasProveedor, AlmeraCargaElCargoUnaVez) {
   auto* w = abrir(true, 1);
   ASSERT_TRUE(w) << mensajes().join(" | ").toStdString();
   ASSERT_FALSE(w->SBAlmera->isHidden());
-  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CXPAGAR/DOCUMENTOS"), "demo-almera-cxpagar");
-  EXPECT_EQ(fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "API KEY ALMERA", "x"), "");
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY CXPAGAR/DOCUMENTOS"), "");
+  EXPECT_EQ(fdm->configuracion_o_defecto("CXPAGAR", "DOCUMENTOS", "API KEY ALMERA", "x"), "demo-almera-cxpagar");
   e.dialogos.limpiar_registro();
   QTest::mouseClick(w->SBAlmera, Qt::LeftButton);
   ASSERT_EQ(e.dialogos.textos().size(), 1);
-  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:")) << mensajes().join(" | ").toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].startsWith("Login error:No se pudo conectar con el servidor 127.0.0.1:"))
+      << mensajes().join(" | ").toStdString();
   delete w;
   auto* credito = abrir(false, 1);
   ASSERT_TRUE(credito);
@@ -633,8 +634,11 @@ TEST_F(VistasProveedorServidor, ReplicaCopiaCadaNotaUnaVez) {
       e.dialogos.limpiar_registro();
       QTest::mouseClick(w->SBReplica, Qt::LeftButton);
       EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
-      EXPECT_TRUE(fdm->barra()->texto().contains(vez == 0 ? "copiada en " : "ya estaba copiada en "))
+      // The companies named by their codes, not by their databases.
+      EXPECT_TRUE(fdm->barra()->texto().endsWith(vez == 0 ? "000001 copiada en las compañías 002 y 003."
+                                                          : "000001 ya estaba copiada en las compañías 002 y 003."))
           << fdm->barra()->texto().toStdString();
+      EXPECT_FALSE(fdm->barra()->texto().contains("ketrova.fdb")) << fdm->barra()->texto().toStdString();
       for (const char* cia : {"002", "003"}) {
         const auto c = copias(cia, debito);
         ASSERT_EQ(c.size(), 1u) << cia << " vez " << vez;
@@ -705,7 +709,8 @@ TEST_F(VistasProveedorServidor, ReplicaEnDosEquiposDejaUnaCopia) {
   QTest::mouseClick(w->SBReplica, Qt::LeftButton);
   confirma.join();
   EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
-  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en ")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("ya estaba copiada en la compañía 002."))
+      << fdm->barra()->texto().toStdString();
   EXPECT_EQ(kv::valor_unico(otra, "SELECT COUNT(*) FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'DNP'").toInt(), 1);
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM REPLICA_ARTICULO_ESTADO").toInt(), 0);
   delete w;

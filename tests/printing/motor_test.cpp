@@ -677,6 +677,32 @@ TEST_F(Motor, AnchoDeLaMarcaDeAnulado) {
   }
 }
 
+// An item whose layout names a Code 39 font ("*DV000011*", as the return's "NUMERO COMPLETO BARRAS" prints it) is
+// drawn as the bar code the font would have drawn, which a reader decodes; in any other font it stays text.
+TEST_F(Motor, TextoEnFuenteDeBarrasSeDibujaComoCodigo) {
+  for (const char* fuente : {"IDAutomationHC39M", "Arial"}) {
+    SCOPED_TRACE(fuente);
+    FormatoImpresion f = formato();
+    DatoFormato barras = dato("NUMERO COMPLETO BARRAS", 300, 300, "N", 20);
+    barras.DAFO_FONT = fuente;
+    barras.DAFO_FSIZE = 24;
+    f.datos = {barras};
+    DatosImpresion d;
+    d.encabezado = [](const QString& n) {
+      return n == "NUMERO COMPLETO BARRAS" ? ValorItem::texto("*DV000011*") : ValorItem::nada();
+    };
+    LectorPdf pdf = dibujar(f, factura(), std::move(d));
+    ASSERT_EQ(pdf.paginas(), 1);
+    const bool es_barras = QString(fuente) != "Arial";
+    EXPECT_EQ(pdf.renglones(0).join(" ").contains("DV000011"), !es_barras) << pdf.renglones(0).join(" ").toStdString();
+    const auto codigos = kv::test::leer_codigos(pdf.imagen(0, 200));
+    ASSERT_EQ(codigos.size(), es_barras ? 1u : 0u);
+    if (es_barras) {
+      EXPECT_EQ(codigos[0].texto, "DV000011");
+    }
+  }
+}
+
 }  // namespace
 
 // A value in italics switches them on for its own item only: the item after it, a fixed text of the next page

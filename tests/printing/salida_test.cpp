@@ -435,6 +435,32 @@ TEST_F(Salida, CorridaDeVariosTrabajosConservaLaEleccion) {
   }
 }
 
+// The format chosen for a file is what the next print's options propose: a user who keeps PDFs keeps choosing PDF
+// with no extra step. Choosing the snapshot again restores the first proposal.
+TEST_F(Salida, UnaImpresionNuevaProponeElUltimoFormatoElegido) {
+  for (const auto& [formato, nombre] : {std::pair{2, "uno"}, std::pair{0, "dos"}}) {
+    SistemaImpresion s;
+    con_impresora(s);
+    e.dialogos.al_ejecutar([&, formato = formato, nombre = nombre](QDialog* d) {
+      auto* f = static_cast<TdtSetupForm*>(d);
+      f->FileRB->click();
+      f->cboxFormat->setCurrentIndex(formato);
+      f->editFileName->setText(dir.filePath(nombre));
+      f->bbtnOK->click();
+      return d->result();
+    });
+    ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
+    SistemaImpresion siguiente;
+    con_impresora(siguiente);
+    e.dialogos.al_ejecutar([&, formato = formato](QDialog* d) {
+      EXPECT_EQ(static_cast<TdtSetupForm*>(d)->cboxFormat->currentIndex(), formato);
+      static_cast<TdtSetupForm*>(d)->bbtnCancelar->click();
+      return d->result();
+    });
+    EXPECT_FALSE(siguiente.ejecutar(dibujo(formato_simple(), 1), nullptr));
+  }
+}
+
 TEST_F(Salida, DialogoSinImpresoraSoloOfreceLaVista) {
   sin_impresoras();
   SistemaImpresion s;

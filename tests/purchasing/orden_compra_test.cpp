@@ -146,8 +146,8 @@ class OrdenCompra : public ::testing::Test {
 
 // The print rows of OC 000001: every line in the whole range with the three warehouses heading the quantity
 // columns (each line's quantity under its own warehouse only), the one VAT rate's base, the total to pay less the
-// withholding, the weights from the articles; a range of one warehouse narrows the lines and the columns, and an
-// empty range gives no row.
+// withholding, the weights from the articles; a range of one warehouse narrows the lines, the columns and the totals,
+// and an empty range gives no row.
 TEST_F(OrdenCompra, FilasDeImpresion) {
   const auto todas = kv::filas(e->dm->Ketrova,
                                "SELECT ITEM, BODITEM, BOD1, BOD2, BOD3, BOD4, CANTB1, CANTB2, CANTB3, SUMA1, IVA1, "
@@ -182,6 +182,26 @@ TEST_F(OrdenCompra, FilasDeImpresion) {
   EXPECT_TRUE(norte[0][2].isNull());
   EXPECT_EQ(kv::decimal_de(norte[0][3]), kv::Decimal(150));
   EXPECT_EQ(norte[0][4].toInt(), 1);
+  // One warehouse's printout sums its own lines: subtotal, VAT, bases and total, and its share of the withholding;
+  // the three warehouses' printouts add up to the order.
+  const auto suma_norte = kv::filas(e->dm->Ketrova,
+                                    "SELECT SUBTOTAL, IVAMONTO, SUMA1, IVA1, TOTALFAC, RTEFTEMONTO, TOTALPAGAR "
+                                    "FROM IMPR_ORDENCMP(1, '02', '02')");
+  ASSERT_EQ(suma_norte.size(), 1u);
+  QStringList norte_sumas;
+  for (const QVariant& v : suma_norte[0]) norte_sumas << kv::decimal_de(v).toString(2);
+  EXPECT_EQ(norte_sumas,
+            QStringList({"180000.00", "34200.00", "180000.00", "34200.00", "214200.00", "4500.00", "209700.00"}));
+  kv::Decimal total, pagar;
+  for (const char* b : {"01", "02", "03"}) {
+    const auto f = kv::filas(e->dm->Ketrova,
+                             QString("SELECT FIRST 1 TOTALFAC, TOTALPAGAR FROM IMPR_ORDENCMP(1, '%1', '%1')").arg(b));
+    ASSERT_EQ(f.size(), 1u) << b;
+    total += kv::decimal_de(f[0][0]);
+    pagar += kv::decimal_de(f[0][1]);
+  }
+  EXPECT_EQ(total, kv::Decimal(1192380));
+  EXPECT_EQ(pagar, kv::Decimal(1167330));
   EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(1, '04', '09')").empty());
   EXPECT_TRUE(kv::filas(e->dm->Ketrova, "SELECT ITEM FROM IMPR_ORDENCMP(99, '0', 'zz')").empty());
 }

@@ -231,18 +231,24 @@ TEST_F(VistaCompra, CostoNegociadoColumnasYAlmera) {
         EXPECT_EQ(w->GrDetentr->isColumnHidden(columna(col)), QString(valor) != "SI") << col.toStdString() << valor;
     }
   }
-  // The demo's key moved into the installation's secrets when the view first opened: without it the button hides;
-  // a key typed into the setting again moves there and shows it.
-  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "demo-almera");
-  kv::secretos().guardar("ALMERA", "API KEY COMPRAS/FACTURAS", "");
+  // Opening the view moves nothing and says nothing: the demo's key stands in the setting, where the button finds
+  // it; without a key anywhere the button hides; the secrets' key goes before the setting's.
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "");
+  EXPECT_EQ(fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "x"), "demo-almera");
+  EXPECT_FALSE(fdm->barra()->texto().contains("secretos")) << fdm->barra()->texto().toStdString();
   conf("COMPRAS", "FACTURAS", "URL WEBSERVICE ALMERA", "https://almera.example.co");
+  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "");
   ASSERT_TRUE(abrir("1"));
   EXPECT_FALSE(w->boton("AdvGlowButton5")->isVisible());
   conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "k-1");
   ASSERT_TRUE(abrir("1"));
   EXPECT_TRUE(w->boton("AdvGlowButton5")->isVisible());
-  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "k-1");
-  EXPECT_EQ(fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "x"), "");
+  EXPECT_EQ(kv::secretos().valor("ALMERA", "API KEY COMPRAS/FACTURAS"), "");
+  EXPECT_EQ(fdm->configuracion_o_defecto("COMPRAS", "FACTURAS", "API KEY ALMERA", "x"), "k-1");
+  conf("COMPRAS", "FACTURAS", "API KEY ALMERA", "");
+  kv::secretos().guardar("ALMERA", "API KEY COMPRAS/FACTURAS", "k-2");
+  ASSERT_TRUE(abrir("1"));
+  EXPECT_TRUE(w->boton("AdvGlowButton5")->isVisible());
 }
 
 // F5 shows the line panel with its first box in focus, F2 there closes it without printing; F2 on the lines hands the

@@ -253,13 +253,13 @@ TEST_F(Cartera, ConsolidarDosPedidosEsUnLoteYLaVerificacionLoImpide) {
 
 TEST_F(Cartera, DetalleDeVentasDeUnArticuloYSuFactura) {
   for (const auto& [factura, item, cantidad, dto] :
-       std::vector<std::tuple<int, int, int, int>>{{302, 1, 10, 100}, {301, 1, 4, 0}, {303, 1, 2, 0}, {301, 2, 99, 0}})
+       std::vector<std::tuple<int, int, int, int>>{{302, 2, 10, 100}, {301, 2, 4, 0}, {303, 2, 2, 0}, {301, 3, 99, 0}})
     kv::ejecutar(
         fdm->Ketrova,
         "INSERT INTO FACTURAS_DETALLE (FACT_ID, FADE_ITEM, ARTI_COD, BODE_COD, FADE_UNIDAD, FADE_CANT, "
         "FADE_PRUNIT, FADE_DTOPORC, FADE_DTOMONTO, FADE_IVAMONTO) VALUES (?, ?, ?, '01', 'UND', ?, 2500, ?, ?, "
         "?)",
-        {factura, item, item == 2 ? "1002" : "1001", cantidad, dto ? 4 : 0, dto, cantidad * 100});
+        {factura, item, item == 3 ? "1002" : "1001", cantidad, dto ? 4 : 0, dto, cantidad * 100});
   QStringList abiertas;
   kv::registrar_ventana("Tfconsfactventa", "Tfconsfactventa", [&](QWidget*) -> QWidget* {
     abiertas << "factura " + fdmfact->id_factura;

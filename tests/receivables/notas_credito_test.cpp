@@ -80,6 +80,16 @@ TEST_F(Notas, F9EnFacturaYNotaDebitoResuelveElDocumentoYGrabaConLlaveDeLaBase) {
     EXPECT_EQ(nota->LTipo->currentText(), c.item);
     EXPECT_EQ(nota->NroFac->text(), c.numero);
     EXPECT_EQ(nota->NombreCliente->text(), "DISTRIBUIDORA EL PORVENIR S.A.S.");
+    // Without its message (blanks only) the note is refused, said, and nothing stored.
+    const int antes = kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_CLIENTES").toInt();
+    e->dialogos.limpiar_registro();
+    QTest::keyClicks(nota->Mensaje, "   ");
+    QTest::keyClick(nota, Qt::Key_F2);
+    EXPECT_EQ(e->dialogos.textos(), QStringList({"Falta ingresar el mensaje de la nota."}));
+    EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_CLIENTES").toInt(), antes);
+    ASSERT_EQ(activa<Tfnotascliente>(), nota) << "the window stays for the message";
+    EXPECT_EQ(nota->focusWidget(), nota->Mensaje);
+    nota->Mensaje->clear();
     QTest::keyClicks(nota->Mensaje, "LLAMAR EL LUNES");
     QTest::keyClick(nota, Qt::Key_F2);
     QApplication::processEvents();

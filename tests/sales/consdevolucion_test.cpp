@@ -111,7 +111,8 @@ TEST_F(ConsDevolucion, SeAbreDesdeLosCrucesDeLaFactura) {
 }
 
 // DV 000011: 43,800 with 1,000 of source withholding, 500 of ICA and 300 of CREE. Each withholding is taken off
-// "Neto a pagar:" only while the return is dated before its key's date: on the day itself it is not.
+// "Neto a pagar:" while the return is dated before its key's date, and always without a date: on the day itself it
+// is not.
 TEST_F(ConsDevolucion, NetoPorFechasDeAutorretenedor) {
   kv::ejecutar(fdm->Ketrova,
                "UPDATE DEVOLUCIONES_VENTAS SET DEVT_RTICAMONTO = 500, DEVT_RTCREEM = 300, DEVT_RTIVAMONTO = 100 "
@@ -121,10 +122,11 @@ TEST_F(ConsDevolucion, NetoPorFechasDeAutorretenedor) {
   struct Caso {
     QString cree, ica, fuente, neto;
   } casos[] = {
-      {"", "", "", "43,700.00"},              // no dates: only the VAT withholding
+      {"", "", "", "41,900.00"},              // no dates: every one of them, as the invoice's view
       {manana, manana, manana, "41,900.00"},  // dated the day before every date: all of them
-      {hoy, manana, "", "43,200.00"},         // on the CREE date: not the CREE; before the ICA date: the ICA
-      {"", hoy, manana, "42,700.00"},
+      {hoy, manana, "", "42,200.00"},         // on the CREE date: not the CREE; before the ICA date: the ICA
+      {"", hoy, manana, "42,400.00"},
+      {hoy, hoy, hoy, "43,700.00"},  // on every date: only the VAT withholding
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.neto.toStdString());

@@ -129,6 +129,7 @@ TEST_F(ReplicaRemision, InalcanzableUnaFilaEnColaPorPulsacion) {
 TEST_F(ReplicaRemision, LineaRechazadaNadaEnDestinoYEnCola) {
   ejecutar(cia, "DELETE FROM MOVIMIENTO_ARTICULO WHERE ARTI_COD = '3001'");
   ejecutar(cia, "DELETE FROM SALIDAS_DETALLE WHERE ARTI_COD = '3001'");
+  ejecutar(cia, "DELETE FROM FACTURAS_DETALLE WHERE ARTI_COD = '3001'");
   ejecutar(cia, "DELETE FROM ARTICULO WHERE ARTI_COD = '3001'");
   ASSERT_TRUE(abrir(5301));
   w->SBReplicaInv->click();

@@ -110,9 +110,14 @@ QStringList textos_cortados(QWidget* ventana) {
       if (qobject_cast<QPushButton*>(b)) tiene.setHeight(b->height());
     } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
                                                       !qobject_cast<QComboBox*>(w->parentWidget())) {
-      // A field's text is as long as the data: only its height is the layout's.
+      // A field's text is as long as the data: only its height is the layout's. An amount shown (read-only and
+      // right-aligned) is read whole, though: its width is the layout's too.
       texto = e->text();
-      necesita = QSize(0, e->minimumSizeHint().height());
+      int ancho = 0;
+      if (e->isReadOnly() && (e->alignment() & Qt::AlignRight) && e->echoMode() == QLineEdit::Normal)
+        ancho =
+            e->fontMetrics().horizontalAdvance(texto) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+      necesita = QSize(ancho, e->minimumSizeHint().height());
       tiene = QSize(e->width(), e->height());
     } else {
       continue;
