@@ -38,8 +38,8 @@ kv::FilaDocumentoVista fila_desensamble() {
   f.contable.ya_contabilizado = "El desensamble ya fue contabilizado desde otro equipo: comprobante ";
   f.contable.en_curso = "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
-  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 63, false};
-  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 63, .avisa = false};
+  f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};
   f.panel_observaciones = false;
   f.titulo_referencia.clear();
   f.salta_primera_columna = true;

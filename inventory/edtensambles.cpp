@@ -58,8 +58,8 @@ kv::FilaDocumentoVista fila_ensamble() {
   f.contable.ya_contabilizado = "El ensamble ya fue contabilizado desde otro equipo: comprobante ";
   f.contable.en_curso = "Otro equipo está contabilizando este ensamble en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
-  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 54, true};
-  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 54, .avisa = true};
+  f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};
   f.panel_observaciones = false;
   f.titulo_referencia.clear();
   f.salta_primera_columna = true;

@@ -14,10 +14,7 @@ kv::FilaDocumentoVista fila_entrada() {
              .opcion = 11,
              .no_encontrado = "No se encuentra la entrada solicitada",
              .columna_anulado = "ENTR_ANULADO",
-             .columnas = {{.modulo = "INVENTARIO",
-                           .categoria = "DOCUMENTOS",
-                           .clave = "PERMITIR CAMBIAR BODEGA POR ITEM",
-                           .columnas = {"BODE_COD"}}}};
+             .columnas = {{"INVENTARIO", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}}}};
   f.tabla = "ENTRADAS";
   f.clave = "ENTR_ID";
   f.tabla_lineas = "ENTRADAS_DETALLE";

@@ -13,10 +13,7 @@ kv::FilaDocumentoVista fila_salida() {
              .opcion = 21,
              .no_encontrado = "No se encuentra la salida solicitada",
              .columna_anulado = "SALI_ANULADO",
-             .columnas = {{.modulo = "INVENTARIO",
-                           .categoria = "DOCUMENTOS",
-                           .clave = "PERMITIR CAMBIAR BODEGA POR ITEM",
-                           .columnas = {"BODE_COD"}}}};
+             .columnas = {{"INVENTARIO", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}}}};
   f.tabla = "SALIDAS";
   f.clave = "SALI_ID";
   f.tabla_lineas = "SALIDAS_DETALLE";

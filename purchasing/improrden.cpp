@@ -129,7 +129,7 @@ ClaseDocumento clase_orden() {
       {"RETENCION CREE PORCENTAJE", "RTECREE", T::Numero},
       {"NUMERO DE ITEMS", "NUMITEMS", T::Numero},
   };
-  c.sumas = {{"SUMA CANTIDADES", "CANT", false}};
+  c.sumas = {{.item = "SUMA CANTIDADES", .columna = "CANT", .moneda = false}};
   c.detalle = {
       {"ARTICULO CODIGO", "ARTICULO"},
       {"ARTICULO DESCRIPCION", "ARTIDES"},

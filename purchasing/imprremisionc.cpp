@@ -66,7 +66,7 @@ ClaseDocumento clase_remision_proveedor() {
       {"SUMA GRAVADOS", "SUMAGR", T::Moneda},
       {"NUMERO DE ITEMS", "NUMITEMS", T::Numero},
   };
-  c.sumas = {{"SUMA CANTIDADES", "CANT", false}};
+  c.sumas = {{.item = "SUMA CANTIDADES", .columna = "CANT", .moneda = false}};
   c.detalle = {
       {"NUMERO ITEM", "ITEM"},
       {"ARTICULO CODIGO", "ARTICULO"},
