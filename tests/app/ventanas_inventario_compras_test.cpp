@@ -2,8 +2,8 @@
 // their users meet them inside the real main window at 1366×768 on the demo as shipped: every text readable, every
 // window inside the main window's client area, every amount column as wide as its largest value, Tab round its
 // controls with no stop outside them; a document view's
-// print options closed give the keys back to the view, whose Esc then closes it; the counter receipt closed with Esc
-// comes back by the keyboard.
+// print options closed give the keys back to the view, whose Esc then closes it, as a closed panel and a chain of
+// windows closed one by one do; the counter receipt closed with Esc comes back by the keyboard.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,6 +19,7 @@
 #include "data/fb.h"
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
+#include "purchasing/consfactpro.h"
 #include "tests/app/principal_prueba.h"
 #include "ui/grilla.h"
 
@@ -194,6 +195,55 @@ TEST(VentanasInventarioCompras, TrasLasOpcionesDeImpresionLaVistaConservaLasTecl
     EXPECT_EQ(p.activa(), p.recibo()) << p.mensajes().toStdString();
     cerrar_hijas(p);
   }
+}
+
+// A panel of a view gives the keys back to the view when it closes: the open import invoice's expense list, reached
+// by Tab on its "..." and Space, its line panel (F5, then Esc) and "F2: Continuar"; the view's Esc then closes it.
+TEST(VentanasInventarioCompras, TrasUnPanelLaVistaConservaLasTeclas) {
+  PrincipalPrueba p("ADMIN");
+  ASSERT_NE(p.recibo(), nullptr);
+  QPointer<QWidget> w =
+      vista(p, {137, "SELECT FAPO_ID FROM FACTURA_PROFORMA WHERE FAPO_NUMERO = '000001' AND FAPO_FECCIE IS NULL"});
+  auto* f = qobject_cast<TFconsfactpro*>(w.data());
+  ASSERT_NE(f, nullptr) << p.mensajes().toStdString();
+  ASSERT_EQ(p.activa(), w);
+  f->SBGastos->setFocus(Qt::TabFocusReason);
+  p.tecla(Qt::Key_Space);
+  ASSERT_TRUE(f->AdvPanel2->isVisible()) << p.mensajes().toStdString();
+  p.tecla(Qt::Key_F5);
+  ASSERT_TRUE(f->PanelGasto->isVisible()) << p.mensajes().toStdString();
+  p.tecla(Qt::Key_Escape);
+  EXPECT_FALSE(f->PanelGasto->isVisible());
+  p.tecla(Qt::Key_F2);
+  EXPECT_FALSE(f->AdvPanel2->isVisible());
+  ASSERT_EQ(p.activa(), w);
+  p.e->dialogos.limpiar_registro();
+  p.e->dialogos.responder(true);
+  p.tecla(Qt::Key_Escape);
+  EXPECT_EQ(p.mensajes(), "Si cancela ahora perderá los datos no grabados, continuar?");
+  EXPECT_TRUE(w.isNull() || !w->isVisible()) << "Esc after the panel closes the view";
+  EXPECT_EQ(p.activa(), p.recibo()) << p.mensajes().toStdString();
+}
+
+// A chain of windows closed one by one gives the keys back along it: invoice FV 00000002, its crossings (F7), the
+// first crossed document's view (F4); each Esc closes the active one and the one that opened it has the keys.
+TEST(VentanasInventarioCompras, UnaCadenaDeVentanasSeCierraConEsc) {
+  PrincipalPrueba p("CAJERO");
+  ASSERT_NE(p.recibo(), nullptr);
+  QPointer<QWidget> factura =
+      vista(p, {31, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = 'FV' AND FACT_NUMERO = '00000002'"});
+  ASSERT_NE(factura, nullptr) << p.mensajes().toStdString();
+  p.tecla(Qt::Key_F7);
+  QPointer<QWidget> cruces = p.activa();
+  ASSERT_NE(cruces, factura) << p.mensajes().toStdString();
+  p.tecla(Qt::Key_F4);
+  QPointer<QWidget> documento = p.activa();
+  ASSERT_NE(documento, cruces) << p.mensajes().toStdString();
+  for (QWidget* siguiente : {cruces.data(), factura.data(), p.recibo()}) {
+    p.tecla(Qt::Key_Escape);
+    EXPECT_EQ(p.activa(), siguiente) << p.mensajes().toStdString();
+  }
+  EXPECT_TRUE(documento.isNull() && cruces.isNull() && factura.isNull());
 }
 
 // Esc on a receipt whose amount was just cleared closes it without a word; the keys are then on "Recibos", whose
