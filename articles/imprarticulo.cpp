@@ -48,7 +48,7 @@ void elegir_fuente(impresion::Instantanea& r, const impresion::Formato& f, const
   if (familia.isEmpty()) familia = QStringLiteral("Arial");
   int puntos = tamano > 0 ? tamano : f.FORM_FSIZE;
   if (puntos <= 0) puntos = 10;
-  const impresion::FuenteDibujo fuente{familia, double(puntos), false};
+  const impresion::FuenteDibujo fuente{.familia = familia, .puntos = double(puntos)};
   if (actual == fuente) return;
   r.fuente(fuente);
   actual = fuente;

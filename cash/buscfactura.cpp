@@ -22,7 +22,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dmfact.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"

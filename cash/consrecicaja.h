@@ -16,6 +16,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsrecicaja : public kv::Ventana {
@@ -83,7 +84,7 @@ class Tfconsrecicaja : public kv::Ventana {
   QPushButton* SBDetalle;
   QPushButton* SBSalir;
 
-  qlonglong id_recibo() const { return id_; }
+  qlonglong id_recibo() const;
 
   void SBImprimirClick();
   void SBContabilidadClick();
@@ -103,6 +104,5 @@ class Tfconsrecicaja : public kv::Ventana {
   void cerrar_paneles();
   void mostrar_recibo();
 
-  qlonglong id_ = 0;
-  bool acceso_ = false;
+  kv::MarcoVista* marco_ = nullptr;  // the receipt's row of the views' frame: its opening, mark and void column
 };

@@ -1,6 +1,6 @@
 #include "inventory/edtdesensamble.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/edtensambles.h"
 
 namespace {
@@ -38,8 +38,8 @@ kv::FilaDocumentoVista fila_desensamble() {
   f.contable.ya_contabilizado = "El desensamble ya fue contabilizado desde otro equipo: comprobante ";
   f.contable.en_curso = "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
-  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 63, false};
-  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 63, .avisa = false};
+  f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};
   f.panel_observaciones = false;
   f.titulo_referencia.clear();
   f.salta_primera_columna = true;
@@ -60,12 +60,12 @@ kv::FilaDocumentoVista fila_desensamble() {
   };
   f.columnas = {{"DEDE_CODBAR", "Componente"},
                 {"BODE_COD", "Bodega"},
-                {"DEDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "DEDE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"DEDE_UNIDAD", "Unidad"},
                 {"DEDE_LOTE", "Lote"},
                 {"DEDE_LVENCE", "Vencimiento"},
-                {"DEDE_COSTO", "Costo", 2},
-                {"DEDE_TOTAL", "Total", 2, true}};
+                {.campo = "DEDE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "DEDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   return f;
 }
 

@@ -1,6 +1,6 @@
 #include "inventory/imprajuste.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 
 using namespace kv::impresion;
 
@@ -32,8 +32,9 @@ ClaseDocumento clase_ajuste() {
       {"OBSERVACIONES", "OBS"},
       {"NUMERO DE ITEMS", "NUMITEMS", TipoColumna::Numero},
   };
-  c.sumas = {
-      {"TOTAL DOCUMENTO", "TOTAL", true}, {"TOTAL ANTERIOR", "COSTOANT", true}, {"TOTAL NUEVO", "COSTONUE", true}};
+  c.sumas = {{.item = "TOTAL DOCUMENTO", .columna = "TOTAL", .moneda = true},
+             {.item = "TOTAL ANTERIOR", .columna = "COSTOANT", .moneda = true},
+             {.item = "TOTAL NUEVO", .columna = "COSTONUE", .moneda = true}};
   c.detalle = {
       {"ITEM", "ITEM"},
       {"ARTICULO", "ARTICULO"},

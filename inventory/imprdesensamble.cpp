@@ -1,6 +1,6 @@
 #include "inventory/imprdesensamble.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/imprensamble.h"
 
 using kv::impresion::ValorItem;

@@ -1,7 +1,7 @@
 #include "inventory/imprentrada.h"
 
 #include "data/dataset.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/vocabulario.h"
 
 using namespace kv::impresion;

@@ -4,8 +4,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "ui/construir.h"
 
 using namespace kv::impresion;

@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "inventory/vocabulario.h"
 
 using namespace kv::impresion;

@@ -6,8 +6,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcxp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "einvoice/envio.h"
 #include "net/nombres_seguros.h"
 #include "platform/dialogos.h"

@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "einvoice/envio.h"
 #include "printing/documento_soporte.h"
 #include "purchasing/documento_compra.h"

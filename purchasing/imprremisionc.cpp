@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "purchasing/documento_compra.h"
 
 using namespace kv::impresion;
@@ -66,7 +66,7 @@ ClaseDocumento clase_remision_proveedor() {
       {"SUMA GRAVADOS", "SUMAGR", T::Moneda},
       {"NUMERO DE ITEMS", "NUMITEMS", T::Numero},
   };
-  c.sumas = {{"SUMA CANTIDADES", "CANT", false}};
+  c.sumas = {{.item = "SUMA CANTIDADES", .columna = "CANT", .moneda = false}};
   c.detalle = {
       {"NUMERO ITEM", "ITEM"},
       {"ARTICULO CODIGO", "ARTICULO"},

@@ -60,7 +60,11 @@ kv::FilaVista documento_devolucion() {
           {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"DVDE_DTOPORC"}},
           {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"DVDE_IMPUPP", "DVDE_IMPUPM"}},
           {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"DVDE_IMPBA"}},
-          {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"DVDE_CONSUMO"}, true},
+          {.modulo = "FACTURACION",
+           .categoria = "FACTURAS",
+           .clave = "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+           .columnas = {"DVDE_CONSUMO"},
+           .oculta = true},
       }};
 }
 

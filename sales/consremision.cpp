@@ -52,7 +52,11 @@ kv::FilaVista documento_remision() {
               {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"RVDE_FACTOR"}},
               {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"RVDE_LOTE", "VLOTE"}},
               {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"RVDE_DTOPORC"}},
-              {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"RVDE_CONSUMO"}, true},
+              {.modulo = "FACTURACION",
+               .categoria = "FACTURAS",
+               .clave = "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+               .columnas = {"RVDE_CONSUMO"},
+               .oculta = true},
           }};
 }
 

@@ -5,7 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dmfact.h"
 #include "sales/mensajeria.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"

@@ -11,8 +11,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "einvoice/envio.h"
 #include "einvoice/modulo_proveedor.h"

@@ -8,8 +8,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "net/correo.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"

@@ -6,8 +6,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"

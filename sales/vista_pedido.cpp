@@ -1702,7 +1702,8 @@ void VistaPedido::Grabar() {
       return;
     }
   }
-  kv::DocumentoPedido doc{CFactura, CDetalle, cotizacion, id_, version_};
+  kv::DocumentoPedido doc{
+      .cabecera = CFactura, .lineas = CDetalle, .cotizacion = cotizacion, .id = id_, .version = version_};
   if (!fdmfact->grabar_pedido(doc)) {
     // Nothing was stored: the edits stay for another try.
     if (!CFactura->editando()) CFactura->editar();
