@@ -32,6 +32,10 @@ const QString kColumnasActivos =
 
 }  // namespace
 
+// The fixed-asset register's list ("Activos fijos"): searched by code or description, and the door to every other asset
+// window (new asset, editing, deletion, value revision, retirement, depreciation runs, the asset's vouchers, the
+// catalogue). It is also the asset picker: the posting review runs it modally with its buttons hidden, and a voucher
+// line opens it as a companion that leaves the chosen code in Tfdmcnt.activo_elegido.
 Tfactivos::Tfactivos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("factivos");
   setWindowTitle("Activos fijos");

@@ -1,8 +1,6 @@
-// The fixed-asset register's list ("Activos fijos"): searched by code or description, and the door to every
-// other asset window (new asset, editing, deletion, value revision, retirement, depreciation runs, the asset's
-// vouchers, the catalogue). It is also the asset picker: the posting review runs it modally with its buttons
-// hidden, and a voucher line opens it as a companion that leaves the chosen code in Tfdmcnt.activo_elegido.
-// Example: "B" typed by code without "anywhere" lists the codes from B upwards; Enter on COMP-001 hands it back.
+// "Activos fijos" (Tfactivos): the fixed-asset register's list, searched by code or description, the door to every
+// other asset window, and the asset picker.
+// Example: "B" typed by code lists the codes from B upwards; Enter on COMP-001 hands it back.
 #pragma once
 
 #include "ui/ventana.h"

@@ -25,6 +25,10 @@ const QStringList kColumnasAuxiliar{"TIPOCOMP", "PREFIJO", "NUMERO", "FECHA",   
                                     "ID",       "TIPOREF", "IDREF",  "PROYECTO", "CENTRO"};
 }  // namespace
 
+// The ledger of one account in the user's accounting period: Tfauxiliar ("Auxiliar") over the local book,
+// Tfauxiliarniif ("Auxiliar cuenta NIIF") over the NIIF book. The account comes in Tfdmcnt.cuenta_consulta; the window
+// shows its balance at the start of the period, its lines with the sums of base, debit and credit, and opens, starts or
+// deletes vouchers.
 Tfauxiliar::Tfauxiliar(QWidget* parent, bool niif) : VentanaPeriodo(parent), niif_(niif) {
   setObjectName(niif ? "fauxiliarniif" : "fauxiliar");
   setWindowTitle(niif ? "Auxiliar cuenta NIIF" : "Auxiliar");

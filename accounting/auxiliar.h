@@ -1,8 +1,6 @@
-// The ledger of one account in the user's accounting period: Tfauxiliar ("Auxiliar") over the local book,
-// Tfauxiliarniif ("Auxiliar cuenta NIIF") over the NIIF book. The account comes in Tfdmcnt.cuenta_consulta; the
-// window shows its balance at the start of the period, its lines with the sums of base, debit and credit, and
-// opens, starts or deletes vouchers. Example: 233550 in November 2026 starts at -100,000.00 and lists the
-// stationery bought on credit that month.
+// The ledger of one account in the user's period: Tfauxiliar ("Auxiliar") over the local book, Tfauxiliarniif
+// ("Auxiliar cuenta NIIF") over the NIIF book, with its opening balance and lines.
+// Example: 233550 in November 2026 starts at -100,000.00 and lists the stationery bought on credit that month.
 #pragma once
 
 #include "accounting/libro_periodo.h"
@@ -20,7 +18,7 @@ class Tfauxiliar : public VentanaPeriodo {
   QLineEdit* SumBase;
   QLineEdit* SumDebito;
   QLineEdit* SumCredito;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;

@@ -24,6 +24,9 @@ const QStringList kColumnasAuxiliartercniif{"TIPOCOMP", "PREFIJO", "NUMERO", "FE
                                             "ID",       "TIPOREF", "IDREF",  "PROYECTO", "CENTRO"};
 }  // namespace
 
+// The NIIF ledger of one account restricted to one third party in the user's period (Tfauxiliartercniif, "Auxiliar por
+// tercero NIIF"), opened from the NIIF balances by third party with the account in Tfdmcnt.cuenta_consulta and the NIT
+// in Tfdmcnt.nit_consulta; it opens, starts and deletes vouchers as the ledgers do.
 Tfauxiliartercniif::Tfauxiliartercniif(QWidget* parent) : VentanaPeriodo(parent) {
   setObjectName("fauxiliartercniif");
   setWindowTitle("Auxiliar por tercero NIIF");

@@ -1,7 +1,6 @@
-// The NIIF ledger of one account restricted to one third party in the user's period (Tfauxiliartercniif,
-// "Auxiliar por tercero NIIF"), opened from the NIIF balances by third party with the account in
-// Tfdmcnt.cuenta_consulta and the NIT in Tfdmcnt.nit_consulta; it opens, starts and deletes vouchers as the
-// ledgers do. Example: 233550 and 900555777 in November 2026 list one credit of 45,000.00.
+// "Auxiliar por tercero NIIF" (Tfauxiliartercniif): the NIIF ledger of one account for one third party in the
+// user's period, opened from the NIIF balances by third party.
+// Example: 233550 and 900555777 in November 2026 list one credit of 45,000.00.
 #pragma once
 
 #include "accounting/libro_periodo.h"
@@ -18,7 +17,7 @@ class Tfauxiliartercniif : public VentanaPeriodo {
   QLineEdit* SumBase;
   QLineEdit* SumDebito;
   QLineEdit* SumCredito;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;

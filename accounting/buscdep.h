@@ -26,7 +26,7 @@ class Tfbuscdep : public kv::Ventana {
   QPushButton* SBBuscar;
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5: Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBModificar;
   QPushButton* SBEliminar;

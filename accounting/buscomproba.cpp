@@ -29,6 +29,11 @@ const QString kModuloBuscomproba = "CONTABILIDAD";
 const QString kSinAccesoBuscomproba = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
+// "Búsqueda de comprobantes": the stored accounting vouchers filtered by type ("Todos" for every type), prefix, number
+// from, dates "yyyymmdd" (the user's year with its adjustments period by default), and words of the concept and the
+// reference. From the list a voucher is opened in the editor (F4, double click), printed (F2), deleted (F3), marked
+// reviewed ("F9:Revisado", option 33) or its notes opened ("F8:Doctos"); "F11:OK rango" opens the approval by range.
+// The voucher entry opens it with the type it shows in Tfdmcnt.tipo_comprobante.
 Tfbuscomproba::Tfbuscomproba(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscomproba");
   setWindowTitle("Búsqueda de comprobantes");

@@ -1,8 +1,5 @@
-// "Búsqueda de comprobantes": the stored accounting vouchers filtered by type ("Todos" for every type), prefix,
-// number from, dates "yyyymmdd" (the user's year with its adjustments period by default), and words of the concept
-// and the reference. From the list a voucher is opened in the editor (F4, double click), printed (F2), deleted
-// (F3), marked reviewed ("F9:Revisado", option 33) or its notes opened ("F8:Doctos"); "F11:OK rango" opens the
-// approval by range. The voucher entry opens it with the type it shows in Tfdmcnt.tipo_comprobante.
+// "Búsqueda de comprobantes" (Tfbuscomproba): the stored accounting vouchers filtered by type, prefix, number,
+// dates and words, to open, print, delete or mark reviewed.
 // Example: type "COMPROBANTES DE EGRESO", "Buscar": CE 000001 of the year, newest first.
 #pragma once
 
@@ -37,7 +34,7 @@ class Tfbuscomproba : public kv::Ventana {
   QCheckBox* CBFiltros;       // "Habilitar filtros"
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBModificar;
   QPushButton* SBEliminar;

@@ -26,6 +26,10 @@ namespace {
 const QString kTodosBuscplantilla = "__";
 }
 
+// "Búsqueda de plantillas": the voucher templates filtered by type ("Todos" for every type), prefix, and words of the
+// concept and the reference; "Seleccionar" (Enter, double click) hands the chosen template's key back in
+// Tfdmcnt.plantilla_elegida and closes. The voucher entry and the editor open it as a companion and apply the template
+// on their next activation; the posting review sets the type, runs the search and shows it modally.
 Tfbuscplantilla::Tfbuscplantilla(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscplantilla");
   setWindowTitle("Búsqueda de plantillas");

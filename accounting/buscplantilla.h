@@ -1,7 +1,5 @@
-// "Búsqueda de plantillas": the voucher templates filtered by type ("Todos" for every type), prefix, and words of
-// the concept and the reference; "Seleccionar" (Enter, double click) hands the chosen template's key back in
-// Tfdmcnt.plantilla_elegida and closes. The voucher entry and the editor open it as a companion and apply the
-// template on their next activation; the posting review sets the type, runs the search and shows it modally.
+// "Búsqueda de plantillas" (Tfbuscplantilla): the voucher templates filtered by type, prefix and words;
+// "Seleccionar" hands the chosen template back to the voucher window.
 // Example: type "COMPROBANTES DE EGRESO", concept "NOMINA": the payroll templates of type CE.
 #pragma once
 
@@ -30,7 +28,7 @@ class Tfbuscplantilla : public kv::Ventana {
   QLineEdit* EReferencia;
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "Seleccionar" to "Esc:Salir"
   QPushButton* SpeedButton5;  // "Buscar"
   QPushButton* SBSeleccionar;
   QPushButton* SBSalir;

@@ -81,6 +81,10 @@ bool VentanaDepreciacion::grabe(const QString& libros, const std::vector<std::pa
 
 // --- retirement ----------------------------------------------------------------------------------------------
 
+// "Cálculo depreciación" and "Baja de activo": a depreciation run or a retirement recorded as one row (date in the
+// user's accounting month, voucher reference, concept, reference; a run also its books and the units produced by the
+// assets depreciated by units). The database makes the detail and the voucher when the row is stored
+// (Tfdmcnt::grabe_depreciacion).
 Tfbajaactivo::Tfbajaactivo(QWidget* parent) : VentanaDepreciacion(false, parent) {
   setObjectName("fbajaactivo");
   setWindowTitle("Baja de activo");

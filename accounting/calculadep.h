@@ -1,8 +1,6 @@
-// "Cálculo depreciación" and "Baja de activo": a depreciation run or a retirement recorded as one row (date in
-// the user's accounting month, voucher reference, concept, reference; a run also its books and the units produced
-// by the assets depreciated by units). The database makes the detail and the voucher when the row is stored
-// (Tfdmcnt::grabe_depreciacion). Example: a run of December 2026 in both books with two assets by units asks their
-// units in a panel and stores the run with "Continuar".
+// "Cálculo depreciación" and "Baja de activo" (Tfcalculadep): a depreciation run or a retirement recorded as one
+// row, from which the database makes the detail and the voucher.
+// Example: a run of December 2026 in both books with two assets by units asks their units and stores with "Continuar".
 #pragma once
 
 #include <utility>
@@ -29,7 +27,7 @@ class VentanaDepreciacion : public kv::Ventana {
   kv::FechaReferencia* Referencia;
   QLineEdit* DBEdit1;  // "Concepto:"
   QLineEdit* DBEdit2;  // "Referencia:"
-  QFrame* Panel1;
+  QFrame* Panel1;      // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
   // The key of the row stored (0: none yet).

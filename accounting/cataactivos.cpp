@@ -23,6 +23,12 @@
 
 using namespace kv::impresion;
 
+// "Catálogo de activos": the fixed assets at a date, each with its group, its values and accumulated depreciation in
+// both books and its cost-centre split, printed on the report "RActivos" (local book) or "RActivosniif" (NIIF book) of
+// the stored report project "contabilidad/Reportes/catalogos.rav", or every row exported as text, CSV, HTML, RTF or a
+// spreadsheet.
+//
+// Opened from the asset list ("F9:Reporte"); it prints or exports once and closes.
 Tfcataactivos::Tfcataactivos(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fcataactivos");
   setWindowTitle("Catálogo de activos");

@@ -1,10 +1,6 @@
-// "Catálogo de activos": the fixed assets at a date, each with its group, its values and accumulated
-// depreciation in both books and its cost-centre split, printed on the report "RActivos" (local book) or
-// "RActivosniif" (NIIF book) of the stored report project "contabilidad/Reportes/catalogos.rav", or every row
-// exported as text, CSV, HTML, RTF or a spreadsheet. Example: date 20261130, "Código", "NIIF", F2: the options
-// dialog, then the NIIF catalogue with "Orden:Código:20261130" under the company's name.
-//
-// Opened from the asset list ("F9:Reporte"); it prints or exports once and closes.
+// "Catálogo de activos" (Tfcataactivos): the fixed assets at a date with their values and depreciation in both
+// books, printed on the report "RActivos" or "RActivosniif", or exported; it prints or exports once and closes.
+// Example: date 20261130, "Código", "NIIF", F2: the NIIF catalogue with "Orden:Código:20261130" under the company.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -46,7 +42,7 @@ class Tfcataactivos : public kv::impresion::VentanaImpresion {
   QRadioButton* RDescripcion = nullptr;
   QLineEdit* ETitulo = nullptr;  // "Título:"
   QLabel* PEspere = nullptr;     // "Generando informe. espere un momento..."
-  QFrame* Panel1 = nullptr;
+  QFrame* Panel1 = nullptr;      // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* BImprimir = nullptr;
   QPushButton* BExportar = nullptr;
   QPushButton* SBSalir = nullptr;

@@ -17,6 +17,9 @@
 
 using namespace kv::ui;
 
+// The company's cost structure: projects and, under each, its cost centres tied to a branch (0: every branch). Kept
+// here ("F2:Modificar" stores every change at once), and picked by the posting review and the voucher windows:
+// "Selecciona" hands the pair back in Tfdmcnt.proyecto_elegido and Tfdmcnt.centro_elegido.
 Tfcentros::Tfcentros(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcentros");
   setWindowTitle("Registro de centros de costo");

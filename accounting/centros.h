@@ -1,7 +1,6 @@
-// The company's cost structure: projects and, under each, its cost centres tied to a branch (0: every branch).
-// Kept here ("F2:Modificar" stores every change at once), and picked by the posting review and the voucher
-// windows: "Selecciona" hands the pair back in Tfdmcnt.proyecto_elegido and Tfdmcnt.centro_elegido. Example: a
-// line whose account asks for a centre takes project 02 VENTAS, centre 01 MOSTRADOR PRINCIPAL.
+// The company's cost structure (Tfcentros): projects and, under each, its cost centres tied to a branch; kept here
+// with "F2:Modificar" and picked by the voucher windows.
+// Example: a line whose account asks for a centre takes project 02 VENTAS, centre 01 MOSTRADOR PRINCIPAL.
 #pragma once
 
 #include "ui/ventana.h"

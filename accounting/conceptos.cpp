@@ -15,6 +15,10 @@
 
 using namespace kv::ui;
 
+// "Conceptos": the categories a voucher line can carry ("Categoría", CONCEPTO_CONTABLE), kept in one grid and picked:
+// "Seleccionar" (or Enter) hands the current code back in Tfdmcnt.concepto_elegido and closes, and the voucher window
+// puts it into its current line on its next activation. F2 stores every change at once; a store the database refuses
+// keeps the window open with its rows, so nothing typed is lost.
 Tfconceptos::Tfconceptos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconceptos");
   setWindowTitle("Conceptos");

@@ -1,9 +1,6 @@
-// "Conceptos": the categories a voucher line can carry ("Categoría", CONCEPTO_CONTABLE), kept in one grid and
-// picked: "Seleccionar" (or Enter) hands the current code back in Tfdmcnt.concepto_elegido and closes, and the
-// voucher window puts it into its current line on its next activation. F2 stores every change at once; a store
-// the database refuses keeps the window open with its rows, so nothing typed is lost.
-// Example: a double click on the "Categoría" cell of a voucher line opens it; the user adds "GAD" GASTOS
-// ADMINISTRATIVOS, presses F2, opens it again and chooses that row with Enter.
+// "Conceptos" (Tfconceptos): the categories a voucher line can carry, kept in one grid; "Seleccionar" hands the
+// current one back to the voucher, F2 stores every change at once.
+// Example: from a voucher line's "Categoría", "GAD" GASTOS ADMINISTRATIVOS added, F2, then chosen with Enter.
 #pragma once
 
 #include "ui/ventana.h"
@@ -23,7 +20,7 @@ class Tfconceptos : public kv::Ventana {
 
   kv::ClientDataSet* TConceptoconta;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSeleccionar;
   QPushButton* SBSalir;

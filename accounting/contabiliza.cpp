@@ -39,6 +39,13 @@ QVariant o_nulo_contabiliza(const QString& texto) { return texto.isEmpty() ? QVa
 
 }  // namespace
 
+// The posting review: the accounting entry a posting procedure prepared for one document, shown in its two books
+// ("Dec.2649", the local book, and "NIIF"), corrected line by line under the voucher lines' rules (one
+// LineasComprobante a book over the same lines, each grid filtered to its book) and stored back before
+// CONTABILIZA_PENDIENTE makes it the document's voucher. Accounts, third parties and cost centres are typed or picked
+// with "?", a single double quote repeats the value of the line stored before, F5 balances the book in view and F2
+// stores the entry (refused while a book does not balance, unless the company allows it). When the posting asked for no
+// review the window stores itself at once.
 Tfcontabiliza::Tfcontabiliza(QWidget* parent) : kv::Dialogo(parent) {
   setObjectName("fcontabiliza");
   setWindowTitle("Contabilización");

@@ -1,11 +1,6 @@
-// The posting review: the accounting entry a posting procedure prepared for one document, shown in its two books
-// ("Dec.2649", the local book, and "NIIF"), corrected line by line under the voucher lines' rules (one
-// LineasComprobante a book over the same lines, each grid filtered to its book) and stored back before
-// CONTABILIZA_PENDIENTE makes it the document's voucher. Accounts, third parties and cost centres are typed or picked
-// with "?", a single double quote repeats the value of the line stored before, F5 balances the book in view and F2
-// stores the entry (refused while a book does not balance, unless the company allows it). When the posting asked for no
-// review the window stores itself at once. Example: a cash receipt whose interface asks for review opens here; the
-// user types "?4295" in a new line's account, picks 429581, presses F5 and then F2.
+// The posting review (Tfcontabiliza): the entry a posting procedure prepared for one document, in both books,
+// corrected line by line and stored back before it becomes the document's voucher.
+// Example: a cash receipt whose interface asks for review opens here; "?4295" picks 429581, then F5 and F2.
 #pragma once
 
 #include <QVariant>

@@ -21,6 +21,8 @@
 
 using namespace kv::ui;
 
+// The local chart of accounts (Decree 2649, the PUC): searched by code or name, shown, an account without movements
+// deleted, and an account handed back to the window that asked for one (Tfdmcnt.cuenta_elegida).
 Tfcuentas::Tfcuentas(QWidget* parent) : VentanaPlanCuentas(parent, false) {
   setObjectName("fcuentas");
   setWindowTitle("Mantenimiento de cuentas");

@@ -1,7 +1,6 @@
-// The local chart of accounts (Decree 2649, the PUC): searched by code or name, shown, an account without
-// movements deleted, and an account handed back to the window that asked for one (Tfdmcnt.cuenta_elegida).
-// Example: the posting review types "?1305" in a line's account; this window opens as a picker on 130505 and Enter
-// hands it back.
+// The local chart of accounts (Tfcuentas): searched by code or name, an account without movements deleted, and an
+// account handed back to the window that asked for one.
+// Example: "?1305" in a posting review line opens it as a picker on 130505; Enter hands it back.
 #pragma once
 
 #include "accounting/plan_cuentas.h"

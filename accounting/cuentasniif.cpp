@@ -26,6 +26,9 @@ namespace {
 const QString kSinAccesoCuentasniif = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
+// The NIIF (IFRS) chart of accounts: the twin of the local chart over CUENTAS_NIIF, listing the active accounts (the
+// inactive ones on request, in red), and the door to an account's NIIF balances by third party, its ledger and its
+// standards.
 Tfcuentasniif::Tfcuentasniif(QWidget* parent) : VentanaPlanCuentas(parent, true) {
   setObjectName("fcuentasniif");
   setWindowTitle("Mantenimiento de cuentas NIIF");

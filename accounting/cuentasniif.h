@@ -1,7 +1,6 @@
-// The NIIF (IFRS) chart of accounts: the twin of the local chart over CUENTAS_NIIF, listing the active accounts
-// (the inactive ones on request, in red), and the door to an account's NIIF balances by third party, its ledger
-// and its standards. Example: the posting review types "?4175" in a NIIF line; Enter on 417505 hands it back and
-// raises Tfdmcnt.eleccion_niif.
+// The NIIF chart of accounts (Tfcuentasniif), the twin of the local chart, and the door to an account's NIIF
+// balances by third party, its ledger and its standards.
+// Example: the posting review types "?4175" in a NIIF line; Enter on 417505 hands it back.
 #pragma once
 
 #include "accounting/plan_cuentas.h"

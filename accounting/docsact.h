@@ -31,7 +31,7 @@ class Tfdocsact : public kv::Ventana {
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;

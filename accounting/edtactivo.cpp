@@ -17,6 +17,9 @@
 
 using namespace kv::ui;
 
+// "Consultar Activo": an existing asset shown and changed, with its current value in both books at the end of the
+// user's accounting month, its split over cost centres ("F5:Centros") and the doors to its value revision ("F7:Mod.
+// Valor") and its documents ("F8:Docum.").
 Tfedtactivo::Tfedtactivo(QWidget* parent) : VentanaActivo(parent, true) {
   setObjectName("fedtactivo");
   setWindowTitle("Consultar Activo");

@@ -1,7 +1,6 @@
-// "Consultar Activo": an existing asset shown and changed, with its current value in both books at the end of
-// the user's accounting month, its split over cost centres ("F5:Centros") and the doors to its value revision
-// ("F7:Mod. Valor") and its documents ("F8:Docum."). Example: COMP-001 in December 2026 shows its original value
-// less the runs of each book up to the 31st.
+// "Consultar Activo" (Tfedtactivo): an existing asset shown and changed, with its current value in both books, its
+// cost-centre split and the doors to its value revision and documents.
+// Example: COMP-001 in December 2026 shows its original value less the runs of each book up to the 31st.
 #pragma once
 
 #include "accounting/ficha_activo.h"

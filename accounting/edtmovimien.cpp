@@ -56,6 +56,12 @@ kv::ClientDataSet* lineas(const QString& nombre, const QString& tabla, QObject* 
 
 Tfedtmovimien::Tfedtmovimien(QWidget* parent) : Tfedtmovimien(parent, false) {}
 
+// "Editar comprobantes contables": one stored accounting voucher with its lines in both books (the local book
+// "Dec.2649" and "NIIF"), opened from every door that shows the voucher of a document. The lock dates of each book
+// decide which grid may change; with both locked, or for a voucher another module made, F2 prints instead of storing.
+// F2 stores header and lines of both books in one transaction when each book balances, then prints; a change of page
+// stores too; F3 deletes the voucher; "Replicar a NIIF" rebuilds the NIIF lines from the local ones through the
+// equivalences of the chart, and a template chosen replaces the local lines.
 Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent), entrada_(entrada) {
   setObjectName(entrada ? "fmovimien" : "fedtmovimien");
   setWindowTitle(entrada ? "Comprobantes contables" : "Editar comprobantes contables");

@@ -1,11 +1,6 @@
-// "Editar comprobantes contables": one stored accounting voucher with its lines in both books (the local book
-// "Dec.2649" and "NIIF"), opened from every door that shows the voucher of a document. The lock dates of each book
-// decide which grid may change; with both locked, or for a voucher another module made, F2 prints instead of
-// storing. F2 stores header and lines of both books in one transaction when each book balances, then prints; a
-// change of page stores too; F3 deletes the voucher; "Replicar a NIIF" rebuilds the NIIF lines from the local ones
-// through the equivalences of the chart, and a template chosen replaces the local lines.
-// Example: the F11 key of the receipt query writes the voucher's key into Tfdmcnt.id_comprobante and opens this
-// window; the user adds a local line 130505 for 50,000, presses F5 on a new 110505 line and then F2.
+// "Editar comprobantes contables" (Tfedtmovimien): one stored accounting voucher with its lines in both books,
+// opened from every door that shows a document's voucher; F2 stores both books in one transaction and prints.
+// Example: from the receipt query's F11, a local line 130505 for 50,000, F5 on a new 110505 line, then F2.
 #pragma once
 
 #include <QStringList>
@@ -42,7 +37,7 @@ class Tfedtmovimien : public kv::Ventana {
   kv::LineasComprobante* local;
   kv::LineasComprobante* niif;
 
-  QFrame* Panel1;
+  QFrame* Panel1;                // the voucher's header: "Tipo:", "Número:", the period, "Referencia:" to "Observac:"
   QLineEdit* ETipo = nullptr;    // the editor only
   QLineEdit* DBEdit1 = nullptr;  // prefix (the editor only)
   QLineEdit* DBEdit2;            // number
@@ -70,7 +65,7 @@ class Tfedtmovimien : public kv::Ventana {
   kv::FiltroLineas* FiltroLocal;
   kv::MenuLineas* MenuGrillas;  // the grids' pop-up menu
   QLabel* LabAudit;
-  QLineEdit* Edit3;
+  QLineEdit* Edit3;  // "Modificado: …", who changed the NIIF book last
   QGroupBox* GArticulo;
   QLineEdit* EArticulo;
   QLineEdit* EDescarticulo;
@@ -86,7 +81,7 @@ class Tfedtmovimien : public kv::Ventana {
   QPushButton* SBGrabar;
   QPushButton* SBBorrar;
   QPushButton* SBCancel;
-  QPushButton* AdvGlowButton3;
+  QPushButton* AdvGlowButton3;  // "F8:Doctos"
   QPushButton* SBPlantilla;
 
   // Reads Tfdmcnt.id_comprobante (and clears it); false when the voucher is not found (told) or the

@@ -46,7 +46,7 @@ class VentanaCuenta : public kv::Ventana {
   QLineEdit* Eqniif = nullptr;
   QLineEdit* Nomniif = nullptr;
   QLabel* LAuditoria = nullptr;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the button bar, Panel1 of the account windows
 
   bool niif() const { return niif_; }
   // The account as the form holds it; a percentage or base that is not a number is told and throws kv::Abortar.

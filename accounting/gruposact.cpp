@@ -14,6 +14,9 @@
 
 using namespace kv::ui;
 
+// The asset groups ("Grupos de activos"): each group's default depreciation months in both books and its method (1
+// straight line to 5 fixed percentage), and its subgroups. "F2:Modificar" stores every change at once (option 170 of
+// CONTABILIDAD); "Selecciona" hands the current subgroup back in Tfdmcnt.grupo_elegido and Tfdmcnt.subgrupo_elegido.
 Tfgruposact::Tfgruposact(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fgruposact");
   setWindowTitle("Grupos de activos");

@@ -1,8 +1,6 @@
-// The asset groups ("Grupos de activos"): each group's default depreciation months in both books and its method
-// (1 straight line to 5 fixed percentage), and its subgroups. "F2:Modificar" stores every change at once (option
-// 170 of CONTABILIDAD); "Selecciona" hands the current subgroup back in Tfdmcnt.grupo_elegido and
-// Tfdmcnt.subgrupo_elegido. Example: group 3 EQUIPO DE COMPUTO, 60 months local and 72 NIIF, subgroup 1
-// COMPUTADORES.
+// "Grupos de activos" (Tfgruposact): each asset group's default depreciation months in both books, its method and
+// its subgroups; "F2:Modificar" stores every change at once.
+// Example: group 3 EQUIPO DE COMPUTO, 60 months local and 72 NIIF, subgroup 1 COMPUTADORES.
 #pragma once
 
 #include "ui/ventana.h"
@@ -25,7 +23,7 @@ class Tfgruposact : public kv::Ventana {
   kv::ClientDataSet* CMetodos;
   kv::GrillaEdicion* DBGrid1;  // groups
   kv::GrillaEdicion* DBGrid2;  // subgroups of the current group
-  QFrame* Panel1;
+  QFrame* Panel1;              // the buttons "F2:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

@@ -61,6 +61,13 @@ std::optional<Decimal> decimal(const QVariant& v) {
 
 }  // namespace
 
+// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book. The voucher type's flag
+// in the print rows decides the way: on the print layout of document type 1 whose prefix is the voucher type ("0000",
+// the general layout, on F10), or on the stored report project "contabilidad/Reportes/comprobantes.rav" of the
+// installation folder.
+//
+// Opened modally by the voucher windows after they wrote the key into Tfdmcnt.id_comprobante (left as it is); it prints
+// once and closes.
 Tfimprcomproba::Tfimprcomproba(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprcomproba");
   setWindowTitle("Imprimir comprobante");

@@ -1,11 +1,6 @@
-// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book. The voucher
-// type's flag in the print rows decides the way: on the print layout of document type 1 whose prefix is the
-// voucher type ("0000", the general layout, on F10), or on the stored report project
-// "contabilidad/Reportes/comprobantes.rav" of the installation folder. Example: a voucher "CE " of 30 lines on
-// a 25-line layout prints two pages, "PASAN" beside both totals on the first.
-//
-// Opened modally by the voucher windows after they wrote the key into Tfdmcnt.id_comprobante (left as it is);
-// it prints once and closes.
+// The print of one accounting voucher, its local book or (with "Cuentas NIIF") its NIIF book, on the voucher
+// type's layout or on the report project "contabilidad/Reportes/comprobantes.rav"; it prints once and closes.
+// Example: a voucher "CE " of 30 lines on a 25-line layout prints two pages, "PASAN" beside both totals on the first.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -28,9 +23,9 @@ class Tfimprcomproba : public kv::impresion::VentanaImpresion {
   void imprimir() override;
 
   kv::ClientDataSet* cimpr;
-  QLabel* Label1 = nullptr;
-  QCheckBox* CBniif = nullptr;  // "Cuentas NIIF"
-  QPushButton* BitBtn1 = nullptr;
+  QLabel* Label1 = nullptr;        // "Prepare la impresora y presione Imprimir para generar el comprobante"
+  QCheckBox* CBniif = nullptr;     // "Cuentas NIIF"
+  QPushButton* BitBtn1 = nullptr;  // "F2:Imprimir"
   QPushButton* SBSalir = nullptr;
 
   // The stored report's file in the installation folder.

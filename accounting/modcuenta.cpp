@@ -29,6 +29,9 @@ bool misma(const kv::CuentaEditada& a, const kv::CuentaEditada& b) {
 
 }  // namespace
 
+// The account editors of the local chart (Tfmodcuenta, "Modificar cuenta") and of the NIIF chart (Tfmodcuentaniif): one
+// account at a time, walking the chart by code with F4/F5. The line flags of an account with voucher lines or opening
+// balances are locked; a change of them may be given to the sub-accounts that have none.
 Tfmodcuenta::Tfmodcuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, niif, true) {
   setObjectName(niif ? "fmodcuentaniif" : "fmodcuenta");
   setWindowTitle(niif ? "Modificar cuenta NIIF" : "Modificar cuenta");

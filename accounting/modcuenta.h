@@ -1,7 +1,6 @@
-// The account editors of the local chart (Tfmodcuenta, "Modificar cuenta") and of the NIIF chart
-// (Tfmodcuentaniif): one account at a time, walking the chart by code with F4/F5. The line flags of an account
-// with voucher lines or opening balances are locked; a change of them may be given to the sub-accounts that have
-// none. Example: ticking "Terceros" on 1105 and answering Yes ticks it on 110505 too, but not on 1106.
+// The account editors of the local chart (Tfmodcuenta, "Modificar cuenta") and of the NIIF chart (Tfmodcuentaniif),
+// one account at a time, walking the chart by code with F4/F5.
+// Example: "Terceros" ticked on 1105 and Yes tick it on 110505 too, but not on 1106.
 #pragma once
 
 #include <QStringList>
@@ -13,7 +12,7 @@ class Tfmodcuenta : public VentanaCuenta {
  public:
   explicit Tfmodcuenta(QWidget* parent = nullptr, bool niif = false);
 
-  QFrame* Panel1;
+  QFrame* Panel1;        // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* BitBtn1;  // F2:Grabar
   QPushButton* SBAnterior;
   QPushButton* SBSiguiente;

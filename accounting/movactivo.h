@@ -30,7 +30,7 @@ class Tfmovactivo : public kv::Ventana {
   kv::Navegador* DBNavigator1;
   QLabel* LDebitos;
   QLabel* LCreditos;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
 

@@ -34,6 +34,12 @@ constexpr int kNinguno = -1;
 
 }  // namespace
 
+// The voucher editor's window with the header of a voucher still to be numbered: the type and prefix lists, the
+// number with its check, the user's period with its arrows and the day. The lines, their rules, the hand-backs, the
+// template and the store of both books in one transaction are the editor's (Tfedtmovimien); a change of page stores
+// the book left. A voucher left unfinished (key 0) is offered for deletion or recovery when the window opens. With
+// the balances shown while typing, every activation reads the type and prefix lists again, so that a type or prefix
+// created meanwhile can be chosen.
 Tfmovimien::Tfmovimien(QWidget* parent) : Tfedtmovimien(parent, true) {
   connect(CBTipo, &QComboBox::activated, this, [this] { kv::proteger([this] { tipo_cambiado(false); }); });
   connect(CBPrefijo, &QComboBox::activated, this, [this] { kv::proteger([this] { prefijo_cambiado(false); }); });

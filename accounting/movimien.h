@@ -1,13 +1,6 @@
-// "Comprobantes contables": new accounting vouchers typed in both books. It is the voucher editor's window with
-// the header of a voucher still to be numbered: the type and prefix lists, the number with its check, the user's
-// period with its arrows and the day. The lines, their rules, the hand-backs, the template and the store of both
-// books in one transaction are the editor's. F2 stores, prints and starts the next voucher of the same type; a
-// change of page stores the book left. A voucher left unfinished (key 0) is offered for deletion or recovery
-// when the window opens. With the balances shown while typing, every activation reads the type and prefix lists
-// again, so that a type or prefix created meanwhile can be chosen.
-// Example: type "CE ", prefix "CE" proposes "000002"; the user types the concept, a local line 510506 debit
-// 1,000,000 and 111005 credit 1,000,000, presses F2: the voucher CE 000002 is stored and printed, and the window
-// proposes CE 000003.
+// "Comprobantes contables" (Tfmovimien): new accounting vouchers typed in both books; F2 stores, prints and starts
+// the next voucher of the same type.
+// Example: "CE " / "CE" proposes 000002; 510506 debit and 111005 credit 1,000,000 and F2 store CE 000002, then 000003.
 #pragma once
 
 #include <vector>

@@ -20,6 +20,10 @@
 
 using namespace kv::ui;
 
+// "Normatividad asociada a la cuenta": the NIIF standard items linked to one account of the NIIF chart, with the text
+// of the current one. "F5: Nuevo" opens the standards to choose an item, linked when the window is active again (once:
+// an item the account has is not linked twice); "F3:Eliminar" removes the current link after a question. Only Esc has a
+// key.
 Tfnormacuenta::Tfnormacuenta(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnormacuenta");
   setWindowTitle("Normatividad asociada a la cuenta");

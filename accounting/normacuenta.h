@@ -1,7 +1,6 @@
-// "Normatividad asociada a la cuenta": the NIIF standard items linked to one account of the NIIF chart, with the
-// text of the current one. "F5: Nuevo" opens the standards to choose an item, linked when the window is active
-// again (once: an item the account has is not linked twice); "F3:Eliminar" removes the current link after a
-// question. Only Esc has a key. Example: "F11:Norma" of the NIIF chart on 11050501 opens it with that account.
+// "Normatividad asociada a la cuenta" (Tfnormacuenta): the NIIF standard items linked to one account of the NIIF
+// chart, with the current one's text; "F5: Nuevo" links one, "F3:Eliminar" removes one.
+// Example: "F11:Norma" of the NIIF chart on 11050501 opens it with that account.
 #pragma once
 
 #include "ui/ventana.h"
@@ -31,8 +30,8 @@ class Tfnormacuenta : public kv::Ventana {
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
   QToolButton* Refrescar;
-  QPlainTextEdit* DBMemo1;
-  QFrame* Panel1;
+  QPlainTextEdit* DBMemo1;  // the norm's text NNID_TEXTO
+  QFrame* Panel1;           // the buttons "F5: Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBEliminar;
   QPushButton* SBSalir;

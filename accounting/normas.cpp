@@ -16,6 +16,10 @@
 
 using namespace kv::ui;
 
+// "Normas NIIF": the catalogue of NIIF standards (upper grid) and the numbered items of the current standard with their
+// text (lower grid), both typed in place. "F2:Modificar" stores standards and items together and closes; a store the
+// database refuses keeps the window open with every edit. "Selecciona" hands the current item over in
+// Tfdmcnt.norma_elegida / Tfdmcnt.item_norma_elegido and closes, dropping what was not stored.
 Tfnormas::Tfnormas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnormas");
   setWindowTitle("Normas NIIF");

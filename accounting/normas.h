@@ -1,8 +1,6 @@
-// "Normas NIIF": the catalogue of NIIF standards (upper grid) and the numbered items of the current standard with
-// their text (lower grid), both typed in place. "F2:Modificar" stores standards and items together and closes;
-// a store the database refuses keeps the window open with every edit. "Selecciona" hands the current item over
-// in Tfdmcnt.norma_elegida / Tfdmcnt.item_norma_elegido and closes, dropping what was not stored. Example: the
-// account's standards window opens it with "F5: Nuevo"; the user picks item 2 of standard 16 "NIC 16".
+// "Normas NIIF" (Tfnormas): the NIIF standards and the numbered items of each, typed in place; "F2:Modificar"
+// stores them together, "Selecciona" hands the current item over.
+// Example: the account's standards window opens it with "F5: Nuevo"; the user picks item 2 of standard 16 "NIC 16".
 #pragma once
 
 #include "ui/ventana.h"
@@ -24,7 +22,7 @@ class Tfnormas : public kv::Ventana {
   kv::ClientDataSet* TDetalle;
   kv::GrillaEdicion* DBGrid1;  // standards
   kv::GrillaEdicion* DBGrid2;  // items of the current standard
-  QFrame* Panel1;
+  QFrame* Panel1;              // the buttons "F2:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

@@ -33,6 +33,10 @@ int entero_entregado(const QString& texto, const QString& que) {
 
 }  // namespace
 
+// The notes of one document (or of one line of it): who wrote each, when, its type and summary, its text and its
+// attached PDF, shown as the cursor moves. "F5:Nueva" adds a note in Tfnvanotadoc; "F3:Borrar" (a click: no key)
+// deletes the current note after asking. The opener writes the document's id and type into Tfdm.id_doc and
+// Tfdm.tipo_doc (and a line into Tfdm.item_doc).
 Tfnotasdoc::Tfnotasdoc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnotasdoc");
   setWindowTitle("Notas al documento");

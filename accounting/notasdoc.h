@@ -1,8 +1,6 @@
-// The notes of one document (or of one line of it): who wrote each, when, its type and summary, its text and
-// its attached PDF, shown as the cursor moves. "F5:Nueva" adds a note in Tfnvanotadoc; "F3:Borrar" (a click:
-// no key) deletes the current note after asking. The opener writes the document's id and type into Tfdm.id_doc
-// and Tfdm.tipo_doc (and a line into Tfdm.item_doc). Example: the receipt query's F12 lists the notes of
-// receipt 15; the cashier moves to "SOPORTE BANCO" and its PDF shows under the list.
+// The notes of one document or line (Tfnotasdoc): who wrote each, when, its text and its attached PDF, shown as the
+// cursor moves; "F5:Nueva" adds one, "F3:Borrar" deletes one.
+// Example: the receipt query's F12 lists the notes of receipt 15; on "SOPORTE BANCO" its PDF shows under the list.
 #pragma once
 
 #include "ui/ventana.h"
@@ -33,8 +31,8 @@ class Tfnotasdoc : public kv::Ventana {
   kv::Navegador* DBNavigator1;
   QToolButton* Refrescar;
   VisorPdf* AcroPDF1;
-  QPlainTextEdit* DBMemo1;
-  QFrame* Panel1;
+  QPlainTextEdit* DBMemo1;  // the note's text
+  QFrame* Panel1;           // the buttons "F5:Nueva" to "Esc:Cancela"
   QPushButton* SBNueva;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;

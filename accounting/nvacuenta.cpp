@@ -22,6 +22,9 @@ namespace {
 const QString kSinAccesoNvacuenta = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
+// New accounts of the local chart (Tfnvacuenta, "Nueva cuenta") and of the NIIF chart (Tfnvacuentaniif), one after
+// another: the code brings its parent's line flags, F2 stores and starts the next account, and the local window fills
+// an account from the standard chart (P.U.C.).
 Tfnvacuenta::Tfnvacuenta(QWidget* parent, bool niif) : VentanaCuenta(parent, niif, false) {
   setObjectName(niif ? "fnvacuentaniif" : "fnvacuenta");
   setWindowTitle(niif ? "Nueva cuenta NIIF" : "Nueva cuenta");

@@ -1,7 +1,6 @@
 // New accounts of the local chart (Tfnvacuenta, "Nueva cuenta") and of the NIIF chart (Tfnvacuentaniif), one after
-// another: the code brings its parent's line flags, F2 stores and starts the next account, and the local window
-// fills an account from the standard chart (P.U.C.). Example: typing 233595 under 2335 with third parties ticks
-// "Terceros"; F2 stores it and the form is empty again with the focus in "Código:".
+// another; the code brings its parent's line flags and F2 stores and starts the next.
+// Example: 233595 under 2335 with third parties ticks "Terceros"; F2 stores it and the form is empty again.
 #pragma once
 
 #include "accounting/formulario_cuenta.h"
@@ -11,7 +10,7 @@ class Tfnvacuenta : public VentanaCuenta {
  public:
   explicit Tfnvacuenta(QWidget* parent = nullptr, bool niif = false);
 
-  QFrame* Panel1;
+  QFrame* Panel1;        // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* BitBtn1;  // F2:Grabar
   QPushButton* SBPuc = nullptr;
   QPushButton* SBInventario;

@@ -18,6 +18,9 @@
 
 using namespace kv::ui;
 
+// A new note on one document: its type, a one-line summary, a free reference text, the note's text and, optionally, a
+// PDF read whole into the database. F2 stores it and closes; Esc discards it. The notes list opens it with the
+// document's type, id and line in Tfdm.tipo_doc, Tfdm.id_doc and Tfdm.item_doc.
 Tfnvanotadoc::Tfnvanotadoc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnvanotadoc");
   setWindowTitle("Registrar Nota al documento");

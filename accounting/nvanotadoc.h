@@ -1,6 +1,6 @@
-// A new note on one document: its type, a one-line summary, a free reference text, the note's text and,
-// optionally, a PDF read whole into the database. F2 stores it and closes; Esc discards it. The notes list
-// opens it with the document's type, id and line in Tfdm.tipo_doc, Tfdm.id_doc and Tfdm.item_doc.
+// A new note on one document (Tfnvanotadoc): its type, summary, reference, text and, optionally, a PDF read whole
+// into the database; F2 stores it and closes.
+// Example: from the notes of receipt 15, "F5:Nueva", a note "SOPORTE BANCO" with its PDF, F2.
 #pragma once
 
 #include "ui/ventana.h"
@@ -33,9 +33,9 @@ class Tfnvanotadoc : public kv::Ventana {
   QPushButton* SpeedButton1;     // picks the PDF
   QLabel* LUsuario;
   QLabel* LFecha;
-  QPlainTextEdit* DBMemo1;
+  QPlainTextEdit* DBMemo1;  // the note's text NODO_TEXTO
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

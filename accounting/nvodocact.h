@@ -1,5 +1,6 @@
-// "Registrar documento al activo": a PDF attached to an asset under a title; the asset's next item is taken when
-// it is stored. Example: a second document of COMP-001 is stored as item 3 when items 1 and 2 exist.
+// "Registrar documento al activo" (Tfnvodocact): a PDF attached to an asset under a title; the asset's next item is
+// taken when it is stored.
+// Example: a second document of COMP-001 is stored as item 3 when items 1 and 2 exist.
 #pragma once
 
 #include <QByteArray>
@@ -19,10 +20,10 @@ class Tfnvodocact : public kv::Ventana {
 
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
-  QLineEdit* DBEdit1;  // "Título doc.:"
-  QToolButton* SpeedButton1;
+  QLineEdit* DBEdit1;         // "Título doc.:"
+  QToolButton* SpeedButton1;  // "..."
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

@@ -23,6 +23,9 @@ namespace {
 const QString kTodosOkmov = QStringLiteral("...");
 }
 
+// "Aprobar movimientos": marks as reviewed every voucher of one type in a range of dates, optionally of one prefix
+// ("..." is every prefix), a range of numbers and a range of third parties found on the lines of either book. F3
+// approves and closes the window; there is no question before and no summary after.
 Tfokmov::Tfokmov(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Cualquiera) {
   setObjectName("fokmov");
   setWindowTitle("Aprobar movimientos");

@@ -1,7 +1,6 @@
-// "Aprobar movimientos": marks as reviewed every voucher of one type in a range of dates, optionally of one prefix
-// ("..." is every prefix), a range of numbers and a range of third parties found on the lines of either book.
-// F3 approves and closes the window; there is no question before and no summary after. Example: type CC, prefix
-// "...", dates 20260101 to 20261331 approve every CC voucher of 2026, the adjustments period included.
+// "Aprobar movimientos" (Tfokmov): marks as reviewed every voucher of one type in a range of dates, prefixes,
+// numbers and third parties; F3 approves and closes.
+// Example: type CC, prefix "...", dates 20260101 to 20261331 approve every CC voucher of 2026.
 #pragma once
 
 #include "ui/ventana.h"
@@ -28,7 +27,7 @@ class Tfokmov : public kv::Ventana {
   QLineEdit* Edit6;              // third parties to
   QFrame* Panel2;                // "Aprobando movimientos ..."
   QProgressBar* ProgressBar1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Cambiar" to "Esc:Salir"
   QPushButton* SBCambiar;
   QPushButton* SBSalir;
 

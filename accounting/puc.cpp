@@ -35,6 +35,9 @@ QString Tfpuc::sin_cuentas(int tipo) {
          QString::number(tipo) + ".";
 }
 
+// The standard chart of accounts browser Tfpuc ("Plan Unico de Cuentas"): the rows of the company's chart type searched
+// by code or name; Enter hands the current row to the new-account window (Tfdmcnt.puc_elegida), and "Crear
+// Seleccionados" creates the selected accounts with their parents at once.
 Tfpuc::Tfpuc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fpuc");
   setWindowTitle("Plan Unico de Cuentas");

@@ -1,7 +1,6 @@
-// The standard chart of accounts browser Tfpuc ("Plan Unico de Cuentas"): the rows of the company's chart type
-// searched by code or name; Enter hands the current row to the new-account window (Tfdmcnt.puc_elegida), and
-// "Crear Seleccionados" creates the selected accounts with their parents at once. Example: selecting 110505 and
-// 111005 and pressing F11 creates them, with 11, 1105 and 1110 if they were missing, and says how many.
+// "Plan Unico de Cuentas" (Tfpuc): the standard chart of the company's chart type, searched by code or name; Enter
+// hands a row to the new account, "Crear Seleccionados" creates the selected accounts with their parents.
+// Example: 110505 and 111005 selected and F11 create them, with 11, 1105 and 1110 if they were missing.
 #pragma once
 
 #include "ui/ventana.h"
@@ -27,7 +26,7 @@ class Tfpuc : public kv::Ventana {
   kv::ClientDataSet* CPuc;
   kv::Grilla* DBGrid1;
   QLabel* LSinCuentas;  // shown instead of rows when the company's chart type has none
-  QFrame* Panel1;
+  QFrame* Panel1;       // the buttons "Buscar"
   QGroupBox* RGBuscar;
   QRadioButton* RaCodigo;
   QRadioButton* RaNombre;
@@ -35,7 +34,7 @@ class Tfpuc : public kv::Ventana {
   QCheckBox* ckfiltro;
   QLineEdit* Buscar;
   QPushButton* SBBuscar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "Enter:Selecciona" to "Esc:Salirr"
   QPushButton* SBSelecciona;
   QPushButton* SBCrear;
   QPushButton* SBSalir;

@@ -23,6 +23,9 @@ namespace {
 const QStringList kColumnasSaldotercniif{"CODIGO", "DV", "TIPOID", "NOMBRE", "INICIAL", "DEBITOS", "CREDITOS", "FINAL"};
 }  // namespace
 
+// The NIIF balances of one account by third party in the user's period (Tfsaldotercniif, "Saldos por tercero en NIIF"):
+// opening balance, debits, credits and closing balance of each third party that has any, with their sums; F8 opens the
+// ledger of the current third party (Tfauxiliartercniif).
 Tfsaldotercniif::Tfsaldotercniif(QWidget* parent) : VentanaPeriodo(parent) {
   setObjectName("fsaldotercniif");
   setWindowTitle("Saldos por tercero en NIIF");

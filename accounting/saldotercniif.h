@@ -1,7 +1,6 @@
-// The NIIF balances of one account by third party in the user's period (Tfsaldotercniif, "Saldos por tercero en
-// NIIF"): opening balance, debits, credits and closing balance of each third party that has any, with their sums;
-// F8 opens the ledger of the current third party (Tfauxiliartercniif). Example: 233550 in November 2026 lists the
-// hardware store at -100,000.00 and the supermarket with a credit of 45,000.00.
+// "Saldos por tercero en NIIF" (Tfsaldotercniif): the NIIF balances of one account by third party in the user's
+// period; F8 opens the current third party's ledger.
+// Example: 233550 in November 2026: the hardware store at -100,000.00, the supermarket with a credit of 45,000.00.
 #pragma once
 
 #include "accounting/libro_periodo.h"
@@ -17,7 +16,7 @@ class Tfsaldotercniif : public VentanaPeriodo {
   QLineEdit* SumDebitos;
   QLineEdit* SumCreditos;
   QLineEdit* SumFinal;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F8:Auxiliar" to "Esc:Cancelar"
   QPushButton* SBAuxiliar;
   QPushButton* SBSalir;
 

@@ -46,6 +46,10 @@ void Tfvalactivo::recuperable(kv::Decimal valor, kv::Decimal uso, kv::Decimal co
   difer = recup - valor;
 }
 
+// "Nuevo valor activo": a revision of an asset's value. The book value at the first day of the accounting month is
+// compared with the recoverable value, the larger of the value in use and the fair value (equal values give the fair
+// value); the difference is an impairment (negative) or a surplus. Earlier revisions stay editable in the grid. F2
+// stores them all with their vouchers (Tfdmcnt::grabe_valores_activo).
 Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fvalactivo");
   setWindowTitle("Nuevo valor activo");

@@ -1,8 +1,6 @@
-// "Nuevo valor activo": a revision of an asset's value. The book value at the first day of the accounting month is
-// compared with the recoverable value, the larger of the value in use and the fair value (equal values give the fair
-// value); the difference is an impairment (negative) or a surplus. Earlier revisions stay editable in the grid. F2
-// stores them all with their vouchers (Tfdmcnt::grabe_valores_activo). Example: book value 1,200.00, use 1,000.00 -
-// 100.00, sale 950.00 - 100.00: recoverable 900.00, difference -300.00.
+// "Nuevo valor activo" (Tfvalactivo): a revision of an asset's value against its recoverable value, an impairment
+// or a surplus; F2 stores the revisions with their vouchers.
+// Example: book value 1,200.00, use 1,000.00 - 100.00, sale 950.00 - 100.00: recoverable 900.00, difference -300.00.
 #pragma once
 
 #include "data/decimal.h"
@@ -38,7 +36,7 @@ class Tfvalactivo : public kv::Ventana {
   QLineEdit* DBEdit6;  // "Valor recuperable:"
   QLineEdit* DBEdit7;  // "Deterioro/Superavit:"
   QLineEdit* DBEdit8;  // "Concepto:"
-  QFrame* Panel1;
+  QFrame* Panel1;      // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancela;
 

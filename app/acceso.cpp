@@ -24,6 +24,9 @@
 
 using namespace kv::ui;
 
+// The log-in window: the user and password typed here are the database credentials themselves. Leaving the password
+// field opens the general database, leaving the company field opens the company's database and loads its configuration;
+// "F2: Entrar" stores the cash register, collector, prefixes and work date.
 Tfacceso::Tfacceso(QWidget* parent) : kv::Dialogo(parent) {
   setObjectName("facceso");
   setWindowTitle("Ketrova - Recibo Mostrador");

@@ -1,6 +1,6 @@
-// The log-in window: the user and password typed here are the database credentials themselves. Leaving the
-// password field opens the general database, leaving the company field opens the company's database and
-// loads its configuration; "F2: Entrar" stores the cash register, collector, prefixes and work date.
+// The log-in window (Tfacceso): the user and password typed here are the database credentials themselves;
+// "F2: Entrar" stores the cash register, collector, prefixes and work date.
+// Example: CAJERO with its password and the demo company, then "F2: Entrar".
 #pragma once
 
 #include "data/dataset.h"

@@ -34,6 +34,16 @@ namespace kv {
 
 namespace {
 
+// The service's address, the installation's identifier (14 characters) and the account the log-in sends are
+// installation settings in the protected settings file (kv::secretos()), e.g.
+//   [ASISTENTE]
+//   DIRECCION=https://asistente.ketrova.co
+//   INSTALACION=KVO20260000001
+//   USUARIO=soporte.tienda
+//   CLAVE=...
+// Without them the chat says the assistant is not configured and sends nothing. The window logs in when it is
+// created and sends the question when it becomes active (or on F2); "LOGRESTCH.TXT" of the installation folder
+// records every exchange without passwords, tokens or the log-in's answer.
 const char* kSeccion = "ASISTENTE";
 
 std::string utf8(const QString& s) { return s.toStdString(); }

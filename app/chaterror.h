@@ -1,17 +1,6 @@
-// The assistant chat "Chat Ketrova": asks the maker's assistant service what an error message means. The
-// error dialog opens it with "Que significa el mensaje " and the message in the question box; the window logs
-// in to the service when it is created and sends the question when it becomes active (or on F2), then adds
-// the service's answers to the history, "**" pairs shown in bold. Every exchange is recorded in
-// "LOGRESTCH.TXT" of the installation folder, without passwords, tokens or the log-in's answer.
-//
-// The service's address, the installation's identifier (14 characters) and the account the log-in sends are
-// installation settings in the protected settings file (kv::secretos()), e.g.
-//   [ASISTENTE]
-//   DIRECCION=https://asistente.ketrova.co
-//   INSTALACION=KVO20260000001
-//   USUARIO=soporte.tienda
-//   CLAVE=...
-// Without them the chat says the assistant is not configured and sends nothing.
+// "Chat Ketrova": asks the maker's assistant service what an error message means, the error dialog having put the
+// message into the question box; the answers join the history and every exchange goes to "LOGRESTCH.TXT".
+// Example: "Que significa el mensaje " and the error's text, answered with its "**" pairs shown in bold.
 #pragma once
 
 #include <QByteArray>
@@ -83,7 +72,7 @@ class Tfchaterror : public kv::Ventana {
   QTextEdit* DBMemo1;            // the history
   QFrame* AdvPanel1;             // the waiting panel
   QProgressBar* Progreso;
-  QLabel* Label1;
+  QLabel* Label1;  // "Espera un momento, estamos consultando tu información"
   QTimer* Timer1;  // 20 s
   QTimer* Timer2;  // 25 s
 

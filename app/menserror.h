@@ -1,5 +1,6 @@
-// The error dialog "Mensaje de error o advertencia": the translated text of a failure, with buttons to
-// copy the raw message and to ask the assistant what it means.
+// The error dialog "Mensaje de error o advertencia": the translated text of a failure, with buttons to copy the raw
+// message and to ask the assistant what it means.
+// Example: a store the database refused shows its Spanish text; the assistant's button opens "Chat Ketrova".
 #pragma once
 
 #include "ui/ventana.h"
@@ -13,7 +14,7 @@ class Tfmenserror : public kv::Dialogo {
   explicit Tfmenserror(QWidget* parent = nullptr);
 
   QString mensaje;  // the raw message
-  QLabel* Label1;
+  QLabel* Label1;   // the message
   QPushButton* Button1;
   QPushButton* AdvGlowButton1;  // copy
   QPushButton* AdvGlowButton2;  // ask the assistant

@@ -28,6 +28,8 @@ using namespace kv::ui;
 
 Tfprincipal* fprincipal = nullptr;
 
+// The MDI main window: the frame of every other window. It runs the log-in on its first activation, shows who is logged
+// in, where and with which receipt prefix, carries the status bar, and refuses to close while a child window is open.
 Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   setObjectName("fprincipal");
   setWindowTitle("Ketrova Caja Mostrador 2026-2");

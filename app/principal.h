@@ -1,6 +1,6 @@
-// The MDI main window: the frame of every other window. It runs the log-in on its first activation, shows
-// who is logged in, where and with which receipt prefix, carries the status bar, and refuses to close while
-// a child window is open.
+// The MDI main window (Tfprincipal): the frame of every other window, which runs the log-in on its first activation
+// and shows who is logged in, where and with which receipt prefix.
+// Example: after CAJERO's log-in the header shows "Usuario:" CAJERO and its receipt prefix under "Prefijo:".
 #pragma once
 
 #include <QMainWindow>
@@ -26,7 +26,7 @@ class Tfprincipal : public QMainWindow, public ValoresPrincipal {
   QLineEdit* ECompania;
   QLineEdit* EUsuario;
   QLineEdit* TPref;
-  QLabel* Image1;
+  QLabel* Image1;               // "Ketrova", at the right of the header panel
   QPushButton* AdvGlowButton1;  // "Recibos"
   QPushButton* AdvGlowButton2;  // "Cuadre caja"
   QFrame* AdvPanel2;

@@ -40,6 +40,9 @@ QString descripcion_alertas(const QString& articulo) {
 
 // --- alerts ---------------------------------------------------------------------------------------------------
 
+// Dated reminders of one article, and the PDF documents attached to it with a viewer. An alert is shown in the status
+// bar while a document line takes the article between its first and last day. Documents are kept in the database and
+// shown from memory: nothing is written to disk.
 Tfalertas::Tfalertas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("falertas");
   setWindowTitle("Alertas artículo");

@@ -1,8 +1,6 @@
-// Dated reminders of one article, and the PDF documents attached to it with a viewer. An alert is shown in
-// the status bar while a document line takes the article between its first and last day. Documents are kept
-// in the database and shown from memory: nothing is written to disk.
-// Example: article 1001 gets the alert "Revisar fecha de vencimiento" from 2026/12/01 to 2026/12/31 (item 1)
-// and the documents "Ficha técnica" (item 1) and "Registro INVIMA" (item 2).
+// Dated reminders of one article (Tfalertas), shown in the status bar while a document line takes it, and the PDF
+// documents attached to it with a viewer (Tfdocsarti), kept in the database.
+// Example: 1001's alert "Revisar fecha de vencimiento" from 2026/12/01 to 2026/12/31 and its "Ficha técnica".
 #pragma once
 
 #include <QByteArray>
@@ -27,7 +25,7 @@ class Tfalertas : public kv::Ventana {
 
   kv::ClientDataSet* CAlertas;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 
@@ -53,7 +51,7 @@ class Tfdocsarti : public kv::Ventana {
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
   VisorDocumento* Visor;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;
@@ -82,7 +80,7 @@ class Tfnvodocarti : public kv::Ventana {
   QLineEdit* ETitulo;  // "Título doc.:"
   QPushButton* BArchivo;
   VisorDocumento* Visor;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

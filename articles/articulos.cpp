@@ -33,6 +33,9 @@ const char* const kDenegadoArticulos = "Acceso no permitido. comuníquese con el
 
 // --- the list ------------------------------------------------------------------------------------------------
 
+// The plain list of the articles (code, description, unit) with its search by code or description, used as a picker by
+// the windows that need an article code (the choice is left in Tfdm.codigo_articulo_lista), and its two small forms
+// that create an article with only code, description and unit or change those three values.
 Tfarticulos::Tfarticulos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("farticulos");
   setWindowTitle("Artículos del inventario");

@@ -1,8 +1,6 @@
-// The plain list of the articles (code, description, unit) with its search by code or description, used as a
-// picker by the windows that need an article code (the choice is left in Tfdm.codigo_articulo_lista), and its
-// two small forms that create an article with only code, description and unit or change those three values.
-// Example: "Descri&pción", "ARROZ", Buscar: the descriptions from "ARROZ" on; Enter on 1001 leaves "1001" for
-// the opener and closes the list.
+// The plain list of the articles (Tfarticulos): code, description and unit with a search, used as a picker, and its
+// two small forms that create an article or change those three values.
+// Example: "Descri&pción", "ARROZ", Buscar: the descriptions from "ARROZ" on; Enter on 1001 leaves "1001".
 #pragma once
 
 #include "ui/ventana.h"

@@ -28,6 +28,10 @@ const char* const kDenegadoBuscarti = "Acceso no permitido. comuníquese con el 
 
 }  // namespace
 
+// The article search: the one window through which users find an article, by code, description, additional text or bar
+// code, word by word. Opened from a document it is a picker: Enter on an article hands its code back through
+// Tfdm.codigo_articulo and closes. Opened to maintain the master (Tfdm.modo_mantenimiento) it creates, edits and
+// deletes articles. From it the stock, movements, prices, labels and sales inquiries open.
 TFBuscarti::TFBuscarti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FBuscarti");
   setWindowTitle("Busqueda de artículos");

@@ -1,7 +1,5 @@
-// The article search: the one window through which users find an article, by code, description, additional
-// text or bar code, word by word. Opened from a document it is a picker: Enter on an article hands its code
-// back through Tfdm.codigo_articulo and closes. Opened to maintain the master (Tfdm.modo_mantenimiento) it
-// creates, edits and deletes articles. From it the stock, movements, prices, labels and sales inquiries open.
+// The article search (TFBuscarti): the one window through which users find an article by code, description, text
+// or bar code, word by word; from a document Enter hands the code back, to maintain the master it edits.
 // Example: "gaseosa 400", Enter, Down, Enter: the invoice line that opened the search gets article 2001.
 #pragma once
 

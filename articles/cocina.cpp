@@ -55,6 +55,10 @@ bool leer_tiempo(QLineEdit* e, const QString& nombre, QVariant& valor) {
 
 // --- kitchen times ------------------------------------------------------------------------------------------
 
+// Prepared food: the kitchen times of an article (fixed time, time per operator and its queue value) with the minimum
+// quantities to keep ready per article, warehouse, weekday and hours, and the two kitchen catalogues, operators and
+// their functions. Every window keeps its rows in memory until F2 stores them in one transaction; a new operator or
+// function takes the highest stored code plus one.
 Tfarticulococi::Tfarticulococi(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("farticulococi");
   setWindowTitle("Tiempos Cocina");

@@ -1,9 +1,6 @@
-// Prepared food: the kitchen times of an article (fixed time, time per operator and its queue value) with the
-// minimum quantities to keep ready per article, warehouse, weekday and hours, and the two kitchen catalogues,
-// operators and their functions. Every window keeps its rows in memory until F2 stores them in one
-// transaction; a new operator or function takes the highest stored code plus one.
-// Example: article 2001 with fixed time 5 and an empty operator time shows 5 and 0; F2 stores both with the
-// three minimum-quantity rows typed, or nothing when one of them is refused.
+// Prepared food (Tfarticulococi): an article's kitchen times with the minimum quantities to keep ready, and the
+// kitchen's operators and functions; each window keeps its rows until F2 stores them in one transaction.
+// Example: article 2001 with fixed time 5 and an empty operator time shows 5 and 0; F2 stores both.
 #pragma once
 
 #include "ui/ventana.h"
@@ -28,7 +25,7 @@ class Tfarticulococi : public kv::Ventana {
   QLineEdit* ETiempoF;
   QLineEdit* ETiempoO;
   QLineEdit* EColac;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBBuscar;  // "F9:Buscar"
   QPushButton* SBCocinero;
@@ -60,7 +57,7 @@ class VentanaCatalogoCocina : public kv::Ventana {
 
   kv::ClientDataSet* TTabla;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

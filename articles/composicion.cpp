@@ -61,6 +61,10 @@ kv::ClientDataSet* detalle(QObject* padre, const QString& nombre, const QString&
 
 }  // namespace
 
+// The composition of a product: its components (quantity or percentage, unit, waste, sale flags) with the articles that
+// may replace each, the labour by profile and minutes, other processes, the assembly steps and the product's production
+// settings. F2 stores all of it in one transaction (or nothing, and the window stays open) and sends the components to
+// the other companies.
 Tfarticulosprod::Tfarticulosprod(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("farticulosprod");
   setWindowTitle("Composición producto");

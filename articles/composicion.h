@@ -1,9 +1,6 @@
-// The composition of a product: its components (quantity or percentage, unit, waste, sale flags) with the
-// articles that may replace each, the labour by profile and minutes, other processes, the assembly steps and
-// the product's production settings. F2 stores all of it in one transaction (or nothing, and the window stays
-// open) and sends the components to the other companies.
-// Example: basket 5001 with 2 x 1001 and 1 x 1002, labour "ARMADO" of profile 1 (350 a minute) for 30 minutes:
-// unit price 350, total 10500.
+// The composition of a product (Tfarticulosprod): its components, their replacements, the labour, processes and
+// assembly steps; F2 stores all of it in one transaction and sends the components to the other companies.
+// Example: basket 5001 with 2 x 1001 and 1 x 1002, labour "ARMADO" at 350 a minute for 30 minutes: total 10500.
 #pragma once
 
 #include "ui/ventana.h"
@@ -63,7 +60,7 @@ class Tfarticulosprod : public kv::Ventana {
   QFrame* PanelMontaje;
   QLabel* LComponente;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBMontaje;
   QPushButton* SBEquivale;

@@ -1,8 +1,6 @@
-// The accounts of one article in both books, one tab each ("Colgap Dec.2649" and "NIIF"): the posting
-// procedures of the documents take each line's accounts from here. "F5:Sugerir" fills both rows from the
-// article's group or its VAT rate; F2 stores both rows together, or neither, and sends the local row to the
-// other companies. Example: article 1001 of group 02: F5 and Yes put the group's sales account 413505 into
-// "Ventas:" on both tabs; F2 stores both and sets Tfdm.cuentas_articulo_listas for the new-article window.
+// The accounts of one article in both books (Tfcontabilart), one tab each, which the documents' postings take each
+// line's accounts from; F2 stores both rows together, or neither.
+// Example: article 1001 of group 02: F5 and Yes put the group's sales account 413505 into "Ventas:" on both tabs.
 #pragma once
 
 #include <QHash>
@@ -30,7 +28,7 @@ class Tfcontabilart : public kv::Ventana {
   kv::ClientDataSet* CNiif;
   QTabWidget* PageControl1;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSugerir;
   QPushButton* SBSalir;

@@ -49,6 +49,9 @@ QString descripcion_costos_terceros(const QString& articulo) {
 
 // --- TFExistercero ---------------------------------------------------------------------------------------------------
 
+// Three article windows around costs: the stock of an article held by third parties (what each customer holds of what
+// was delivered to it and not returned, with the costs in both books and a purchase unit price), the history of its
+// last cost as a table or a chart, and the list of codes equivalent to it.
 TFExistercero::TFExistercero(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FExistercero");
   setWindowTitle("Existencias por tercero");

@@ -1,8 +1,6 @@
-// Three article windows around costs: the stock of an article held by third parties (what each customer holds
-// of what was delivered to it and not returned, with the costs in both books and a purchase unit price), the
-// history of its last cost as a table or a chart, and the list of codes equivalent to it.
-// Example: 5001 delivered to two customers: 10 to one, 4 returned in the month, balance 6; last cost 1,000.00,
-// with VAT 19 % 1,190.00.
+// Three article windows around costs: the stock held by third parties (TFExistercero), the history of its last cost
+// (Tfhistcostos) and the codes equivalent to it (Tfequivaleart).
+// Example: 5001 delivered to two customers: 10 to one, 4 returned in the month, balance 6; last cost 1,000.00.
 #pragma once
 
 #include <memory>
@@ -57,7 +55,7 @@ class TFExistercero : public kv::Ventana {
   QPushButton* SBActualizar;
   QPushButton* SBCostos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Actualizar" to "Esc:Salir"
 
   // Refuses (closes silently) without access option 4.
   bool FormCreate();
@@ -126,7 +124,7 @@ class Tfequivaleart : public kv::Ventana {
   QLineEdit* Articulo;
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;

@@ -42,6 +42,8 @@ void pintar(QLabel* l, const QByteArray& datos) {
 
 // --- additional data ------------------------------------------------------------------------------------------
 
+// The additional data of one article (weight, sizes, a long description, reading the weight from a scale, decimal
+// quantities) with its named pictures, and the small window that adds one picture from a file.
 Tfdatosadicart::Tfdatosadicart(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fdatosadicart");
   setWindowTitle("Datos adicionales artículo");

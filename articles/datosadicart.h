@@ -1,7 +1,6 @@
-// The additional data of one article (weight, sizes, a long description, reading the weight from a scale,
-// decimal quantities) with its named pictures, and the small window that adds one picture from a file.
-// Example: article 1001 gets weight 500 g and the picture "FRENTE" (a JPEG); the second picture "LADO" takes
-// item 2, and the additional-data window lists both as soon as the user is back in it.
+// The additional data of one article (Tfdatosadicart): weight, sizes, a long description, the scale, decimal
+// quantities and its named pictures, one added from a file by Tfnvaimgarti.
+// Example: article 1001 gets weight 500 g and the picture "FRENTE"; a second picture "LADO" takes item 2.
 #pragma once
 
 #include <QByteArray>
@@ -38,7 +37,7 @@ class Tfdatosadicart : public kv::Ventana {
   QCheckBox* CBPesoAuto;
   QCheckBox* CBDecimales;
   QLabel* Imagen;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
@@ -69,7 +68,7 @@ class Tfnvaimgarti : public kv::Ventana {
   QLineEdit* ENombre;  // "Nombre imagen:"
   QPushButton* BImagen;
   QLabel* Imagen;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

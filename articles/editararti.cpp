@@ -39,6 +39,10 @@ bool iguales(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
+// The article editor: one article of the master, its description, units, classification, taxes, stock control and
+// levels, sales flags and medication sheet. F2 saves it and sends it on (shop, the other companies of the group,
+// warehouse service); F4 and F5 save and step to the article before or after in the order of the last search; from its
+// keys the packagings, bar codes, prices, accounts and other windows of the article open.
 TFEditararti::TFEditararti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FEditararti");
   setWindowTitle("Consultar/Modificar artículo");

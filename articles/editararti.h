@@ -1,8 +1,6 @@
-// The article editor: one article of the master, its description, units, classification, taxes, stock
-// control and levels, sales flags and medication sheet. F2 saves it and sends it on (shop, the other companies of the
-// group, warehouse service); F4 and F5 save and step to the article before or after in the order of the last search;
-// from its keys the packagings, bar codes, prices, accounts and other windows of the article open. Example: the search
-// stands on 2001, F4 opens it here; the user changes "Desc.Corta:", F2, and every active company gets the change.
+// The article editor (TFEditararti): one article of the master with its units, classification, taxes and stock
+// control; F2 saves it and sends it on, F4 and F5 step to the article before or after.
+// Example: the search on 2001, F4 opens it; "Desc.Corta:" changed and F2: every active company gets the change.
 #pragma once
 
 #include <QMap>

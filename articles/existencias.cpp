@@ -81,6 +81,9 @@ void titulos_cantidades(kv::ClientDataSet& ds) {
 
 // --- TFExistencias ------------------------------------------------------------------------------------------------
 
+// The stock of one article in every warehouse at a cut-off date and in one of its units, with its average and last cost
+// (also with taxes), the lots or serial numbers of a warehouse, and the two lists that open from it: the reservations
+// and the purchase orders still to arrive. A second company's warehouses can be shown below the own ones.
 TFExistencias::TFExistencias(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FExistencias");
   setWindowTitle("Existencias");

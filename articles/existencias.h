@@ -1,8 +1,6 @@
-// The stock of one article in every warehouse at a cut-off date and in one of its units, with its average and
-// last cost (also with taxes), the lots or serial numbers of a warehouse, and the two lists that open from it:
-// the reservations and the purchase orders still to arrive. A second company's warehouses can be shown below
-// the own ones. Example: cola 2001 in boxes of 12 on today's date: the main warehouse holds 10 boxes, 3.33 of
-// them reserved; "Costo promedio" 18,000.00, with VAT 21,420.00.
+// The stock of one article (TFExistencias) in every warehouse at a date and in one of its units, with its costs and
+// lots, and the lists of its reservations (Tfreservart) and of its orders still to arrive (Tfordeninvart).
+// Example: cola 2001 in boxes of 12 today: the main warehouse holds 10, 3.33 reserved; "Costo promedio" 18,000.00.
 #pragma once
 
 #include <QColor>
@@ -67,7 +65,7 @@ class TFExistencias : public kv::Ventana {
   QPushButton* SBReservas;
   QPushButton* SBOrdenes;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F7:Lote/Serie" to "Esc:Salir"
 
   // Takes the article, the date and the warehouse to highlight from the data modules (and clears them);
   // refuses an article without stock control.
@@ -110,7 +108,7 @@ class Tfreservart : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   void FormCreate();
   void SBConsultarClick();
 
@@ -128,7 +126,7 @@ class Tfordeninvart : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   void FormCreate();
   void SBConsultarClick();
   // A click on a column title: the rows again for the same article and date, ordered by that column.

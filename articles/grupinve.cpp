@@ -73,6 +73,10 @@ void sin_codigo_se_cancela(kv::ClientDataSet& ds, const QStringList& campos) {
 
 }  // namespace
 
+// The inventory groups with their subgroups: commissions, withholdings, VAT-free days, the accounts of both books that
+// the group's articles post to, a picture per group and subgroup, and the price lists offered for the group. F2 stores
+// everything in one transaction, replicates the groups to the other companies and closes; "Selecciona" hands group and
+// subgroup back to the article windows (TfdmArt.grupo_elegido, subgrupo_elegido).
 TFGrupinve::TFGrupinve(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FGrupinve");
   setWindowTitle("Grupos de inventario");

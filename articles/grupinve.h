@@ -1,9 +1,6 @@
-// The inventory groups with their subgroups: commissions, withholdings, VAT-free days, the accounts of both
-// books that the group's articles post to, a picture per group and subgroup, and the price lists offered for
-// the group. F2 stores everything in one transaction, replicates the groups to the other companies and
-// closes; "Selecciona" hands group and subgroup back to the article windows (TfdmArt.grupo_elegido,
-// subgrupo_elegido). Example: a new group 07 "PANADERIA" takes the five configured default accounts; typing
-// "?1435" into "Cta. Inventario" opens the chart of accounts at 1435 and the account picked goes in.
+// The inventory groups with their subgroups (TFGrupinve): commissions, withholdings, the accounts of both books their
+// articles post to, pictures and price lists; F2 stores them in one transaction and replicates them.
+// Example: a new group 07 "PANADERIA" takes the five default accounts; "?1435" in "Cta. Inventario" opens the chart.
 #pragma once
 
 #include <QByteArray>

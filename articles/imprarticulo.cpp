@@ -48,7 +48,7 @@ void elegir_fuente(impresion::Instantanea& r, const impresion::Formato& f, const
   if (familia.isEmpty()) familia = QStringLiteral("Arial");
   int puntos = tamano > 0 ? tamano : f.FORM_FSIZE;
   if (puntos <= 0) puntos = 10;
-  const impresion::FuenteDibujo fuente{familia, double(puntos), false};
+  const impresion::FuenteDibujo fuente{.familia = familia, .puntos = double(puntos)};
   if (actual == fuente) return;
   r.fuente(fuente);
   actual = fuente;
@@ -211,6 +211,11 @@ QString elegido(const QComboBox* c) { return c->currentData().toString(); }
 }  // namespace
 
 // Its keys act whatever modifier is held.
+// Article labels: sheets of labels in rows and columns on a layout of document type 36, each with texts of the article
+// (code, descriptions, prices of two lists and of the quantity scales, units, costs, group and brand), of the company
+// and of the document they came from, a Code 39 of the code and QR symbols. The labels come from one article, from the
+// lines of a document or from ranges of codes, groups, subgroups and brands; they print on the layout's printer, or go
+// to a PDF for the invoice print.
 Tfimprarticulo::Tfimprarticulo(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Cualquiera) {
   setObjectName("fimprarticulo");
   setWindowTitle("Imprimir rótulo artículo");

@@ -1,10 +1,6 @@
-// Article labels: sheets of labels in rows and columns on a layout of document type 36, each with texts of the
-// article (code, descriptions, prices of two lists and of the quantity scales, units, costs, group and brand),
-// of the company and of the document they came from, a Code 39 of the code and QR symbols. The labels come
-// from one article, from the lines of a document or from ranges of codes, groups, subgroups and brands; they
-// print on the layout's printer, or go to a PDF for the invoice print. Example: 4 labels of 2001 on a layout
-// of 3 per row, first row 2, first column 3: the first one in the third column of the second row, the other
-// three along the third row.
+// Article labels (Tfimprarticulo): sheets of labels with the article's texts, a Code 39 and QR symbols, from one
+// article, a document's lines or ranges of codes, printed on a layout of document type 36.
+// Example: 4 labels of 2001, 3 a row, first row 2, column 3: one in the second row's third column, three in the third.
 #pragma once
 
 #include <QDate>
@@ -86,11 +82,11 @@ class Tfimprarticulo : public kv::Ventana {
   QComboBox* CBSubgHasta;
   QComboBox* CBMarcaDesde;
   QComboBox* CBMarcaHasta;
-  QPushButton* AdvGlowButton1;
-  QPushButton* SpeedButton1;
-  QPushButton* AdvGlowButton3;
+  QPushButton* AdvGlowButton1;  // "F2: Agregar"
+  QPushButton* SpeedButton1;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton3;  // "F5: Agregar"
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
 
   bool imprimir_a_pdf = false;
 

@@ -35,6 +35,9 @@ void preparar_grilla(kv::Grilla* g, QCheckBox* filtro) {
 
 // --- Tfmovlote ------------------------------------------------------------------------------------------------------
 
+// Lots and serial numbers through the documents that moved them: the movements of one lot of an article in one
+// warehouse between two dates (Tfmovlote), the documents of one serial number (Tfdocserial), and the search of the
+// documents of a lot or serial typed by the user (Tfbuscdocserial).
 Tfmovlote::Tfmovlote(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fmovlote");
   setWindowTitle("Movimiento por lote");

@@ -1,7 +1,6 @@
-// Lots and serial numbers through the documents that moved them: the movements of one lot of an article in
-// one warehouse between two dates (Tfmovlote), the documents of one serial number (Tfdocserial), and the
-// search of the documents of a lot or serial typed by the user (Tfbuscdocserial). Example: lot LF2611A of the
-// strawberry yoghurt in the main warehouse: the purchase that brought 60 and the sale of 42.
+// Lots and serial numbers through their documents: one lot's movements in a warehouse (Tfmovlote), one serial's
+// documents (Tfdocserial) and the search of the documents of a lot or serial typed (Tfbuscdocserial).
+// Example: lot LF2611A of the strawberry yoghurt in the main warehouse: the purchase of 60 and the sale of 42.
 #pragma once
 
 #include "ui/ventana.h"
@@ -35,7 +34,7 @@ class Tfmovlote : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBActualizar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -61,7 +60,7 @@ class Tfdocserial : public kv::Ventana {
   QCheckBox* ckfiltro;
   QPushButton* SBActualizar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Actualizar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -86,7 +85,7 @@ class Tfbuscdocserial : public kv::Ventana {
   QPushButton* SBBuscar;
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;

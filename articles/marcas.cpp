@@ -68,6 +68,10 @@ bool VentanaCatalogoTabla::aplicar() {
 
 // --- brands ------------------------------------------------------------------------------------------------
 
+// The brands and the manufacturers the articles point to: each window edits its whole table in a grid and F2 stores
+// every change in one transaction, replicates the table to the other companies (member M or F) and closes. The
+// manufacturers' grid also takes rows pasted from a spreadsheet ("&Pegar" in its pop-up menu: tab-separated code, name,
+// supplier NIT, active), which stay pending until F2.
 TFMarcas::TFMarcas(QWidget* parent)
     : VentanaCatalogoTabla(parent, "MARCAS", "SELECT * FROM MARCAS ORDER BY MARC_NOM", "MARC_COD", 'M') {
   setObjectName("FMarcas");

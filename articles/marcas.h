@@ -1,8 +1,6 @@
-// The brands and the manufacturers the articles point to: each window edits its whole table in a grid and F2
-// stores every change in one transaction, replicates the table to the other companies (member M or F) and
-// closes. The manufacturers' grid also takes rows pasted from a spreadsheet ("&Pegar" in its pop-up menu:
-// tab-separated code, name, supplier NIT, active), which stay pending until F2.
-// Example: pasting "004\tLACTEOS DEL NORTE\t900123456\tS" adds one pending row; F2 stores it.
+// The brands (TFMarcas) and manufacturers (Tffabricante) the articles point to, each its whole table in a grid; F2
+// stores every change in one transaction, replicates the table and closes.
+// Example: pasting "004\tLACTEOS DEL NORTE\t900123456\tS" adds one pending manufacturer; F2 stores it.
 #pragma once
 
 #include <QVariantList>

@@ -33,6 +33,8 @@ QDate primer_dia(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
 }  // namespace
 
+// The movements of one article between two dates: entries, issues and the running stock, and with the kardex the values
+// in the local or the NIIF book; "F4:Consultar" opens the document that made the row in its own view.
 Tfmovarti::Tfmovarti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fmovarti");
   setWindowTitle("Movimiento por artículo");

@@ -1,7 +1,6 @@
-// The movements of one article between two dates: entries, issues and the running stock, and with the kardex
-// the values in the local or the NIIF book; "F4:Consultar" opens the document that made the row in its own view.
-// Example: article 1001 in March, kardex on: the opening balance, a purchase of 120 at 1,520.00, a sale of 36,
-// each with its value and the running stock and value.
+// The movements of one article between two dates (Tfmovarti): entries, issues and the running stock, with the kardex
+// the values of one book; "F4:Consultar" opens the row's document.
+// Example: article 1001 in March, kardex on: the opening balance, a purchase of 120 at 1,520.00, a sale of 36.
 #pragma once
 
 #include "ui/ventana.h"
@@ -47,7 +46,7 @@ class Tfmovarti : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBVentasAno;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Actualizar" to "Esc:Salir"
 
   // Takes the article and the optional dates from Tfdm (and clears them); lists nothing until asked.
   void FormCreate();

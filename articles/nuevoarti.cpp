@@ -30,6 +30,10 @@ const char* const kArticulos = "ARTICULOS";
 
 }  // namespace
 
+// The new article: one article after another, each with the defaults of the company and, when it is configured, a code
+// numbered automatically from its group, subgroup or brand. F2 saves it, sends it on to the other companies of the
+// group (and the warehouse service or the shop) and starts the next blank article; the packagings, bar codes, prices
+// and other windows of the article first save it and, on coming back, the article is reloaded for further editing.
 TFNuevoarti::TFNuevoarti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FNuevoarti");
   setWindowTitle("Nuevo artículo");

@@ -1,9 +1,6 @@
-// The new article: one article after another, each with the defaults of the company and, when it is
-// configured, a code numbered automatically from its group, subgroup or brand. F2 saves it, sends it on to the
-// other companies of the group (and the warehouse service or the shop) and starts the next blank article; the
-// packagings, bar codes, prices and other windows of the article first save it and, on coming back, the article
-// is reloaded for further editing. Example: numbering "GRUPO" with 4 digits, group 01 chosen: the code shows
-// 010013; F2 stores it and the window is ready for the next article.
+// The new article (TFNuevoarti): one article after another with the company's defaults and, when configured, a code
+// numbered from its group, subgroup or brand; F2 saves it, sends it on and starts the next.
+// Example: numbering "GRUPO" with 4 digits and group 01 chosen: the code shows 010013; F2 stores it.
 #pragma once
 
 #include "data/dmart.h"

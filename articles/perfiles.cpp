@@ -38,6 +38,9 @@ bool acceso_perfiles() {
 
 // --- the search ------------------------------------------------------------------------------------------------
 
+// The labour profiles ("Recurso Humano"): a kind of worker with its value per minute, which the labour lines of a
+// product's composition take as their price. The search lists, finds, deletes and picks profiles (the choice left in
+// Tfdmpro.perfil_elegido) and opens the two small forms that create and edit one.
 Tfbuscprefiles::Tfbuscprefiles(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscprefiles");
   setWindowTitle("Busqueda Perfiles de Producción");

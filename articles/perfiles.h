@@ -1,7 +1,6 @@
-// The labour profiles ("Recurso Humano"): a kind of worker with its value per minute, which the labour lines of
-// a product's composition take as their price. The search lists, finds, deletes and picks profiles (the
-// choice left in Tfdmpro.perfil_elegido) and opens the two small forms that create and edit one.
-// Example: "Descri&pción", "COC", "Buscar e&n cualquier orden": the profiles whose name holds "COC", by name.
+// "Recurso Humano" (Tfbuscprefiles): the labour profiles, a kind of worker with its value per minute that a product's
+// labour lines take as their price, listed, found, picked, and created or edited in two small forms.
+// Example: "Descri&pción", "COC", "Buscar e&n cualquier orden": the profiles whose name holds "COC".
 #pragma once
 
 #include "ui/ventana.h"

@@ -28,6 +28,10 @@ const char* kCerosAlGrabar[] = {"PRAR_MARGEN",  "PRAR_UTIL", "PRAR_CONSUMO", "PR
 
 }  // namespace
 
+// "Precios artículo": the sale prices of one article, one row per price list, with the article's minimum and maximum
+// price and largest discount, its costs, a revision against the suggested prices and the copy of the default list's
+// price to every other list. F2 stores everything in one transaction and then sends it on (other companies, online
+// shop, mobile application); a refused save keeps the window open with its rows.
 Tfpreciosart::Tfpreciosart(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fpreciosart");
   setWindowTitle("Precios artículo");

@@ -1,9 +1,6 @@
-// "Precios artículo": the sale prices of one article, one row per price list, with the article's minimum and
-// maximum price and largest discount, its costs, a revision against the suggested prices and the copy of the
-// default list's price to every other list. F2 stores everything in one transaction and then sends it on
-// (other companies, online shop, mobile application); a refused save keeps the window open with its rows.
-// Example: typing 1075 as the price of a row with rounding code 5 shows 1100; F6 copies the general list's
-// price and rounding to the wholesale lists.
+// "Precios artículo" (Tfpreciosart): the sale prices of one article, one row per price list, with its limits, costs
+// and a revision against the suggested prices; F2 stores them in one transaction and sends them on.
+// Example: 1075 typed as the price of a row with rounding code 5 shows 1100; F6 copies the general list's price.
 #pragma once
 
 #include <optional>
@@ -47,9 +44,9 @@ class Tfpreciosart : public kv::Ventana {
   QCheckBox* ckcostoneg;
   QFrame* PanelCostos;
   QFrame* PanelRevision;
-  QFrame* Panel5;
+  QFrame* Panel5;  // the store's notice (LPanel5), shown only while it has one
   QLabel* LPanel5;
-  QFrame* Panel1;
+  QFrame* Panel1;                // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;     // F2:Grabar
   QPushButton* SpeedButton3;     // F5:Revisar
   QPushButton* AdvGlowButton1;   // F6:Copiar todas

@@ -64,6 +64,11 @@ std::function<void(const QString&)> aviso_en(QLabel* panel) {
 
 // --- packagings -----------------------------------------------------------------------------------------------
 
+// The packagings and the bar codes of one article, each kept in a grid until F2 stores them in one transaction and
+// sends them to the other companies. Packagings: a box of 12 has quantity factor 12, and the price factor follows it
+// unless typed apart; a deleted packaging is deleted in the other companies too. Bar codes: each stands for one unit of
+// the article; a code that is already another article's bar code or main code is refused while it is typed; a bar code
+// deleted here stays in the other companies.
 Tfunidadarticulo::Tfunidadarticulo(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("funidadarticulo");
   setWindowTitle("Presentaciones");

@@ -1,10 +1,6 @@
-// The packagings and the bar codes of one article, each kept in a grid until F2 stores them in one
-// transaction and sends them to the other companies. Packagings: a box of 12 has quantity factor 12, and the
-// price factor follows it unless typed apart; a deleted packaging is deleted in the other companies too.
-// Bar codes: each stands for one unit of the article; a code that is already another article's bar code or
-// main code is refused while it is typed; a bar code deleted here stays in the other companies.
-// Example: article 1001 with unit UND gets CAJX12 (12, 12) and bar code 7701234 for CAJX12; F2 stores both and
-// the companies of REPLICA_COMPANIA receive them.
+// The packagings (Tfunidadarticulo) and bar codes (Tfcodigosbarrart) of one article, kept in a grid until F2
+// stores them in one transaction and sends them to the other companies.
+// Example: article 1001 in UND gets CAJX12 (12, 12) and bar code 7701234 for CAJX12; REPLICA_COMPANIA receives both.
 #pragma once
 
 #include <QString>
@@ -37,7 +33,7 @@ class Tfunidadarticulo : public kv::Ventana {
   kv::GrillaEdicion* DBGrid1;
   QComboBox* CBUnidadCompra;  // "Unidad predet. compras:"
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSalir;
 
@@ -63,7 +59,7 @@ class Tfcodigosbarrart : public kv::Ventana {
   kv::ClientDataSet* CUnidades;  // the article's units, pick list of "Unidad"
   kv::GrillaEdicion* DBGrid1;
   QLabel* PanelEstado;
-  QFrame* Panel1;
+  QFrame* Panel1;             // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SpeedButton1;  // "F2: Grabar"
   QPushButton* SBSalir;
 

@@ -50,6 +50,9 @@ const QStringList& Tftarifiva::cuentas_niif() {
   return c;
 }
 
+// The VAT rates with the accounts of both books that the postings of their articles use, and the inspection levels
+// (sample size by quantity range and level letter) of the receiving inspection. Each window edits its whole table in a
+// grid; F2 stores every change in one transaction and closes, Esc drops them and closes.
 Tftarifiva::Tftarifiva(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("ftarifiva");
   setWindowTitle("Tarifas de IVA");

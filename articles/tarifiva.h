@@ -1,7 +1,6 @@
-// The VAT rates with the accounts of both books that the postings of their articles use, and the inspection
-// levels (sample size by quantity range and level letter) of the receiving inspection. Each window edits its
-// whole table in a grid; F2 stores every change in one transaction and closes, Esc drops them and closes.
-// Example: a rate 8 "IVA 8%" typed with "?4135" under "Cta.Ventas" opens the chart at 4135 and takes 413505.
+// The VAT rates (Tftarifiva) with the accounts of both books their articles post to, and the inspection levels
+// (Tfnivelinsp) of the receiving inspection; F2 stores every change in one transaction and closes.
+// Example: a rate 8 "IVA 8%" with "?4135" under "Cta.Ventas" opens the chart at 4135 and takes 413505.
 #pragma once
 
 #include <QStringList>
@@ -23,7 +22,7 @@ class Tftarifiva : public kv::Ventana {
 
   kv::ClientDataSet* CTarifiva;
   kv::GrillaEdicion* DBGridEh1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 
@@ -51,7 +50,7 @@ class Tfnivelinsp : public kv::Ventana {
   kv::ClientDataSet* CNivel;
   kv::ClientDataSet* CLetras;  // A to R
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

@@ -70,6 +70,8 @@ void decimales(kv::ClientDataSet& ds, std::initializer_list<const char*> campos)
 
 // --- Tfvtasanualesa --------------------------------------------------------------------------------------------------
 
+// Four small inquiries the article search opens for its current article: its sales month by month as a chart, its price
+// in every list in a chosen unit, its sales per customer between two dates, and the article lists it can be added to.
 Tfvtasanualesa::Tfvtasanualesa(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Cualquiera) {
   setObjectName("fvtasanualesa");
   setWindowTitle("Ventas anuales por artículo");

@@ -1,7 +1,6 @@
-// Four small inquiries the article search opens for its current article: its sales month by month as a chart,
-// its price in every list in a chosen unit, its sales per customer between two dates, and the article lists it
-// can be added to. Example: cola 2001 in boxes of 12: "GENERAL" base 30,000.00, VAT 19 % 5,700.00, total
-// 35,700.00, shown as 35,700 with rounding code 5.
+// Four small inquiries of the article search's current article: its sales month by month (Tfvtasanualesa), its
+// price in every list (Tfconsprecios), its sales per customer (Tfartxcli) and the lists it can join (Tflistartmas).
+// Example: cola 2001 in boxes of 12: "GENERAL" base 30,000.00, VAT 5,700.00, total 35,700.00.
 #pragma once
 
 #include <QColor>
@@ -60,7 +59,7 @@ class Tfconsprecios : public kv::Ventana {
   QLabel* LbMinimo;
   QLineEdit* PrecioMinimo;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -91,7 +90,7 @@ class Tfartxcli : public kv::Ventana {
   QLabel *SumCantidad, *SumBase, *SumIva, *SumTotal;
   QPushButton* SBDetalle;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F8:Detalle" to "Esc:Salir"
 
   void FormCreate();
   void FormActivate() override;
@@ -116,7 +115,7 @@ class Tflistartmas : public kv::Ventana {
   QLabel* PAgregando;
   QPushButton* SBAgregar;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Agregar" to "Esc:Salir"
 
   void FormCreate();
   // Adds the article to every selected list that does not hold it yet, in one transaction.

@@ -198,7 +198,12 @@ void BM_GrabarAjuste500LineasContabilizado(benchmark::State& state) {
       cab.editar();
       cab.set_valor("AJUS_NOAJUSTAR", "N");
       cab.grabar();
-      kv::DocumentoAjuste doc{&cab, &lin, id, 0, interfaz, QDate::currentDate(), nullptr};
+      kv::DocumentoAjuste doc{.cabecera = &cab,
+                              .lineas = &lin,
+                              .id = id,
+                              .version = 0,
+                              .interfaz = interfaz,
+                              .fecha = QDate::currentDate()};
       QElapsedTimer reloj;
       reloj.start();
       const kv::GrabacionAjuste r = fdmInv->grabar_ajuste(doc);

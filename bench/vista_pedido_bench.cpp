@@ -100,8 +100,11 @@ void BM_Grabar200Lineas(benchmark::State& state) {
       w->CDetalle->grabar();
     }
     kv::DocumentoPedido doc{
-        w->CFactura, w->CDetalle, false, 900,
-        kv::valor_unico(fdm->Ketrova, "SELECT PEDI_VERSION FROM PEDIDOS WHERE PEDI_ID = 900").toInt()};
+        .cabecera = w->CFactura,
+        .lineas = w->CDetalle,
+        .cotizacion = false,
+        .id = 900,
+        .version = kv::valor_unico(fdm->Ketrova, "SELECT PEDI_VERSION FROM PEDIDOS WHERE PEDI_ID = 900").toInt()};
     state.ResumeTiming();
     if (!fdmfact->grabar_pedido(doc)) state.SkipWithError("no se grabó");
     state.PauseTiming();

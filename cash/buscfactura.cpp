@@ -22,7 +22,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dmfact.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
@@ -61,6 +61,9 @@ class PrimerPaqueteALaVista {
 
 }  // namespace
 
+// The cashier's invoice search: the sales invoices of the last days of this branch (or point of sale), found by number,
+// customer, salesperson, customer order or reference, refreshed by itself on a timer. Opened from the receipt window it
+// is in selection mode: Enter hands the chosen invoice back through Tfdmfact.id_factura.
 Tfbuscfactura::Tfbuscfactura(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscfactura");
   setWindowTitle("Búsqueda de facturas de venta");

@@ -1,8 +1,6 @@
-// The cashier's invoice search: the sales invoices of the last days of this branch (or point of sale), found by
-// number, customer, salesperson, customer order or reference, refreshed by itself on a timer. Opened from the
-// receipt window it is in selection mode: Enter hands the chosen invoice back through Tfdmfact.id_factura.
-// Example: the cashier types "PEREZ", Enter, moves to the invoice and presses Enter again; the receipt window
-// then shows that invoice.
+// The cashier's invoice search (Tfbuscfactura): the sales invoices of the last days of this branch, found by number,
+// customer, salesperson, order or reference; from the receipt window Enter hands the chosen invoice back.
+// Example: "PEREZ", Enter, the invoice, Enter again: the receipt window shows that invoice.
 #pragma once
 
 #include <QColor>

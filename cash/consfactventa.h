@@ -1,8 +1,6 @@
-// One stored sales invoice, shown read-only: header, customer, references, lines with their cost, margin,
-// weight and volume, taxes, withholdings and the totals the customer pays. From here the invoice is printed
-// (F2), posted or its voucher opened (F11), its notes (F12) and cross-references (F7) opened. The opener writes
-// the invoice id into Tfdmfact.id_factura. Example: the invoice search's F4 on FV 60 shows its five lines and
-// "Neto a pagar:" after the withholdings; Shift+F11 shows what each line earned.
+// One stored sales invoice (Tfconsfactventa), read-only, with its lines' cost and margin, taxes, withholdings and
+// what the customer pays; F2 prints it, F11 posts it or opens its voucher.
+// Example: the invoice search's F4 on FV 60 shows its five lines and "Neto a pagar:"; Shift+F11 what each line earned.
 #pragma once
 
 #include <QDate>
@@ -165,7 +163,7 @@ class Tfconsfactventa : public kv::Ventana {
   QLineEdit* EDetCliCategoria;
   QPushButton* SBContinuaReferencia;
 
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBCruces;
   QPushButton* SBRotulos;

@@ -16,20 +16,26 @@
 #include "data/dmcja.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
-#include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
-#include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
 namespace {
 
-const QString kAccesoNegadoConsrecicaja = "Acceso no permitido. comuníquese con el administrador del sistema.";
-
 QString monto_consrecicaja(const kv::Decimal& d) { return d.toGrouped(2); }
+
+// A receipt opens with option 21 of the cash module; its registration mark is that of type 61.
+kv::FilaVista fila_consrecicaja() {
+  return {.tipo = 61,
+          .modulo = "CAJA",
+          .opcion = 21,
+          .no_encontrado = "No se encontró el recibo de caja solicitado.",
+          .columna_anulado = "RECA_ANULADO"};
+}
 
 }  // namespace
 
@@ -165,30 +171,18 @@ Tfconsrecicaja::Tfconsrecicaja(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBSalir, [this] { cerrar(); });
   kv::al_pulsar(SBContinuarCruce, [this] { cerrar_paneles(); });
   kv::al_pulsar(SBSalirCruces, [this] { SBSalirCrucesClick(); });
+  marco_ = new kv::MarcoVista(this, fila_consrecicaja(), DBGrid1);
 }
+
+qlonglong Tfconsrecicaja::id_recibo() const { return marco_->id(); }
 
 bool Tfconsrecicaja::FormCreate() {
   fdm->ConfigurarProviders(this);
   kv::pintar_panel(Panel1);
-  const QString id = fdmcja->id_recibo;
-  fdmcja->id_recibo.clear();
-  if (!fdm->valide_acceso("CAJA", 21)) {
-    kv::mostrar(kAccesoNegadoConsrecicaja);
-    return false;
-  }
-  bool ok = false;
-  id_ = id.trimmed().toLongLong(&ok);
-  if (ok) {
-    CRecicaja->set_parametros({id_});
-    CRecicaja->abrir();
-  }
-  if (!ok || CRecicaja->vacio()) {
-    kv::mostrar("No se encontró el recibo de caja solicitado.");
-    return false;
-  }
-  acceso_ = true;
+  // The hand-over is cleared whatever the opening gives.
+  if (!marco_->abrir(fdmcja->id_recibo, CRecicaja)) return false;
   for (auto* ds : {CRecipago, CRecidetalle, CRecicrucec}) {
-    ds->set_parametros({id_});
+    ds->set_parametros({marco_->id()});
     ds->abrir();
   }
   const bool tasa =
@@ -241,23 +235,17 @@ void Tfconsrecicaja::mostrar_recibo() {
   SumAbono->setText(monto_consrecicaja(CRecidetalle->suma("RCDE_ABONO")));
   DBGridEh1->nombre_archivo = "REcibo " + pref + numero;
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 61 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {id_});
-  QString linea = "Ult.modificación: ID:" + QString::number(id_);
-  if (!audit.empty())
-    linea += " Registro: " + audit[0][0].toDate().toString("yyyy/MM/dd") + "-" +
-             audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" + kv::texto_valor(audit[0][2]).trimmed();
+  QString linea = "Ult.modificación: ID:" + QString::number(marco_->id());
+  const QString marca = marco_->marca_registro();
+  if (!marca.isEmpty()) linea += " Registro: " + marca;
   LAuditoria->setText(linea);
 
   // A cancelled receipt says why and is never posted.
-  const bool anulado_recibo = r.texto("RECA_ANULADO").trimmed() == "S";
+  const bool anulado_recibo = marco_->anulado();
   const bool anulado_pago = !CRecipago->vacio() && CRecipago->valor(0, "RCPA_ANULADO").toString().trimmed() == "S";
   SBContabilidad->setEnabled(!anulado_recibo && !anulado_pago);
   if (anulado_recibo || anulado_pago) {
-    LAnulado->setText("ANULADO: " + fdm->razon_anulacion(61, id_));
+    LAnulado->setText("ANULADO: " + fdm->razon_anulacion(61, marco_->id()));
     anulado->show();
   }
   SBDetalle->setEnabled(fdmter->valide_solocliente(r.texto("TERC_NIT").trimmed()).trimmed() == "S");
@@ -291,7 +279,7 @@ void Tfconsrecicaja::Esc() {
 void Tfconsrecicaja::SBImprimirClick() {
   // A reprint is of the stored receipt: no change handed back, so "TOTAL RECIBIDO" is its own amount.
   fdmcja->cambio_recibo = kv::Decimal();
-  fdmcja->id_recibo_impr = QString::number(id_);
+  fdmcja->id_recibo_impr = QString::number(marco_->id());
   QWidget* w = kv::crear_ventana("Tfimprrecicaja", this);
   if (!w) {
     fdmcja->id_recibo_impr.clear();
@@ -311,12 +299,12 @@ void Tfconsrecicaja::SBContabilidadClick() {
   fila.ya_contabilizado = "El recibo ya fue contabilizado desde otra caja: comprobante ";
   fila.en_curso = "Otra caja está contabilizando este recibo en este momento. Intente de nuevo.";
   kv::contabilizar_desde_vista(
-      this, fila, {int(id_), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()},
+      this, fila, {int(marco_->id()), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()},
       [this](const QString& clase) { return abrir_hija(clase); });
 }
 
 void Tfconsrecicaja::SBNotasClick() {
-  fdm->id_doc = QString::number(id_);
+  fdm->id_doc = QString::number(marco_->id());
   fdm->tipo_doc = "61";
   if (!abrir_hija("Tfnotasdoc")) {
     fdm->id_doc.clear();
@@ -325,7 +313,7 @@ void Tfconsrecicaja::SBNotasClick() {
 }
 
 void Tfconsrecicaja::SBCrucesClick() {
-  CCruces->set_parametros({id_});
+  CCruces->set_parametros({marco_->id()});
   CCruces->abrir();
   GCruces->show();
   DBGrid3->setFocus();
@@ -349,6 +337,6 @@ void Tfconsrecicaja::SBDetalleClick() {
 }
 
 void Tfconsrecicaja::FormClose() {
-  if (!acceso_) return;
+  if (!marco_->abierto()) return;
   for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, CRecicrucec, CCruces}) ds->cerrar();
 }

@@ -1,8 +1,6 @@
-// One stored cash receipt, shown read-only: its header and amounts, the payment lines, the documents it paid,
-// the payables crossed with it and where each payment document went out of the register. From here the receipt
-// is reprinted (F2), posted or its voucher opened (F11), its notes opened (F12) and the cash-document crossings
-// listed ("F8:Cruces"). The opener writes the receipt id into Tfdmcja.id_recibo. Example: the customer's
-// payments list opens receipt RC 000003; the cashier sees 20,000.00 received in cash and presses F2 to reprint.
+// One stored cash receipt (Tfconsrecicaja), read-only: its amounts, payment lines, the documents it paid and the
+// crossings; F2 reprints it, F11 posts it or opens its voucher.
+// Example: the customer's payments list opens receipt RC 000003: 20,000.00 received in cash; F2 reprints it.
 #pragma once
 
 #include "ui/ventana.h"
@@ -18,6 +16,7 @@ class QPushButton;
 namespace kv {
 class ClientDataSet;
 class Grilla;
+class MarcoVista;
 }  // namespace kv
 
 class Tfconsrecicaja : public kv::Ventana {
@@ -76,7 +75,7 @@ class Tfconsrecicaja : public kv::Ventana {
   kv::Grilla* DBGrid3;
   QPushButton* SBSalirCruces;
 
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBContabilidad;
   QPushButton* SBNotas;
@@ -85,7 +84,7 @@ class Tfconsrecicaja : public kv::Ventana {
   QPushButton* SBDetalle;
   QPushButton* SBSalir;
 
-  qlonglong id_recibo() const { return id_; }
+  qlonglong id_recibo() const;
 
   void SBImprimirClick();
   void SBContabilidadClick();
@@ -105,6 +104,5 @@ class Tfconsrecicaja : public kv::Ventana {
   void cerrar_paneles();
   void mostrar_recibo();
 
-  qlonglong id_ = 0;
-  bool acceso_ = false;
+  kv::MarcoVista* marco_ = nullptr;  // the receipt's row of the views' frame: its opening, mark and void column
 };

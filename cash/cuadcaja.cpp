@@ -121,6 +121,10 @@ GrupoDetalle tramo_dataset(const kv::ClientDataSet& ds, std::vector<ItemColumna>
 
 }  // namespace
 
+// The day's cash count of one cash register: the ranges of numbers issued, the sales, income, payments, balances and
+// income by payment form of that day, and the lists of receivables collected, payments on account, payments made and
+// payment documents received, all computed by the company database and drawn on the layout of type 131. The main window
+// opens it from "Cierre" / "Cuadre caja" (Ctrl+E).
 Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fcuadcaja");
   setWindowTitle("Imprimir cuadre caja");

@@ -1,7 +1,6 @@
-// The day's cash count of one cash register: the ranges of numbers issued, the sales, income, payments,
-// balances and income by payment form of that day, and the lists of receivables collected, payments on
-// account, payments made and payment documents received, all computed by the company database and drawn on
-// the layout of type 131. The main window opens it from "Cierre" / "Cuadre caja" (Ctrl+E).
+// The day's cash count of one cash register (Tfcuadcaja): the numbers issued, sales, income, payments and balances of
+// the day by payment form, computed by the company database and drawn on the layout of type 131.
+// Example: "Cierre" / "Cuadre caja" (Ctrl+E) of the main window, then "F2: Imprimir", prints today's count.
 #pragma once
 
 #include <QHash>
@@ -36,8 +35,8 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
   QDateEdit* Fecini = nullptr;
   QComboBox* Cajaini = nullptr;
   QLineEdit* EObs = nullptr;
-  QLabel* Label4 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  QLabel* Label4 = nullptr;             // "Prepare la impresora y presione Imprimir para generar el cuadre"
+  QPushButton* SpeedButton1 = nullptr;  // "F2: Imprimir"
   QPushButton* SBSalir = nullptr;
 
  private:

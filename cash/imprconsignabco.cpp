@@ -34,6 +34,9 @@ const std::vector<ItemColumna> kItemsCheque = {
 
 }  // namespace
 
+// The print of one bank deposit (type 71) on its layout: the items deposited (payment form, cheque data, the receipt
+// that brought each), then the posting lines of both books. The receipt print opens it once for each deposit that took
+// the receipt's payment documents; it prints once and closes, counting no copy.
 Tfimprconsignabco::Tfimprconsignabco(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprconsignabco");
   setWindowTitle("Imprimir consignaciones");

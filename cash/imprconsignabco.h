@@ -1,6 +1,6 @@
-// The print of one bank deposit (type 71) on its layout: the items deposited (payment form, cheque data,
-// the receipt that brought each), then the posting lines of both books. The receipt print opens it once for
-// each deposit that took the receipt's payment documents; it prints once and closes, counting no copy.
+// The print of one bank deposit (Tfimprconsignabco, type 71) on its layout: the items deposited and the posting lines
+// of both books, opened by the receipt's print for each deposit that took its payment documents.
+// Example: a receipt with a transfer line prints, after itself, the deposit the database made for that transfer.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -27,7 +27,7 @@ class Tfimprconsignabco : public kv::impresion::VentanaImpresion {
   bool consignacion_anulada = false;
   kv::ClientDataSet* cconsigna;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar el documento"
   QPushButton* imprimir_boton = nullptr;
   QPushButton* SBSalir = nullptr;
 

@@ -97,6 +97,11 @@ kv::ClientDataSet* filas_procedimiento(QObject* dueno, const char* nombre, const
 
 }  // namespace
 
+// The print of one stored cash receipt (type 61): on its layout (the receipt's prefix, or "0000" after F10) with the
+// documents it paid, its payment lines, its posting lines of both books and its crossings walked side by side in one
+// detail pass; its copy counted, sent by e-mail as a PDF (F12), and the bank deposits that took its payment documents
+// printed after it when the check box is ticked. The counter opens it right after F2 stored a receipt; the receipt
+// query opens it to reprint one.
 Tfimprrecicaja::Tfimprrecicaja(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprrecicaja");
   setWindowTitle("Imprimir recibo de caja");

@@ -1,8 +1,6 @@
-// The print of one stored cash receipt (type 61): on its layout (the receipt's prefix, or "0000" after F10)
-// with the documents it paid, its payment lines, its posting lines of both books and its crossings walked side
-// by side in one detail pass; its copy counted, sent by e-mail as a PDF (F12), and the bank deposits that took
-// its payment documents printed after it when the check box is ticked. The counter opens it right after F2
-// stored a receipt; the receipt query opens it to reprint one.
+// The print of one stored cash receipt (Tfimprrecicaja, type 61) with the documents it paid, its payment and posting
+// lines; the counter opens it right after F2 stored a receipt, the receipt query to reprint.
+// Example: a receipt of FV 00000004 just stored at the counter prints its paid invoice, its cash line and both books.
 #pragma once
 
 #include <QString>
@@ -44,10 +42,10 @@ class Tfimprrecicaja : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpconsig;
   std::vector<kv::impresion::LineaContable> CImpcontab, CImpcontan;
 
-  QLabel* Label1 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;  // "Imprimir adicionalmente las consignaciones"
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar el recibo"
+  QCheckBox* CheckBox1 = nullptr;         // "Imprimir adicionalmente las consignaciones"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;
 
  protected:

@@ -33,13 +33,13 @@ class Tfrecicaja : public kv::Ventana {
   QLabel* LNumero;
   QLabel* LCliente;
   QLabel* LConcepto;
-  QLineEdit* Edit1;   // invoice prefix
-  QLineEdit* Nrofac;  // invoice number as typed
-  QToolButton* SpeedButton1;
-  QLineEdit* Total;     // "Total factura"
-  QLineEdit* Neto;      // "Neto factura"
-  QLineEdit* Recibido;  // amount handed over
-  QLineEdit* Cambio;    // change
+  QLineEdit* Edit1;           // invoice prefix
+  QLineEdit* Nrofac;          // invoice number as typed
+  QToolButton* SpeedButton1;  // "F8"
+  QLineEdit* Total;           // "Total factura"
+  QLineEdit* Neto;            // "Neto factura"
+  QLineEdit* Recibido;        // amount handed over
+  QLineEdit* Cambio;          // change
   QLineEdit* ERtfte;
   QLineEdit* ERtiva;
   QLineEdit* ERtica;

@@ -19,6 +19,9 @@
 
 using namespace kv::ui;
 
+// The search of salesperson redemptions ("Búsqueda de redenciones vendedor"): by number, date or salesperson, anywhere
+// in the column or from the text on; F4 shows the redemption, F3 cancels a valid one (its points go back to the
+// salesperson) or, for an administrator, deletes a cancelled one.
 Tfbuscredencionv::Tfbuscredencionv(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscredencionv");
   setWindowTitle("Búsqueda de redenciones vendedor");

@@ -1,7 +1,6 @@
-// The search of salesperson redemptions ("Búsqueda de redenciones vendedor"): by number, date or salesperson,
-// anywhere in the column or from the text on; F4 shows the redemption, F3 cancels a valid one (its points go
-// back to the salesperson) or, for an administrator, deletes a cancelled one. Example: "&Fecha" with
-// "2026/03/01" unticked lists the redemptions of that day and after, newest first.
+// "Búsqueda de redenciones vendedor" (Tfbuscredencionv): the salesperson redemptions found by number, date or
+// salesperson; F4 shows one, F3 cancels a valid one, giving its points back.
+// Example: "&Fecha" with "2026/03/01" lists the redemptions of that day and after, newest first.
 #pragma once
 
 #include "ui/ventana.h"
@@ -24,7 +23,7 @@ class Tfbuscredencionv : public kv::Ventana {
 
   kv::ClientDataSet* CRedenciones;
   kv::Grilla* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Buscar"
   QLineEdit* EBuscar;
   QRadioButton* RNumero;
   QRadioButton* RFecha;
@@ -32,7 +31,7 @@ class Tfbuscredencionv : public kv::Ventana {
   QCheckBox* CBPosicion;
   QCheckBox* CBFiltros;
   QPushButton* SBBuscar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F4:Modificar" to "Esc:Salir"
   QPushButton* SBModificar;
   QPushButton* SBAnular;
   QPushButton* SBSalir;

@@ -1,4 +1,5 @@
-// The customers' sales channels; a new one is active. Example: 2 TIENDA EN LINEA.
+// The customers' sales channels (Tfcanalcli), code and name; a new one is active.
+// Example: 2 TIENDA EN LINEA.
 #pragma once
 
 #include "customers/catalogo_tercero.h"

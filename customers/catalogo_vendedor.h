@@ -39,7 +39,7 @@ class CatalogoVendedor : public kv::Ventana {
 
   kv::ClientDataSet* TTabla;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the save and exit buttons the catalogue's definition names
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

@@ -35,6 +35,9 @@ CatalogoTercero::Definicion definicion_ciudades() {
 
 }  // namespace
 
+// The cities of the third parties by their DIVIPOLA code, with the freight to them and whether they are offered.
+// "F5:Selecciona" hands the current city's code back to the window that opened the list (Tfdmter.codigo_ciudad) and
+// closes.
 Tfciudades::Tfciudades(QWidget* parent) : CatalogoTercero(parent, definicion_ciudades()) {
   TTabla->al_nuevo_registro = [](kv::ClientDataSet& ds) {
     ds.set_valor("CIUD_ACTIVA", "S");

@@ -34,6 +34,11 @@ CatalogoVendedor::Definicion definicion_cobrador() {
 
 }  // namespace
 
+// The collectors ("Cobradores"), edited in place: code, name, state, address, phones and branch. "F8:Comisión" stores
+// the pending changes and opens the collector's brackets; "F5:Selecciona" hands the current code back and closes. Where
+// salespeople and collectors share their codes (CARTERA / COMISIONES "UNIFICAR CODIGOS DE VENDEDORES Y COBRADORES" =
+// "SI") the collectors are only looked at: F2 is off and F8 opens the brackets of the stored collector without storing
+// anything, saying when edits are left pending.
 Tfcobrador::Tfcobrador(QWidget* parent) : CatalogoVendedor(parent, definicion_cobrador()) {
   CSucursales = new kv::ClientDataSet("CSucursales", this);
   CSucursales->set_conexion(&fdm->Ketrova);

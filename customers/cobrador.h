@@ -1,8 +1,6 @@
-// The collectors ("Cobradores"), edited in place: code, name, state, address, phones and branch. "F8:Comisión"
-// stores the pending changes and opens the collector's brackets; "F5:Selecciona" hands the current code back
-// and closes. Where salespeople and collectors share their codes (CARTERA / COMISIONES "UNIFICAR CODIGOS DE
-// VENDEDORES Y COBRADORES" = "SI") the collectors are only looked at: F2 is off and F8 opens the brackets of
-// the stored collector without storing anything, saying when edits are left pending.
+// "Cobradores" (Tfcobrador): the collectors, edited in place; "F8:Comisión" opens a collector's brackets,
+// "F5:Selecciona" hands the current code back.
+// Example: collector 7 COBRADOR GENERAL, "F5:Selecciona": 7 goes back to the window that asked.
 #pragma once
 
 #include "customers/catalogo_vendedor.h"

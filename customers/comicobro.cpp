@@ -28,6 +28,9 @@ CatalogoVendedor::Definicion definicion_comicobro() {
 
 }  // namespace
 
+// The collection-commission brackets of one collector ("Comisiones cobros"): from and to how many days, and the
+// percentage paid. The opener writes the collector's code into Tfdmter.codigo_cobrador. New brackets are numbered as
+// the salespeople's are: shown after the highest, stored as the highest + 1 of that moment.
 Tfcomicobro::Tfcomicobro(QWidget* parent) : CatalogoVendedor(parent, definicion_comicobro()) {
   TTabla->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     ds.set_valor("COBR_COD", cobrador_);

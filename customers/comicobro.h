@@ -1,6 +1,6 @@
-// The collection-commission brackets of one collector ("Comisiones cobros"): from and to how many days, and
-// the percentage paid. The opener writes the collector's code into Tfdmter.codigo_cobrador. New brackets are
-// numbered as the salespeople's are: shown after the highest, stored as the highest + 1 of that moment.
+// "Comisiones cobros" (Tfcomicobro): the collection-commission brackets of one collector, from and to how many days,
+// and the percentage paid.
+// Example: collector 7's brackets 1 (0 to 30 days, 3 %) and 2 (31 to 60 days, 1.5 %).
 #pragma once
 
 #include "customers/catalogo_vendedor.h"

@@ -27,6 +27,9 @@ CatalogoVendedor::Definicion definicion_comiventa() {
 
 }  // namespace
 
+// The sales-commission brackets of one salesperson ("Comisiones ventas"): from, to and the percentage paid. The opener
+// writes the salesperson's code into Tfdmter.codigo_vendedor. New brackets are shown numbered after the highest one and
+// take their final number when stored (the highest + 1 then), so two desks adding brackets at once both store theirs.
 Tfcomiventa::Tfcomiventa(QWidget* parent) : CatalogoVendedor(parent, definicion_comiventa()) {
   TTabla->al_nuevo_registro = [this](kv::ClientDataSet& ds) {
     ds.set_valor("VEND_COD", vendedor_);

@@ -1,8 +1,6 @@
-// The sales-commission brackets of one salesperson ("Comisiones ventas"): from, to and the percentage paid.
-// The opener writes the salesperson's code into Tfdmter.codigo_vendedor. New brackets are shown numbered after
-// the highest one and take their final number when stored (the highest + 1 then), so two desks adding brackets
-// at once both store theirs. Example: salesperson 1 has brackets 1 to 3; the user types two rows, shown as 4 and
-// 5, and F2 stores them.
+// "Comisiones ventas" (Tfcomiventa): the sales-commission brackets of one salesperson, from, to and the percentage
+// paid; new brackets take their number when stored.
+// Example: salesperson 1 has brackets 1 to 3; two rows typed show as 4 and 5, and F2 stores them.
 #pragma once
 
 #include "customers/catalogo_vendedor.h"

@@ -1,5 +1,5 @@
-// One stored redemption shown read-only ("Consulta de Redención de puntos vendedor"); F2 prints it. Example:
-// the search's F4 on "000003" shows its date, salesperson, prize and points.
+// One stored redemption shown read-only ("Consulta de Redención de puntos vendedor"); F2 prints it.
+// Example: the search's F4 on "000003" shows its date, salesperson, prize and points.
 #pragma once
 
 #include "ui/ventana.h"
@@ -13,13 +13,13 @@ class Tfconsrediptosv : public kv::Ventana {
  public:
   explicit Tfconsrediptosv(QWidget* parent = nullptr);
 
-  QFrame* Panel1;
-  QLineEdit* DBEdit1;
-  QLineEdit* DBEdit2;
-  QLineEdit* DBEdit5;
-  QLineEdit* DBEdit3;
-  QLineEdit* DBEdit4;
-  QFrame* Panel2;
+  QFrame* Panel1;      // the fields "Número:" to "Puntos:"
+  QLineEdit* DBEdit1;  // "Número:"
+  QLineEdit* DBEdit2;  // "Fecha:"
+  QLineEdit* DBEdit5;  // "Vendedor:"
+  QLineEdit* DBEdit3;  // "Premio:"
+  QLineEdit* DBEdit4;  // "Puntos:"
+  QFrame* Panel2;      // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton* SBImprimir;
   QPushButton* SBSalir;
   int id = 0;

@@ -1,8 +1,6 @@
-// The papers of one third party (tax registry, certificates, contracts): the list of its PDF documents and the
-// selected one shown beside it, straight from the database (no file is written). "F5:Nuevo" adds one in
-// Tfnvodocterc; "F3:Borrar" deletes the current one after asking, with option 12 of the third parties' access
-// module. The opener writes the NIT into Tfdmter.nit_tercero. Example: the editor of 800123456 opens it; the
-// list shows "1 CAMARA DE COMERCIO 2026" and its page is drawn below.
+// The papers of one third party (Tfdocsterc): the list of its PDF documents and the selected one drawn below it,
+// straight from the database; "F5:Nuevo" adds one, "F3:Borrar" deletes one.
+// Example: the editor of 800123456 opens it; the list shows "1 CAMARA DE COMERCIO 2026".
 #pragma once
 
 #include "customers/documentos_ficha.h"

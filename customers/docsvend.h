@@ -1,8 +1,6 @@
-// The papers of one salesperson (contract, identity, certificates): the list of its PDF documents and the
-// selected one shown beside it, straight from the database (no file is written, none is left behind).
-// "F5:Nuevo" adds one in Tfnvodocvend; "F3:Borrar" deletes the current one after asking, with option 12 of the
-// access module. The opener writes the code into Tfdmter.codigo_vendedor. Example: the salespeople's "Doctos"
-// on salesperson 1; the list shows "1 CONTRATO 2026" and its page is drawn beside it.
+// The papers of one salesperson (Tfdocsvend): the list of its PDF documents and the selected one drawn beside it,
+// straight from the database; "F5:Nuevo" adds one, "F3:Borrar" deletes one.
+// Example: the salespeople's "Doctos" on salesperson 1 lists "1 CONTRATO 2026" with its page beside it.
 #pragma once
 
 #include "customers/documentos_ficha.h"

@@ -54,7 +54,7 @@ class VentanaDocumentosFicha : public kv::Ventana {
   kv::Grilla* DBGrid1;
   kv::Navegador* DBNavigator1;
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F5:Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
   QPushButton* SBSalir;
@@ -87,7 +87,7 @@ class VentanaNuevoDocumentoFicha : public kv::Ventana {
   QLineEdit* ETitulo;  // "Título doc.:"
   QToolButton* BArchivo;
   VisorPdf* AcroPDF1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

@@ -1,10 +1,6 @@
-// The e-mail window through which any window writes to a third party: the addresses of CORREOS_TERCERO offered
-// in To and CC, the proposed subject, first attachment and template body, up to three attachments, sent through
-// the logged-in user's own mail account (STARTTLS always, certificate verified); each sent mail is one CRM event
-// of the third party. The opener writes the hand-over fields of Tfdm (NIT, subject, attachment, template,
-// receivables flag), creates the window, may overwrite "Asunto", "Body" and "Asesor" (the adviser of the CRM
-// event; the counter's collector when not set) and runs it modally. The window reads and clears every hand-over
-// field, so a later opener never inherits a subject or an attachment.
+// The e-mail window (Tfenviocorreo) through which any window writes to a third party from the logged-in user's own
+// mail account; each mail sent is one CRM event of the third party.
+// Example: for 800123456 its addresses of CORREOS_TERCERO are offered in To and CC, with the proposed subject.
 #pragma once
 
 #include <QVariant>

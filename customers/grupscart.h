@@ -1,4 +1,5 @@
-// The customers' receivables groups. Example: 3 COBRO JURIDICO.
+// The customers' receivables groups (TfGrupsCart), code and name, edited in place.
+// Example: 3 COBRO JURIDICO.
 #pragma once
 
 #include "customers/catalogo_tercero.h"

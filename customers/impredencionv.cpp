@@ -19,6 +19,9 @@ namespace {
 constexpr int kTipoRedencion = 81;
 }
 
+// The print of a points redemption (type 81, layout "0000"): one walk of the layout, every drawing and every header
+// item at its own place, "anulado.bmp" first on a cancelled one. No copy counter and no audit mark; the company's own
+// name, address and phones whatever the user's branch.
 Tfimpredencionv::Tfimpredencionv(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimpredencionv");
   setWindowTitle("Imprimir Redención puntos");

@@ -1,7 +1,6 @@
-// The print of a points redemption (type 81, layout "0000"): one walk of the layout, every drawing and every
-// header item at its own place, "anulado.bmp" first on a cancelled one. No copy counter and no audit mark; the
-// company's own name, address and phones whatever the user's branch. Example: redemption "000001" of 1,500
-// points prints its number, the salesperson as third party and the points held after it.
+// The print of a points redemption (Tfimpredencionv, type 81) on layout "0000": its number, the salesperson and
+// the points held after it.
+// Example: redemption "000001" of 1,500 points prints its number, the salesperson and the points held after it.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -23,9 +22,9 @@ class Tfimpredencionv : public kv::impresion::VentanaImpresion {
 
   kv::ClientDataSet* Cimpredencion;
   bool anulada = false;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la nota"
   QPushButton* botongrabar = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;
 
   kv::impresion::ValorItem item(const QString& dato);

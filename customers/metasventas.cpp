@@ -21,6 +21,10 @@
 
 using namespace kv::ui;
 
+// A salesperson's sales targets of one month ("Metas Vendedores"): dated amounts with their commission percentage,
+// amount and base, typed in place; F6 suggests the month's target from past sales (the month before, the quarter before
+// or the same month a year before, grown by a percentage) with the commission of the salesperson's lowest bracket; F2
+// stores; "F12:Reporte" opens the compliance report.
 Tfmetasventas::Tfmetasventas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fmetasventas");
   setWindowTitle("Metas Vendedores");

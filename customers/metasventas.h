@@ -1,8 +1,6 @@
-// A salesperson's sales targets of one month ("Metas Vendedores"): dated amounts with their commission
-// percentage, amount and base, typed in place; F6 suggests the month's target from past sales (the month
-// before, the quarter before or the same month a year before, grown by a percentage) with the commission of the
-// salesperson's lowest bracket; F2 stores; "F12:Reporte" opens the compliance report. Example: salesperson 1
-// sold 9,000,000 before tax in February; "Mes anterior" with growth 10 suggests 9,900,000 on March 31 at 2 %.
+// "Metas Vendedores" (Tfmetasventas): a salesperson's sales targets of one month with their commission, typed in
+// place; F6 suggests the month's target from past sales, F2 stores.
+// Example: 9,000,000 sold in February; "Mes anterior" with growth 10 suggests 9,900,000 on March 31 at 2 %.
 #pragma once
 
 #include "ui/ventana.h"
@@ -25,7 +23,7 @@ class Tfmetasventas : public kv::Ventana {
 
   kv::ClientDataSet* CMetas;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "<" to ">"
   QLineEdit* EVendedor;
   QLineEdit* EAno;
   QLineEdit* EMes;
@@ -36,7 +34,7 @@ class Tfmetasventas : public kv::Ventana {
   QLineEdit* ECrecimiento;
   QPushButton* SBSugerir;
   QPushButton* SBOcultar;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBAsignar;
   QPushButton* SBReporte;

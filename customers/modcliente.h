@@ -1,10 +1,6 @@
-// The customer master editor: the third party's data, its customer row (credit, salesperson, collector, zone,
-// agreements, position), branches with their visit and delivery days, contacts, commissions per branch and
-// article, tax data and accounts. F2 checks and stores everything at once (kv::clientes::grabar_cliente) and
-// re-reads it; the window stays open. "F7:Importar" loads commissions from a file, "F8:Variación" shows the
-// changes of a branch's commissions, the e-mail buttons open the e-mail window. Example: the invoice view's
-// "Editar cliente" opens it for 800123456; the user chooses zone 02, answers Yes, and the customer takes the
-// zone's accounts.
+// The customer master editor (Tfmodcliente): the third party's data and its customer row, branches, contacts,
+// commissions, tax data and accounts; F2 checks and stores everything at once.
+// Example: the invoice view's "Editar cliente" opens 800123456; zone 02 chosen and Yes give it the zone's accounts.
 #pragma once
 
 #include <QVariant>
@@ -219,11 +215,11 @@ class Tfmodcliente : public kv::Ventana {
   // message panel
   QFrame* PMensaje;
   QPlainTextEdit* EMensaje;
-  QPushButton* AdvGlowButton13;
+  QPushButton* AdvGlowButton13;  // "Enviar"
   QPushButton* BCerrarMensaje;
   // bottom bar
   QLabel* LModificado;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBUbicacion;
   QPushButton* SBNotas;

@@ -43,6 +43,10 @@ const Cuenta kCuentas[] = {{"TERC_CTACLIENTE", "TERC_CTACLIENIIF"},
 
 }  // namespace
 
+// The third party editor: type and names, state, roles, address and contact data, tax flags, the accounts of both
+// books, SAGRILAFT data, the last change, and its PDF documents. F2 stores the row and, when the customer or supplier
+// flag is on, the missing CLIENTES or PROVEEDORES row, in one transaction; the window stays open. An account typed as
+// "?1105" opens the chart of accounts at 1105.
 Tfmodtercero::Tfmodtercero(QWidget* parent) : kv::VentanaTercero(parent) {
   setObjectName("fmodtercero");
   setWindowTitle("Modificar tercero");

@@ -1,9 +1,6 @@
-// The third party editor: type and names, state, roles, address and contact data, tax flags, the accounts of
-// both books, SAGRILAFT data, the last change, and its PDF documents. F2 stores the row and, when the customer
-// or supplier flag is on, the missing CLIENTES or PROVEEDORES row, in one transaction; the window stays open.
-// An account typed as "?1105" opens the chart of accounts at 1105. Example: the list of third parties opens it
-// for 800123456; the user ticks "&Acreedor" and presses F2: the supplier row is created with the group of the
-// settings.
+// The third party editor (Tfmodtercero): names, state, roles, contact and tax data, the accounts of both books and
+// its PDF documents; F2 stores it with a missing customer or supplier row in one transaction.
+// Example: from the list of third parties for 800123456, "&Acreedor" ticked and F2 create its supplier row.
 #pragma once
 
 #include "customers/ventana_tercero.h"
@@ -35,7 +32,7 @@ class Tfmodtercero : public kv::VentanaTercero {
   QLineEdit* ECtartica;
   QLineEdit* ECtaricaniif;
   QLabel* LModificado;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBContabilidad;
   QPushButton* SBDoctos;

@@ -19,6 +19,10 @@
 
 using namespace kv::ui;
 
+// The monthly sales and collection budget of every salesperson ("Nuevo presupuesto"), one month at a time: the month
+// and year above the grid (Alt+Left and Alt+Right, or the arrows, move a month), "F5:Copiar" to copy another month's
+// goals into this one, "F8:Historico" for the branches' sales history. A copy over a month that has rows asks first;
+// the month's rows and the copy are stored together by the next F2, so leaving with Esc keeps the month as it was.
 Tfnvopresup::Tfnvopresup(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fnvopresup");
   setWindowTitle("Nuevo presupuesto");

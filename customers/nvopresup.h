@@ -1,9 +1,6 @@
-// The monthly sales and collection budget of every salesperson ("Nuevo presupuesto"), one month at a time:
-// the month and year above the grid (Alt+Left and Alt+Right, or the arrows, move a month), "F5:Copiar" to copy
-// another month's goals into this one, "F8:Historico" for the branches' sales history. A copy over a month that
-// has rows asks first; the month's rows and the copy are stored together by the next F2, so leaving with Esc
-// keeps the month as it was. Example: March 2026 is copied from February; F2 stores the salespeople's February
-// goals as March's, with nothing pending.
+// "Nuevo presupuesto" (Tfnvopresup): the monthly sales and collection budget of every salesperson, one month at a
+// time, stored by F2; "F5:Copiar" copies another month's goals.
+// Example: March 2026 copied from February; F2 stores the salespeople's February goals as March's.
 #pragma once
 
 #include "ui/ventana.h"
@@ -28,7 +25,7 @@ class Tfnvopresup : public kv::Ventana {
   kv::ClientDataSet* CPresupuesto;
   kv::ClientDataSet* CVendedores;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "<" to ">"
   QComboBox* CBMes;
   QLineEdit* EAno;
   QPushButton* SBAnterior;
@@ -36,7 +33,7 @@ class Tfnvopresup : public kv::Ventana {
   QFrame* PCopia;
   QLineEdit* EAnoCopia;
   QComboBox* CBMesCopia;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2:Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBCopiar;
   QPushButton* SBHistorico;

@@ -31,6 +31,10 @@ const char* const kTercerosNvotercero = "TERCEROS";
 
 }  // namespace
 
+// The new third party: NIT with its DIAN check digit, identification type, the name typed whole for a company or
+// composed from surnames and first names for a person, address and contact data, roles and tax data, filled by hand or
+// read from the third party's tax registry PDF ("Lee RUT"). F2 stores it with its customer or supplier row and starts
+// the next one; opened for a NIT an accounting window did not find, it hands the stored NIT back and closes.
 Tfnvotercero::Tfnvotercero(QWidget* parent) : kv::VentanaTercero(parent) {
   setObjectName("fnvotercero");
   setWindowTitle("Nuevo tercero");

@@ -1,9 +1,6 @@
-// The new third party: NIT with its DIAN check digit, identification type, the name typed whole for a company
-// or composed from surnames and first names for a person, address and contact data, roles and tax data, filled
-// by hand or read from the third party's tax registry PDF ("Lee RUT"). F2 stores it with its customer or
-// supplier row and starts the next one; opened for a NIT an accounting window did not find, it hands the stored
-// NIT back and closes. Example: the voucher editor's "Tercero no encontrado. Desea crearlo?" opens it with
-// 900123456 typed; DV shows 8 and F2 returns 900123456 to the voucher line.
+// The new third party (Tfnvotercero): NIT with its check digit, names, address, roles and tax data, typed or read
+// from the tax registry's PDF ("Lee RUT"); F2 stores it with its customer or supplier row.
+// Example: from the voucher editor's "Tercero no encontrado. Desea crearlo?", 900123456 shows DV 8 and F2 returns it.
 #pragma once
 
 #include "customers/ventana_tercero.h"
@@ -23,7 +20,7 @@ class Tfnvotercero : public kv::VentanaTercero {
 
   QComboBox* CBIdextr;    // "Col" / "Ext"
   QFrame* PContabilidad;  // tax panel (F11)
-  QFrame* Panel2;
+  QFrame* Panel2;         // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBContabilidad;
   QPushButton* SBSagrilaft;

@@ -1,4 +1,5 @@
-// The countries by the DIAN's numeric code, with their ISO code. Example: 249 ESTADOS UNIDOS US.
+// The countries (Tfpaises) by the DIAN's numeric code, with their ISO code, edited in place.
+// Example: 249 ESTADOS UNIDOS US.
 #pragma once
 
 #include "customers/catalogo_tercero.h"

@@ -22,6 +22,8 @@
 
 using namespace kv::ui;
 
+// A salesperson's points ("Puntos por vendedor"): the movements between two dates with the points held at the end date,
+// the load of initial points from a text file (F9), the redemption (F5), the factors and the points report.
 Tfptosvend::Tfptosvend(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fptosvend");
   setWindowTitle("Puntos por vendedor");

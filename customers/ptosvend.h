@@ -1,7 +1,6 @@
-// A salesperson's points ("Puntos por vendedor"): the movements between two dates with the points held at the
-// end date, the load of initial points from a text file (F9), the redemption (F5), the factors and the points
-// report. Example: salesperson 1 in March shows the points of each invoice and of redemption "000001" as a
-// credit, and "Puntos acumulados" what was held on March 31.
+// "Puntos por vendedor" (Tfptosvend): a salesperson's points movements between two dates with the points held, the
+// load of initial points, the redemption, the factors and the report.
+// Example: salesperson 1 in March: each invoice's points, redemption "000001" as a credit, "Puntos acumulados".
 #pragma once
 
 #include "ui/ventana.h"
@@ -26,7 +25,7 @@ class Tfptosvend : public kv::Ventana {
 
   kv::ClientDataSet* CPuntos;
   kv::Grilla* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Actualizar"
   QDateEdit* DTFechaIni;
   QDateEdit* DTFechaFin;
   QLineEdit* EAcumulados;  // "Puntos acumulados"
@@ -40,7 +39,7 @@ class Tfptosvend : public kv::Ventana {
   QPushButton* SBExplorar;
   QPushButton* SBImportar;
   QPushButton* SBCerrarImp;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F5:Redimir" to "Esc:Salir"
   QPushButton* SBRedimir;
   QPushButton* SBIniciales;
   QPushButton* SBReporte;

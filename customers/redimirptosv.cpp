@@ -18,6 +18,9 @@
 
 using namespace kv::ui;
 
+// A salesperson's points redemption ("Redimir puntos vendedor"): number, date, salesperson, prize and points; F2 stores
+// it (number and key taken while storing, the points movement with it) and prints it. A redemption left with key 0 is
+// offered back first: Retry takes it up with its number, Abort deletes it.
 Tfredimirptosv::Tfredimirptosv(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fredimirptosv");
   setWindowTitle("Redimir puntos vendedor");

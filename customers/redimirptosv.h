@@ -1,7 +1,6 @@
-// A salesperson's points redemption ("Redimir puntos vendedor"): number, date, salesperson, prize and points;
-// F2 stores it (number and key taken while storing, the points movement with it) and prints it. A redemption
-// left with key 0 is offered back first: Retry takes it up with its number, Abort deletes it. Example: the first
-// redemption shows "000001"; F2 stores it and opens its print.
+// "Redimir puntos vendedor" (Tfredimirptosv): a salesperson's points redemption, number, date, prize and points;
+// F2 stores it with its points movement and prints it.
+// Example: the first redemption shows "000001"; F2 stores it and opens its print.
 #pragma once
 
 #include "customers/puntos_datos.h"
@@ -23,7 +22,7 @@ class Tfredimirptosv : public kv::Ventana {
   explicit Tfredimirptosv(QWidget* parent = nullptr);
 
   kv::ClientDataSet* CVendedores;
-  QFrame* Panel1;
+  QFrame* Panel1;      // the fields "Número:" to "Puntos:"
   QLineEdit* DBEdit1;  // "Número:"
   QDateEdit* DBFecha;
   QComboBox* DBLookupComboBox1;  // "Vendedor:"
@@ -31,7 +30,7 @@ class Tfredimirptosv : public kv::Ventana {
   QLineEdit* DBEdit4;            // "Puntos:"
   QPushButton* SBBuscar;
   QPushButton* SBVendedores;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;
 

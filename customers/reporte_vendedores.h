@@ -53,7 +53,7 @@ class ReporteVendedores : public kv::impresion::VentanaImpresion {
   QLabel* LAgencia;
   QComboBox* CBAgencia;
   QLabel* PEspere;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Exportar" to "Esc:Salir"
   QPushButton* BImprimir;
   QPushButton* BExportar;
   QPushButton* SBSalir;

@@ -6,6 +6,9 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 
+// The target compliance report ("Cumplimiento metas de ventas"): each target of a range of salespeople and dates with
+// the salesperson's sales of its month up to its date and the commission of its percentage; printed through the report
+// "Metaventas" or exported. A user of a branch reports the salespeople of that branch and of every branch.
 Tfrngmetaventas::Tfrngmetaventas(QWidget* padre)
     : ReporteVendedores(
           padre, {.objeto = "frngmetaventas",

@@ -1,7 +1,6 @@
-// The target compliance report ("Cumplimiento metas de ventas"): each target of a range of salespeople and
-// dates with the salesperson's sales of its month up to its date and the commission of its percentage; printed
-// through the report "Metaventas" or exported. A user of a branch reports the salespeople of that branch and of
-// every branch. Example: both salesperson fields empty report codes 0 to 999999.
+// "Cumplimiento metas de ventas" (Tfrngmetaventas): each target of a range of salespeople and dates with the sales
+// of its month and the commission, printed on the report "Metaventas" or exported.
+// Example: both salesperson fields empty report codes 0 to 999999.
 #pragma once
 
 #include "customers/reporte_vendedores.h"

@@ -9,6 +9,9 @@
 #include "printing/proyecto_reporte.h"
 #include "ui/grilla.h"
 
+// The points report ("Puntos vendedor"): the points movements of a range of salespeople and dates, by group and name,
+// each salesperson's line with its points earned and spent and, with "Incluir detalle de movimientos", its movements
+// below it ("Detalle" "S"); without it only the salespeople's lines print.
 Tfrngptosvend::Tfrngptosvend(QWidget* padre)
     : ReporteVendedores(padre, {.objeto = "frngptosvend",
                                 .titulo = "Puntos vendedor",

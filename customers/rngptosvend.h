@@ -1,7 +1,6 @@
-// The points report ("Puntos vendedor"): the points movements of a range of salespeople and dates, by group and
-// name, each salesperson's line with its points earned and spent and, with "Incluir detalle de movimientos", its
-// movements below it ("Detalle" "S"); without it only the salespeople's lines print. Example: salespeople empty
-// in March report codes 0 to 99999 under the title "Vendedores:... Fechas:2026/03/01...2026/03/31".
+// "Puntos vendedor" (Tfrngptosvend): the points report of a range of salespeople and dates, each salesperson's
+// points earned and spent and, when asked, its movements.
+// Example: salespeople empty in March report codes 0 to 99999, "Vendedores:... Fechas:2026/03/01...2026/03/31".
 #pragma once
 
 #include "customers/reporte_vendedores.h"

@@ -1,4 +1,5 @@
-// The customers' market segments. Example: FERR FERRETERIAS.
+// The customers' market segments (TfSegmentos), code and name, edited in place.
+// Example: FERR FERRETERIAS.
 #pragma once
 
 #include "customers/catalogo_tercero.h"

@@ -33,6 +33,9 @@ const char* const kBase =
 
 }  // namespace
 
+// The search of third parties: every active third party, found by NIT, name or contact while the user types, and handed
+// back to the window that asked for one (the posting review, the voucher windows). As a picker it is a modal window;
+// "Selecciona" leaves the NIT in Tfdmter.nit_elegido.
 Tfterceros::Tfterceros(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fterceros");
   setWindowTitle("Busqueda de Terceros");

@@ -1,7 +1,6 @@
-// The search of third parties: every active third party, found by NIT, name or contact while the user types, and
-// handed back to the window that asked for one (the posting review, the voucher windows). As a picker it is a
-// modal window; "Selecciona" leaves the NIT in Tfdmter.nit_elegido. Example: in a posting line the user types
-// "?" under "Tercero", then "PEREZ" here, moves to the row and presses Enter: the line takes 79123456.
+// The search of third parties (Tfterceros): every active third party, found by NIT, name or contact while the user
+// types, and handed back to the window that asked for one.
+// Example: "?" under a posting line's "Tercero", "PEREZ", Enter on the row: the line takes 79123456.
 #pragma once
 
 #include "ui/ventana.h"

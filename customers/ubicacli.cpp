@@ -34,6 +34,10 @@ QString literal(const QString& t) {
 
 }  // namespace
 
+// The customer's location: a map page built in memory around the stored position (Leaflet from the system's installed
+// copy, tiles from the configured tile server), shown in an embedded browser. A click on the map moves the marker and
+// fills the page's "latciu" and "lonciu"; F2 reads them and stores them in CLIENTES, then closes. Without a click
+// nothing is stored.
 Tfubicacli::Tfubicacli(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fubicacli");
   setWindowTitle("Ubicación del cliente");

@@ -1,8 +1,6 @@
-// The customer's location: a map page built in memory around the stored position (Leaflet from the system's
-// installed copy, tiles from the configured tile server), shown in an embedded browser. A click on the map moves
-// the marker and fills the page's "latciu" and "lonciu"; F2 reads them and stores them in CLIENTES, then closes.
-// Without a click nothing is stored. Example: a customer at 4.651234, -74.061234 opens centred there at zoom 15;
-// a click at 4.7, -74.05 and F2 store 4.700000 and -74.050000.
+// The customer's location (Tfubicacli): a map around the stored position; a click moves the marker and F2 stores
+// the new position in CLIENTES.
+// Example: a customer at 4.651234, -74.061234; a click at 4.7, -74.05 and F2 store 4.700000 and -74.050000.
 #pragma once
 
 #include <QString>
@@ -22,7 +20,7 @@ class Tfubicacli : public kv::Ventana {
   explicit Tfubicacli(QWidget* parent = nullptr);
 
   QWebEngineView* WebBrowser1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 

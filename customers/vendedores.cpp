@@ -49,6 +49,10 @@ kv::ClientDataSet* lista(QObject* dueno, const QString& nombre, const QString& s
 
 }  // namespace
 
+// The salespeople ("Vendedores"), edited in place, and the door to what hangs on a salesperson: "F5:Comisiones" (the
+// brackets), "F8:Presupuesto" (the monthly budget), "F9:Puntos", "Doctos" (these store the pending changes first and
+// open nothing when the store is refused), "F6:Metas" (opens without storing), "F7:Grupos" and "F11:Listas". The points
+// of sale offered are those of the user's branch and of branch 0; the sub-centres those of the row's centre.
 Tfvendedores::Tfvendedores(QWidget* parent) : CatalogoVendedor(parent, definicion_vendedores()) {
   CPuntos = lista(this, "CPuntos", QString());
   CListas = lista(this, "CListas", "SELECT LIVE_ID, LIVE_NOMBRE FROM LISTAS_VENDEDOR ORDER BY LIVE_ID");

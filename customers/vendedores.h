@@ -1,8 +1,6 @@
-// The salespeople ("Vendedores"), edited in place, and the door to what hangs on a salesperson: "F5:Comisiones"
-// (the brackets), "F8:Presupuesto" (the monthly budget), "F9:Puntos", "Doctos" (these store the pending changes
-// first and open nothing when the store is refused), "F6:Metas" (opens without storing), "F7:Grupos" and
-// "F11:Listas". The points of sale offered are those of the user's branch and of branch 0; the sub-centres
-// those of the row's centre. Example: the user gives salesperson 3 the centre 02; "Subcentro" offers 01 and 02.
+// "Vendedores" (Tfvendedores): the salespeople, edited in place, and the door to their commissions, budget, points,
+// documents, targets, groups and lists.
+// Example: salesperson 3 given the centre 02: "Subcentro" offers 01 and 02.
 #pragma once
 
 #include "customers/catalogo_vendedor.h"

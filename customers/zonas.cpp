@@ -66,6 +66,11 @@ const QStringList& Tfzonas::cuentas_niif() {
   return c;
 }
 
+// The sales zones ("Zonas"), each with its sub-zones and their sectors, in three grids from top to bottom, and with the
+// twelve accounts its customers' postings use in the local and the NIIF book (a double click on an account column picks
+// it from the chart of that book). F2 stores the three levels in ONE transaction, so a new zone typed with its
+// sub-zones and sectors is stored in one go; "F5:Selecciona" hands the current zone back. With CARTERA / GENERAL
+// "FILTRAR ZONAS DE CARTERA POR AGENCIAS" = "SI" a user of a branch sees the zones of that branch and of every branch.
 Tfzonas::Tfzonas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fzonas");
   setWindowTitle("Zonas");

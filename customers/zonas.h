@@ -1,10 +1,6 @@
-// The sales zones ("Zonas"), each with its sub-zones and their sectors, in three grids from top to bottom, and
-// with the twelve accounts its customers' postings use in the local and the NIIF book (a double click on an
-// account column picks it from the chart of that book). F2 stores the three levels in ONE transaction, so a new
-// zone typed with its sub-zones and sectors is stored in one go; "F5:Selecciona" hands the current zone back.
-// With CARTERA / GENERAL "FILTRAR ZONAS DE CARTERA POR AGENCIAS" = "SI" a user of a branch sees the zones of
-// that branch and of every branch. Example: zone 06 SUROCCIDENTE with sub-zone 001 KENNEDY and its sector
-// 000100 TIMIZA, typed and stored with one F2.
+// "Zonas" (Tfzonas): the sales zones with their sub-zones and sectors and the accounts their customers' postings
+// use; F2 stores the three levels in one transaction.
+// Example: zone 06 SUROCCIDENTE with sub-zone 001 KENNEDY and its sector 000100 TIMIZA, typed and stored with one F2.
 #pragma once
 
 #include "ui/ventana.h"
@@ -29,7 +25,7 @@ class Tfzonas : public kv::Ventana {
   kv::GrillaEdicion* DBGrid1;
   kv::GrillaEdicion* DBGrid2;
   kv::GrillaEdicion* DBGrid3;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton* SBGrabar;
   QPushButton* SBSelecciona;
   QPushButton* SBSalir;

@@ -7,8 +7,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "platform/dialogos.h"
 
 namespace kv {

@@ -31,6 +31,11 @@ const QList<std::pair<QString, QString>>& columnas_bodega() {
 
 }  // namespace
 
+// The warehouse catalogue: one grid row per warehouse (code, name, cost centre and sub-centre from pick lists, branch,
+// notice user among the log-in company's users, six yes/no flags, EAN location and municipality) and, per warehouse,
+// its valid article groups and subgroups in the panel "Grupos validos" ("F5:Grupos", by mouse). "F2: Grabar" stores
+// every change at once (kv::grabe_bodegas) and closes; Esc and every other way of closing drop what is pending. Sorting
+// by a column title orders this window's rows only. Opened from the window registry, for administrators.
 TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FBodega");
   setWindowTitle("Bodegas");

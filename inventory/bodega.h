@@ -1,10 +1,6 @@
-// The warehouse catalogue: one grid row per warehouse (code, name, cost centre and sub-centre from pick lists, branch,
-// notice user among the log-in company's users, six yes/no flags, EAN location and municipality) and, per warehouse,
-// its valid article groups and subgroups in the panel "Grupos validos" ("F5:Grupos", by mouse). "F2: Grabar" stores
-// every change at once (kv::grabe_bodegas) and closes; Esc and every other way of closing drop what is pending.
-// Sorting by a column title orders this window's rows only. Opened from the window registry, for administrators.
-// Example: a new row shows "Activa", "Lotes" and "Fact." as S, "Auto" and "Pred." as N; groups added to warehouse 01
-// after its stored 1 to 3 show 4 and 5.
+// The warehouse catalogue (TFBodega): one row per warehouse with its flags and, per warehouse, its valid article
+// groups; "F2: Grabar" stores every change at once and closes.
+// Example: a new row shows "Activa", "Lotes" and "Fact." as S; groups added to warehouse 01 after its 1 to 3 are 4, 5.
 #pragma once
 
 #include <QStringList>

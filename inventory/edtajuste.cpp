@@ -566,7 +566,13 @@ void Tfedtajuste::SpeedButton1Click() {
   if (interfaz == 0) return;
   if (conteo_) {
     if (CAjustes->editando()) CAjustes->grabar();
-    kv::DocumentoAjuste doc{CAjustes, CAjusteDet, id_, version_, interfaz, fecha_, this};
+    kv::DocumentoAjuste doc{.cabecera = CAjustes,
+                            .lineas = CAjusteDet,
+                            .id = id_,
+                            .version = version_,
+                            .interfaz = interfaz,
+                            .fecha = fecha_,
+                            .ventana = this};
     const kv::GrabacionAjuste r = fdmInv->grabar_ajuste(doc);
     if (r == kv::GrabacionAjuste::Rehusada) return;
     version_ = doc.version;

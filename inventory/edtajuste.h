@@ -1,15 +1,6 @@
-// "Ajuste de existencias" (Tfedtajuste): one stored stock adjustment (type 14). A counting sheet ("Sólo imprimir
-// sin ajustar" ticked) is counted here: an article typed or picked ("?", F9, the article search) fills its line
-// with the balance the system holds at the adjustment's date (by lot, LISTA_LOTES and SALDO_LOTE_FECHA, for an
-// article handled by lots; SALDO_INVENTARIO otherwise) in "Conteo" and "Ex.Anterior", and the line shows "Ex.
-// Nueva", "Ajuste" and the values before and after the count as the user types the count and picks unit, lot and
-// warehouse. F2 ("F2: Grabar") stores the sheet (TfdmInv::grabar_ajuste) and prints it; with the tick removed the
-// same save moves the stock, posts the adjustment in both books and prints it. An adjustment that is no longer a
-// sheet opens read-only and F2 ("F2: Imprime") prints it. F8 the stock window of the line's article, a double click
-// on a lot line's "Ex.Anterior" the lot list (Tflistalotes), Shift+F6 the article's additional data, the
-// "F11:Contabilidad" button its voucher or its posting. The article inquiries open it through TfdmInv.id_ajuste.
-// Example: AJ 000002, the fridge's sheet; typing 1003 under "Artículo" brings its balance, 18, into "Conteo" and
-// "Ex.Anterior"; typing 17 under "Conteo" shows "Ajuste" -1.
+// "Ajuste de existencias" (Tfedtajuste): one stored stock adjustment (type 14). A counting sheet is counted here
+// against the stock the system holds at its date; F2 stores the sheet, or with its tick removed moves the stock.
+// Example: AJ 000002, the fridge's sheet: 1003 under "Artículo" brings 18 into "Conteo"; 17 there shows "Ajuste" -1.
 #pragma once
 
 #include <QHash>
@@ -61,12 +52,14 @@ class Tfedtajuste : public kv::Ventana {
   QComboBox* CBPasada;     // "Conteo:"
   QCheckBox* CBNoAjustar;  // "Sólo imprimir sin ajustar"
   QFrame* anulado;
-  QLabel* Label40;
+  QLabel* Label40;  // the reason of the cancellation, beside "ANULADO"
   QLabel* LabAudit;
   QLineEdit *EArticulo, *ERef;  // "Artículo:" (the line's description) and "Ref:"
   QPlainTextEdit* EObs;
   QFrame* AdvPanel1;
-  QPushButton *SpeedButton1, *SpeedButton2, *SBSalir;
+  QPushButton* SpeedButton1;  // "F2: Grabar", "F2: Imprime" read-only
+  QPushButton* SpeedButton2;  // "F11:Contabilidad"
+  QPushButton* SBSalir;       // "Esc:Salir"
 
  protected:
   void FormActivate() override;

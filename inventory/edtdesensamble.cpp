@@ -1,6 +1,6 @@
 #include "inventory/edtdesensamble.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/edtensambles.h"
 
 namespace {
@@ -38,8 +38,8 @@ kv::FilaDocumentoVista fila_desensamble() {
   f.contable.ya_contabilizado = "El desensamble ya fue contabilizado desde otro equipo: comprobante ";
   f.contable.en_curso = "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
-  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 63, false};
-  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 63, .avisa = false};
+  f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};
   f.panel_observaciones = false;
   f.titulo_referencia.clear();
   f.salta_primera_columna = true;
@@ -60,17 +60,24 @@ kv::FilaDocumentoVista fila_desensamble() {
   };
   f.columnas = {{"DEDE_CODBAR", "Componente"},
                 {"BODE_COD", "Bodega"},
-                {"DEDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "DEDE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"DEDE_UNIDAD", "Unidad"},
                 {"DEDE_LOTE", "Lote"},
                 {"DEDE_LVENCE", "Vencimiento"},
-                {"DEDE_COSTO", "Costo", 2},
-                {"DEDE_TOTAL", "Total", 2, true}};
+                {.campo = "DEDE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "DEDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   return f;
 }
 
 }  // namespace
 
+// The view of a stored dismantling (type 16), "Desensamble de productos": the view frame (ui/vista_documento.h) with
+// the dismantling's row, as the assembly view without shift, operator, machine, leftover, weight or send: its header
+// ("Número: " prefix and number, date, product, quantity, the unit among the product's units, warehouse, lot, concept)
+// and the component lines with their lots and expiries and the sums of quantity and total. The lines show only with
+// INVENTARIO option 53; F2 prints with option 63 (Tfimprdesensamble) and without it does nothing, silently;
+// "F11:Contabilidad" posts it or opens its voucher, by its button only. The opener (the article's movements) writes the
+// dismantling's id into TfdmInv.id_desensamble.
 Tfedtdesensamble::Tfedtdesensamble(QWidget* parent) : VistaDocumento(fila_desensamble(), parent) {
   setObjectName("fedtdesensamble");
 }

@@ -58,8 +58,8 @@ kv::FilaDocumentoVista fila_ensamble() {
   f.contable.ya_contabilizado = "El ensamble ya fue contabilizado desde otro equipo: comprobante ";
   f.contable.en_curso = "Otro equipo está contabilizando este ensamble en este momento. Intente de nuevo.";
   f.tecla_contabilidad = false;
-  f.derecho_impresion = kv::DerechoVista{"INVENTARIO", 54, true};
-  f.derecho_lineas = kv::DerechoVista{"INVENTARIO", 53, false};
+  f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 54, .avisa = true};
+  f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};
   f.panel_observaciones = false;
   f.titulo_referencia.clear();
   f.salta_primera_columna = true;
@@ -99,12 +99,12 @@ kv::FilaDocumentoVista fila_ensamble() {
   };
   f.columnas = {{"ESDE_CODBAR", "Componentes"},
                 {"BODE_COD", "Bodega"},
-                {"ESDE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "ESDE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"ESDE_UNIDAD", "Unidad"},
                 {"ESDE_LOTE", "Lote"},
-                {"ESDE_COSTO", "Costo", 2},
-                {"ESDE_TOTAL", "Total", 2, true},
-                {"ESDE_PESO", "Peso", 4, true}};
+                {.campo = "ESDE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "ESDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "ESDE_PESO", .titulo = "Peso", .decimales = 4, .suma = true}};
   // The send goes by the button only.
   f.botones = {{"F11:WMS", "AdvGlowButton2", Qt::Key(0),
                 [](kv::VistaDocumento& v) { static_cast<Tfedtensambles&>(v).AdvGlowButton2Click(); }}};

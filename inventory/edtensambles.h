@@ -1,12 +1,6 @@
-// The view of a stored assembly (type 15), "Ensamble de productos": the view frame (ui/vista_documento.h) with the
-// assembly's row: its header ("Número: " prefix and number, date, product, quantity, the unit among the product's
-// units, warehouse, lot, total weight, concept, the shift, operator and machine by name, and the read-only
-// "Bod. articulos:"), the group "Material sobrante" (leftover article, quantity and its description) and the
-// component lines with the sums of quantity, total and weight. The lines show only with INVENTARIO option 53; F2
-// prints with option 54 (Tfimprensamble), else it is refused by message; "F11:Contabilidad" posts it or opens its
-// voucher and "F11:WMS" announces it to the warehouse service (`CrearDocumentos`), both by their buttons only. The
-// opener (the article's movements) writes the assembly's id into TfdmInv.id_ensamble. Example: EA 000001 of the
-// demo, 4 gift baskets from rice, coffee and colas, 0.5 bags left over.
+// "Ensamble de productos" (Tfedtensambles): a stored assembly (type 15), a product made from component lines with what
+// was left over; F2 prints it, "F11:Contabilidad" posts it and "F11:WMS" announces it to the warehouse service.
+// Example: EA 000001 of the demo, 4 gift baskets from rice, coffee and colas, 0.5 bags left over.
 #pragma once
 
 #include "net/cliente_https.h"

@@ -1,6 +1,6 @@
 #include "inventory/edtentrada.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
 
@@ -46,19 +46,19 @@ kv::FilaDocumentoVista fila_entrada() {
   f.columnas = {{"ENDE_CODBAR", "Artículo"},
                 {"ENDE_DESC", "Descripción"},
                 {"BODE_COD", "Bod."},
-                {"ENDE_CANT", "Cantidad", cantidad, true},
+                {.campo = "ENDE_CANT", .titulo = "Cantidad", .decimales = cantidad, .suma = true},
                 {"ENDE_UNIDAD", "Unidad"},
                 {"ENDE_LOTE", "Lote"},
                 {"LOTE_VENCE", "Lote vence"},
                 {"ENDE_STAND", "Stand"},
-                {"ENDE_COSTO", "Costo Unit.", 2},
-                {"ENDE_COSTON", "Costo Niif", 2},
-                {"ENDE_DTOPORC", "%Dto.", 2},
-                {"ENDE_IVAMONTO", "IVA", 2, true},
-                {"ENDE_CONSUMO", "Consumo", 2},
-                {"ENDE_TOTAL", "Total", 2, true},
-                {"ENDE_TOTALN", "Total Niif", 2},
-                {"ENDE_COSTONEG", "Costo Negoc.", 2}};
+                {.campo = "ENDE_COSTO", .titulo = "Costo Unit.", .decimales = 2},
+                {.campo = "ENDE_COSTON", .titulo = "Costo Niif", .decimales = 2},
+                {.campo = "ENDE_DTOPORC", .titulo = "%Dto.", .decimales = 2},
+                {.campo = "ENDE_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "ENDE_CONSUMO", .titulo = "Consumo", .decimales = 2},
+                {.campo = "ENDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "ENDE_TOTALN", .titulo = "Total Niif", .decimales = 2},
+                {.campo = "ENDE_COSTONEG", .titulo = "Costo Negoc.", .decimales = 2}};
   f.botones = {{"F9: Rótulos", "AdvGlowButton2", Qt::Key_F9,
                 [](kv::VistaDocumento& v) { static_cast<Tfedtentrada&>(v).AdvGlowButton2Click(); }}};
   return f;
@@ -66,6 +66,10 @@ kv::FilaDocumentoVista fila_entrada() {
 
 }  // namespace
 
+// The view of a stored inventory entry (type 11), "Consulta de Entradas de mercancía": the view frame
+// (ui/vista_documento.h) with the entry's row, its header (prefix, number, date, reference, third party, warehouse,
+// concept, merchandise order), its line columns (costs in both books, discount, lot and expiry, stand) and "F9:
+// Rótulos", the labels of its lines. The opener writes the entry's id into TfdmInv.id_entrada.
 Tfedtentrada::Tfedtentrada(QWidget* parent) : VistaDocumento(fila_entrada(), parent) { setObjectName("fedtentrada"); }
 
 void Tfedtentrada::AdvGlowButton2Click() {

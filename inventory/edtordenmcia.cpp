@@ -4,7 +4,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/wms_datos.h"
 #include "net/wms.h"
 #include "platform/dialogos.h"
@@ -68,9 +68,13 @@ kv::FilaDocumentoVista fila_orden() {
                   {"Concepto:", "ORIN_CONC"},
                   {"Bodega:", "NOMBODEGA"},
                   {.titulo = "Destino:", .columna = "ORIN_BODDES", .edicion = EdicionCampo::Bodega}};
-  f.columnas = {{"ORID_CODBAR", "Artículo"},     {"ORID_CANT", "Cantidad", 2, true}, {"ORID_UNIDAD", "Unidad"},
-                {"ORIN_COSTO", "Costo", 2},      {"ORID_DTOPORC", "%Dto.", 2},       {"ORID_IVAMONTO", "IVA", 2, true},
-                {"ORID_TOTAL", "Total", 2, true}};
+  f.columnas = {{"ORID_CODBAR", "Artículo"},
+                {.campo = "ORID_CANT", .titulo = "Cantidad", .decimales = 2, .suma = true},
+                {"ORID_UNIDAD", "Unidad"},
+                {.campo = "ORIN_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "ORID_DTOPORC", .titulo = "%Dto.", .decimales = 2},
+                {.campo = "ORID_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "ORID_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   f.leidas = {"ORID_IVAPORC", "ORID_CONSUMO"};
   f.impuestos_en_pantalla = true;
   f.observacion_en_pantalla = true;

@@ -1,13 +1,6 @@
-// The view of a stored merchandise order (type 18), "Consulta de ordenes de mercancía": the view frame
-// (ui/vista_documento.h) with the order's row: its header ("Número:" prefix and number, date, reference, third party,
-// arrival, concept, origin and destination warehouses, taxes box), its lines (article, quantity, unit, cost,
-// discount, VAT, total, with the sums of quantity, VAT and total), F2 its print (Tfimprordeninv) and the button
-// "F11:WMS" (no key), which sends the order as the warehouse service's shipment between the company's warehouses
-// and tells the answer. Without INVENTARIO option 83 the money columns are hidden. The date, the arrival, the
-// destination, the taxes box and a line's observation change on screen only, for what the send carries; nothing
-// is stored and closing drops them. The opener (the orders of an article, Tfordeninvart) writes the order's id into
-// TfdmInv.id_orden_mercancia, which the view reads and leaves for its print. Example: OI 000031 of the demo, sent
-// with "Destino:" changed to BODEGA NORTE, carries <campo4>02</campo4> while the order keeps 01.
+// "Consulta de ordenes de mercancía" (Tfedtordenmcia): a stored merchandise order (type 18) between two warehouses,
+// printed with F2 and sent with "F11:WMS" as the warehouse service's shipment, whose answer it tells.
+// Example: OI 000031, sent with "Destino:" changed to BODEGA NORTE, carries <campo4>02</campo4>; the order keeps 01.
 #pragma once
 
 #include "data/decimal.h"

@@ -1,12 +1,6 @@
-// "Consulta plan de producción" (Tfedtplanproduc): one stored production plan (type 27) on the view frame of ui/,
-// opened from the article inquiries through TfdmInv.id_plan_produccion (read, not cleared: the print clears it). Its
-// end date, concept and observation and its lines are worked on screen only, and closing drops them: the navigator
-// adds and deletes lines, F9 (or a double click on "Artículo") picks a line's article in the article search, which
-// brings its description, unit and factor, waste and weight (an inactive article is refused in the status bar), and a
-// line with quantity 0 is refused ("No puede dejar la cantidad en cero."). F8 (or a double click on "Cantidad" or
-// "Unidad") shows the line's stock at the plan's start, F2 prints the stored plan on Tfimprplanprod, Esc asks before
-// dropping a plan with lines. Example: PP 000001, 200 baskets 5001; F9 on a new line and 1001 gives its description
-// and unit "UND".
+// "Consulta plan de producción" (Tfedtplanproduc): one stored production plan (type 27), whose lines are worked on
+// screen only (closing drops them) to see the stock they need; F2 prints the stored plan.
+// Example: PP 000001, 200 baskets 5001; F9 on a new line and 1001 bring its description and unit "UND".
 #pragma once
 
 #include <QHash>

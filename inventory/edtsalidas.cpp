@@ -1,6 +1,6 @@
 #include "inventory/edtsalidas.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "data/replica_documento.h"
 
 namespace {
@@ -44,15 +44,19 @@ kv::FilaDocumentoVista fila_salida() {
   f.columnas = {{"SADE_CODBAR", "Artículo"},
                 {"SADE_DESC", "Descripción"},
                 {"BODE_COD", "Bod."},
-                {"SADE_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "SADE_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"SADE_UNIDAD", "Unidad"},
                 {"SADE_LOTE", "Lote"},
-                {"SADE_COSTO", "Costo", 2},
-                {"SADE_IVAMONTO", "IVA", 2, true},
-                {"SADE_TOTAL", "Total", 2, true}};
+                {.campo = "SADE_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "SADE_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "SADE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   return f;
 }
 
 }  // namespace
 
+// The view of a stored inventory issue (type 12), "Consulta de Salidas de mercancía": the view frame
+// (ui/vista_documento.h) with the issue's row, its header (prefix, number, date, reference, third party, warehouse,
+// concept, merchandise order, reservation) and line columns (cost, VAT, total). The opener writes the issue's id into
+// TfdmInv.id_salida.
 Tfedtsalidas::Tfedtsalidas(QWidget* parent) : VistaDocumento(fila_salida(), parent) { setObjectName("fedtsalidas"); }

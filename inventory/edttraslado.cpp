@@ -6,7 +6,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "platform/dialogos.h"
 #include "ui/grilla.h"
 
@@ -22,7 +22,9 @@ kv::FilaDocumentoVista fila_traslado() {
              .opcion = 31,
              .no_encontrado = "No se encuentra el traslado solicitado",
              .columna_anulado = "TRAN_ANULADO",
-             .derechos = {{"INVENTARIO", 5, {"TRAS_COSTO", "TRAS_IVAMONTO", "TRAS_CONSUMO", "TRAS_TOTAL"}}}};
+             .derechos = {{.modulo = "INVENTARIO",
+                           .opcion = 5,
+                           .columnas = {"TRAS_COSTO", "TRAS_IVAMONTO", "TRAS_CONSUMO", "TRAS_TOTAL"}}}};
   f.tabla = "TRASFERENCIAS";
   f.clave = "TRAN_ID";
   f.columnas_cabecera = ", BD.BODE_NOM AS NOMBODDES, BD.SUCU_ID AS SUCUDES, T.TERC_NOM AS NOMTERCERO";
@@ -52,15 +54,15 @@ kv::FilaDocumentoVista fila_traslado() {
   f.tecla_contabilidad = false;
   f.columnas = {{"TRAS_CODBAR", "Artículo"},
                 {"TRAS_DESC", "Descripción"},
-                {"TRAS_CANT", "Cantidad", kv::kDecimalesCantidad, true},
+                {.campo = "TRAS_CANT", .titulo = "Cantidad", .decimales = kv::kDecimalesCantidad, .suma = true},
                 {"TRAS_UNIDAD", "Unidad"},
                 {"TRAS_LOTE", "Lote"},
                 {"TRAS_LOTEDES", "Lote destino"},
                 {"LOTE_VENCE", "Vence lote"},
-                {"TRAS_COSTO", "Costo", 2},
-                {"TRAS_IVAMONTO", "IVA", 2, true},
-                {"TRAS_CONSUMO", "Consumo", 2},
-                {"TRAS_TOTAL", "Total", 2, true}};
+                {.campo = "TRAS_COSTO", .titulo = "Costo", .decimales = 2},
+                {.campo = "TRAS_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "TRAS_CONSUMO", .titulo = "Consumo", .decimales = 2},
+                {.campo = "TRAS_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   f.botones = {{"F2: Grabar", "SpeedButton11", Qt::Key_unknown,
                 [](kv::VistaDocumento& v) { static_cast<Tfedttraslado&>(v).SpeedButton11Click(); }}};
   return f;

@@ -1,6 +1,6 @@
 #include "inventory/imprajuste.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 
 using namespace kv::impresion;
 
@@ -32,8 +32,9 @@ ClaseDocumento clase_ajuste() {
       {"OBSERVACIONES", "OBS"},
       {"NUMERO DE ITEMS", "NUMITEMS", TipoColumna::Numero},
   };
-  c.sumas = {
-      {"TOTAL DOCUMENTO", "TOTAL", true}, {"TOTAL ANTERIOR", "COSTOANT", true}, {"TOTAL NUEVO", "COSTONUE", true}};
+  c.sumas = {{.item = "TOTAL DOCUMENTO", .columna = "TOTAL", .moneda = true},
+             {.item = "TOTAL ANTERIOR", .columna = "COSTOANT", .moneda = true},
+             {.item = "TOTAL NUEVO", .columna = "COSTONUE", .moneda = true}};
   c.detalle = {
       {"ITEM", "ITEM"},
       {"ARTICULO", "ARTICULO"},
@@ -56,6 +57,12 @@ ClaseDocumento clase_ajuste() {
 
 }  // namespace
 
+// The print of a stored stock adjustment (type 14) on its layout (type 14 and the adjustment's prefix, "0000" after
+// F10): each counted line with its previous balance, count, adjusted quantity, unit cost and value, the values before
+// and after the count, the posting lines of both books, the void picture, the copy counter (INVENTARIO) and closing
+// after the print. The layout's FORM_IMPRE is a printer code of "impresoras.cfg", taken only when no options dialog is
+// offered; the orientation is never changed. "F12:Email" sends nothing. The adjustment window opens it through
+// TfdmInv.id_ajuste.
 Tfimprajuste::Tfimprajuste(QWidget* padre) : VentanaDocumento(clase_ajuste(), fdmInv->id_ajuste, padre) {
   setObjectName("fimprajuste");
 }

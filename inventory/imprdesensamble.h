@@ -1,6 +1,5 @@
-// The print of a stored dismantling (type 16, "Imprimir desensamble"): the assembly's print (inventory/imprensamble.h)
-// without shift, operator, machine, leftover or weights, with "TOTAL" for the document's total; the job's title is
-// "Desemsamble  No. " and the prefix and number. The dismantling view opens it through TfdmInv.id_desensamble.
+// "Imprimir desensamble" (Tfimprdesensamble): the print of a stored dismantling (type 16), as the assembly's print
+// without shift, operator, machine, leftover or weights.
 // Example: DE 000001 prints rice and colas with their lots, the coffee, "TOTAL" $ 16,600.00 and both books' lines.
 #pragma once
 

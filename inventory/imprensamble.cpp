@@ -1,7 +1,7 @@
 #include "inventory/imprensamble.h"
 
 #include "data/dataset.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 
 using namespace kv::impresion;
 
@@ -52,7 +52,9 @@ ClaseDocumento clase_ensamble(bool ensamble) {
   } else {
     c.encabezado.push_back({"TOTAL", "TOTENSAMBLE", TipoColumna::Moneda});
   }
-  c.sumas = {{"IVA TOTAL", "IVAMONTO", true}, {"CONSUMO TOTAL", "CONSUMO", true}, {"SUMA CANTIDADES", "CANT"}};
+  c.sumas = {{.item = "IVA TOTAL", .columna = "IVAMONTO", .moneda = true},
+             {.item = "CONSUMO TOTAL", .columna = "CONSUMO", .moneda = true},
+             {"SUMA CANTIDADES", "CANT"}};
   c.detalle = {
       {"ARTICULO", "ARTICULO"},
       {"CODIGO COMP", "CODBAR"},
@@ -76,10 +78,11 @@ ClaseDocumento clase_ensamble(bool ensamble) {
   else
     c.lineas = {"DESENSAMBLES_DETALLE", "DESE_ID", "DESE_ITEM"};
   // The view shows the components only with their right: the print leaves them out, and what they sum to.
-  c.derechos = {{"INVENTARIO",
-                 53,
-                 {"TOTAL ENSAMBLE", "TOTAL", "IVA TOTAL", "CONSUMO TOTAL", "SUMA CANTIDADES", "TOTAL ITEM CON IMPTOS"},
-                 true}};
+  c.derechos = {
+      {.modulo = "INVENTARIO",
+       .opcion = 53,
+       .items = {"TOTAL ENSAMBLE", "TOTAL", "IVA TOTAL", "CONSUMO TOTAL", "SUMA CANTIDADES", "TOTAL ITEM CON IMPTOS"},
+       .lineas = true}};
   return c;
 }
 

@@ -1,9 +1,5 @@
-// The print of a stored assembly (type 15, "Imprimir ensamble") on the layout of its type and prefix: the product
-// made with its quantity, unit, lot and warehouse, its shift, operator, machine, leftover material and total weight,
-// one detail row per component line, the posting lines of both books, the void picture over a cancelled one, the
-// copy counter (INVENTARIO) and closing after the print. No F10 (no general layout), the orientation is never
-// changed, "F12:Email" sends nothing; the job's title is "Ensamble  No. " and the prefix and number. The view opens
-// it through TfdmInv.id_ensamble. Its vocabulary is shared with the dismantling's print (inventory/imprdesensamble.h).
+// "Imprimir ensamble" (Tfimprensamble): the print of a stored assembly (type 15), the product made, its component
+// lines and the posting lines of both books.
 // Example: EA 000001 prints its three components, "TOTAL ENSAMBLE" $ 66,400.00 and the voucher's lines of both books.
 #pragma once
 

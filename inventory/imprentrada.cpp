@@ -1,7 +1,7 @@
 #include "inventory/imprentrada.h"
 
 #include "data/dataset.h"
-#include "data/modulos.h"
+#include "data/dminv.h"
 #include "inventory/vocabulario.h"
 
 using namespace kv::impresion;
@@ -63,6 +63,11 @@ ClaseDocumento clase_entrada() {
 
 }  // namespace
 
+// The print of a stored inventory entry (type 11) on its layout (type 11 and the entry's prefix, "0000" after F10):
+// every line with its costs, discount, taxes, lot and the article's health-register data, the posting lines of both
+// books, the void picture, the copy counter (INVENTARIO) and closing after the print. The layout's FORM_IMPRE is a
+// printer code of "impresoras.cfg", taken only when no options dialog is offered. "F12:Email" sends nothing. The entry
+// view opens it through TfdmInv.id_entrada.
 Tfimprentrada::Tfimprentrada(QWidget* padre) : VentanaDocumento(clase_entrada(), fdmInv->id_entrada, padre) {
   setObjectName("fimprentrada");
   // "TOTAL ITEM": the line's total with its VAT.

@@ -1,6 +1,6 @@
 #include "inventory/imprordeninv.h"
 
-#include "data/modulos.h"
+#include "data/dminv.h"
 
 using namespace kv::impresion;
 
@@ -78,10 +78,10 @@ ClaseDocumento clase_orden() {
   c.item_con_blanco = "ITEM ";
   c.lineas = {"ORDENINVENTARIO_DETALLE", "ORIN_ID", "ORID_ITEM"};
   // The view shows the money columns only with the costs' right.
-  c.derechos = {{"INVENTARIO",
-                 83,
-                 {"COSTO", "DESCUENTO PORC", "DESCUENTO MONTO", "IVA PORC", "IVA MONTO", "CONSUMO", "TOTAL",
-                  "TOTAL DOCUMENTO", "IVA TOTAL", "CONSUMO DOCUMENTO", "SUBTOTAL DOCUMENTO"}}};
+  c.derechos = {{.modulo = "INVENTARIO",
+                 .opcion = 83,
+                 .items = {"COSTO", "DESCUENTO PORC", "DESCUENTO MONTO", "IVA PORC", "IVA MONTO", "CONSUMO", "TOTAL",
+                           "TOTAL DOCUMENTO", "IVA TOTAL", "CONSUMO DOCUMENTO", "SUBTOTAL DOCUMENTO"}}};
   return c;
 }
 

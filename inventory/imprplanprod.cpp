@@ -4,8 +4,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "ui/construir.h"
 
 using namespace kv::impresion;
@@ -59,6 +59,13 @@ ClaseDocumento clase_plan() {
 
 }  // namespace
 
+// The print of a stored production plan (type 27) in two forms: the plan (IMPR_PLANPROD: each product with the
+// components of its formula, their stock and shortage, and when asked the previous assemblies it needs) or the delivery
+// form of the finished products (IMPR_PLANPROD_ENT, on the layout prefix "ENTR"). F10 prints on "0000" from then on;
+// the window stays open to print again with other options, counts no copy, skips zero numbers and prints in bold the
+// rows titled by INVENTARIO / ENSAMBLES "NOMBRE A IMPRIMIR COMO TITULO EN PLAN PARA ENSAMBLES QUE NO SON BASE",
+// underlining base products and components that are assemblies. The plan view opens it through
+// TfdmInv.id_plan_produccion.
 Tfimprplanprod::Tfimprplanprod(QWidget* padre) : VentanaDocumento(clase_plan(), fdmInv->id_plan_produccion, padre) {
   setObjectName("fimprplanprod");
   using namespace kv::ui;

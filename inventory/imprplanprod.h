@@ -1,10 +1,6 @@
-// The print of a stored production plan (type 27) in two forms: the plan (IMPR_PLANPROD: each product with the
-// components of its formula, their stock and shortage, and when asked the previous assemblies it needs) or the
-// delivery form of the finished products (IMPR_PLANPROD_ENT, on the layout prefix "ENTR"). F10 prints on "0000"
-// from then on; the window stays open to print again with other options, counts no copy, skips zero numbers and
-// prints in bold the rows titled by INVENTARIO / ENSAMBLES "NOMBRE A IMPRIMIR COMO TITULO EN PLAN PARA ENSAMBLES QUE
-// NO SON BASE", underlining base products and components that are assemblies. The plan view opens it through
-// TfdmInv.id_plan_produccion. Example: plan PP 000001 prints 10 P1 with "C1 22 15 7" (needed, in stock, short).
+// The print of a stored production plan (type 27): the plan with each product's components, stock and shortage,
+// or the delivery form of the finished products.
+// Example: plan PP 000001 prints 10 P1 with "C1 22 15 7" (needed, in stock, short).
 #pragma once
 
 #include "ui/impresion_documento.h"

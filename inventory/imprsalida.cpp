@@ -77,6 +77,13 @@ QString conf_salidas(const QString& propiedad) { return configuracion_impresion(
 
 }  // namespace
 
+// The print of a stored inventory issue (type 12) on its layout (type 12 and the issue's prefix, "0000" after F10), as
+// the entry's print (inventory/imprentrada.h) with the issue's vocabulary (last cost and its total), the layout's
+// FORM_IMPRE as the printer's own name and the report titled "Salida  No. " once drawn. Every print also writes the
+// labels of the lines whose article is marked for labels to "inventario/artsa<prefix><number>.PDF" (INVENTARIO/SALIDAS
+// "IMPRIMIR ROTULOS DE ARTICULOS MARCADOS PARA IMPRIMIR AL FACTURAR"), through the label window. "F12:Email" (the
+// button only) sends "inventario/Sal<prefix><number>.PDF" to the issue's third party from the user's mail account, with
+// the labels PDF and the configured extra file when there are labels.
 Tfimprsalida::Tfimprsalida(QWidget* padre) : VentanaDocumento(clase_salida(), fdmInv->id_salida, padre) {
   setObjectName("fimprsalida");
   // Covers the buttons while the e-mail goes.

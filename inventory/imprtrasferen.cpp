@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "inventory/vocabulario.h"
 
 using namespace kv::impresion;
@@ -94,6 +94,12 @@ QString txt_imprtrasferen(const QVariant& v) { return kv::texto_valor(v).trimmed
 
 }  // namespace
 
+// The print of a stored transfer between warehouses (type 13) on its layout (type 13 and the transfer's prefix, "0000"
+// after F10), landscape when the layout says so: both warehouses, the third party, each line with its quantity, unit,
+// lots (origin and destination), costs with and without taxes, last cost, weights and the article's health-register
+// data, the void picture, the copy counter (INVENTARIO) and closing after the print; no posting lines. The layout's
+// FORM_IMPRE is the printer's own name, also when the options dialog is offered; the report is titled "Transferencia
+// No. " once drawn. "F12:Email" sends nothing. The transfer view opens it through TfdmInv.id_traslado.
 Tfimprtrasferen::Tfimprtrasferen(QWidget* padre) : VentanaDocumento(clase_traslado(), fdmInv->id_traslado, padre) {
   setObjectName("fimprtrasferen");
 }

@@ -11,6 +11,11 @@
 
 using namespace kv::ui;
 
+// "Lotes": the lots of one article in one warehouse with each lot's balance and expiry (LISTA_LOTES), for a look while
+// counting stock. The opener writes the article into Tfdm.codigo_articulo_exist and the warehouse into
+// Tfdm.bodega_lotes (both are left as they are) and goes on working; every activation reads the lots again. Enter or
+// "F2:Selecciona" leaves the current lot in Tfdm.lote_elegido, Esc or "Esc:Salir" an empty one, the close box leaves it
+// as it was.
 Tflistalotes::Tflistalotes(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("flistalotes");
   setWindowTitle("Lotes");

@@ -1,9 +1,6 @@
-// "Lotes": the lots of one article in one warehouse with each lot's balance and expiry (LISTA_LOTES), for a look
-// while counting stock. The opener writes the article into Tfdm.codigo_articulo_exist and the warehouse into
-// Tfdm.bodega_lotes (both are left as they are) and goes on working; every activation reads the lots again. Enter
-// or "F2:Selecciona" leaves the current lot in Tfdm.lote_elegido, Esc or "Esc:Salir" an empty one, the close box
-// leaves it as it was. Example: the yoghurt 3001 in warehouse 01 lists LF2611A, LF2611B and LF2612C, the one that
-// expires first first.
+// "Lotes" (Tflistalotes): the lots of one article in one warehouse with each lot's balance and expiry, for a look
+// while counting stock; Enter or "F2:Selecciona" hands the current lot back.
+// Example: the yoghurt 3001 in warehouse 01 lists LF2611A, LF2611B and LF2612C, the one that expires first first.
 #pragma once
 
 #include "ui/ventana.h"
@@ -29,7 +26,8 @@ class Tflistalotes : public kv::Ventana {
   kv::ClientDataSet* CLotes;
   kv::Grilla* DBGrid1;
   QLineEdit* EArticulo;
-  QPushButton *SpeedButton2, *SpeedButton1;
+  QPushButton* SpeedButton2;  // "F2:Selecciona"
+  QPushButton* SpeedButton1;  // "Esc:Salir"
   QFrame* AdvPanel1;
 
  protected:

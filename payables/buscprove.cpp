@@ -31,6 +31,12 @@ QString calificada_buscprove(const QString& campo) { return (campo.startsWith("P
 
 }  // namespace
 
+// "Búsqueda de Acreedores": the company's suppliers, searched by NIT, name, supplier code or contact (anywhere in the
+// column or from the typed text onward). As a picker (the import invoice's supplier) Enter hands the row's NIT back in
+// Tfdmter.nit_elegido and closes; in maintenance Enter and a double click open the supplier editor. Either way it opens
+// the new supplier (F5), the editor (F4), deletes a supplier with its third party (F3) and opens the supplier's open
+// payables (F8) and movements (F9). A column title click lists every supplier third party, carriers and those without a
+// supplier row included, from then on.
 Tfbuscprove::Tfbuscprove(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fbuscprove");
   setWindowTitle("Búsqueda de Acreedores");

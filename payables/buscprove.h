@@ -1,10 +1,6 @@
-// "Búsqueda de Acreedores": the company's suppliers, searched by NIT, name, supplier code or contact (anywhere in
-// the column or from the typed text onward). As a picker (the import invoice's supplier) Enter hands the row's
-// NIT back in Tfdmter.nit_elegido and closes; in maintenance Enter and a double click open the supplier editor.
-// Either way it opens the new supplier (F5), the editor (F4), deletes a supplier with its third party (F3) and
-// opens the supplier's open payables (F8) and movements (F9). A column title click lists every supplier third
-// party, carriers and those without a supplier row included, from then on. Example: "car" with "Buscar en
-// cualquier posición" finds "CARNES DEL VALLE" and "oscar duarte"; unticked, the names from CAR onward.
+// "Búsqueda de Acreedores" (Tfbuscprove): the company's suppliers searched by NIT, name, code or contact, to pick
+// one or to open its editor, payables and movements.
+// Example: "car" with "Buscar en cualquier posición" finds "CARNES DEL VALLE" and "oscar duarte".
 #pragma once
 
 #include <QString>
@@ -30,7 +26,7 @@ class Tfbuscprove : public kv::Ventana {
   explicit Tfbuscprove(QWidget* parent = nullptr);
 
   kv::ClientDataSet* QProveedores;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "&Buscar"
   QLineEdit* EBuscar;
   QPushButton* SBBuscar;
   QGroupBox* RGBuscar;
@@ -41,7 +37,7 @@ class Tfbuscprove : public kv::Ventana {
   QCheckBox* CkCualquiera;
   QCheckBox* ckfiltro;
   kv::Grilla* DBGrid1;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F5:&Nuevo" to "Esc: Salir"
   QPushButton* SBNuevo;
   QPushButton* SBModificar;
   QPushButton* SBBorrar;

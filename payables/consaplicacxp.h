@@ -1,8 +1,6 @@
-// The view of a stored payables application (type 53, "Consulta Aplicaciones  Proveedores"): its header, the
-// documents it applies with their withholdings (a read-only grid that prints and exports as "APLICACIONCXP"), the
-// cancellation panel and the audit line. "F11:Contabilidad" (its button only) posts it or opens its voucher, F12
-// its notes, F2 its print. Nothing is ever written but the posting. Example: APP 000001 applies 116,500 of the
-// advance ANP 000001 to NDP 000001.
+// "Consulta Aplicaciones  Proveedores" (Tfconsaplicacxp): a stored payables application (type 53) with the
+// documents it applies; "F11:Contabilidad" posts it, F2 prints it; nothing else is ever written.
+// Example: APP 000001 applies 116,500 of the advance ANP 000001 to NDP 000001.
 #pragma once
 
 #include "ui/ventana.h"

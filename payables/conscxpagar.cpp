@@ -27,6 +27,11 @@ namespace {
 const std::vector<int> kTiposCxpagar = {21, 24, 51, 52, 55};
 }  // namespace
 
+// A supplier's open payables: the documents with a balance at a cut-off date, in a currency (the company database's
+// CXPAGAR_PROVEEDOR), with the withholdings, discounts and balances summed under their columns. A row opens its
+// document's view (F4, through the documents' dispatcher) or its payments (F8, Tfabonosprv); as a picker the window
+// hands back one document, or a batch of several for a payment (destination 62). The supplier list's F8 opens it in
+// consultation mode.
 Tfconscxpagar::Tfconscxpagar(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconscxpagar");
   setWindowTitle("Consulta de cuentas x pagar");

@@ -1,9 +1,6 @@
-// A supplier's open payables: the documents with a balance at a cut-off date, in a currency (the company
-// database's CXPAGAR_PROVEEDOR), with the withholdings, discounts and balances summed under their columns. A row
-// opens its document's view (F4, through the documents' dispatcher) or its payments (F8, Tfabonosprv); as a picker
-// the window hands back one document, or a batch of several for a payment (destination 62). The supplier list's
-// F8 opens it in consultation mode. Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE at today lists FC 000101 owing
-// 328,464.80 and NDP 000001 owing 2,500.00.
+// A supplier's open payables (Tfconscxpagar): the documents with a balance at a cut-off date, with withholdings,
+// discounts and balances summed; a row opens its document or its payments, or is handed back for a payment.
+// Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE today: FC 000101 owing 328,464.80 and NDP 000001 owing 2,500.00.
 #pragma once
 
 #include "ui/ventana.h"
@@ -41,7 +38,7 @@ class Tfconscxpagar : public kv::Ventana {
   QPushButton* SBVarios;
   QPushButton* SBAbonos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Enter:Seleciona" to "Esc: Salir"
 
   // The supplier from Tfdmter.nit_elegido (cleared), the mode from Tfdm.modo_mantenimiento (consultation), the
   // currency 0 and today's list.

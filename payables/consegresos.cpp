@@ -47,6 +47,10 @@ kv::FilaVista fila_consegresos() {
 
 }  // namespace
 
+// The view of a stored payment (type 62): its header and totals, its accounting distribution, the cash lines it was
+// paid from (F4), its bank movement (F5), the payables documents it pays ("Detalle Pago") and the customer documents
+// crossed in it ("F6:Cruce cuentas"); F11 posts it or opens its voucher, F12 its notes, F2 its print. Nothing typed
+// here is stored: every box, list and grid is read-only.
 Tfconsegresos::Tfconsegresos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconsegresos");
   setWindowTitle("Consulta de egresos");

@@ -1,7 +1,6 @@
-// The view of a stored payment (type 62): its header and totals, its accounting distribution, the cash lines it
-// was paid from (F4), its bank movement (F5), the payables documents it pays ("Detalle Pago") and the customer
-// documents crossed in it ("F6:Cruce cuentas"); F11 posts it or opens its voucher, F12 its notes, F2 its print.
-// Nothing typed here is stored: every box, list and grid is read-only.
+// The view of a stored payment (Tfconsegresos, type 62): its totals, accounting distribution, the cash and bank
+// lines it went out of and the documents it pays; F11 posts it, F2 prints it; nothing typed is stored.
+// Example: CE 000001 of 116,500 in cash from the auxiliary register, paying NDP 000001.
 #pragma once
 
 #include <QStringList>

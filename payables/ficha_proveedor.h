@@ -57,7 +57,7 @@ class FichaProveedor : public kv::Ventana {
   QLineEdit *ECtapagar, *ECtacausa, *ECtartfte, *ECtartiva, *ECtartica, *ECtartcree;
   QLineEdit *ECtapagniif, *ECtacausaniif, *ECtarfteniif, *ECtarivaniif, *ECtaricaniif, *ECtarcreeniif;
   kv::GrillaEdicion* DBGContactos;
-  QFrame* Panel2;
+  QFrame* Panel2;  // the buttons "F2: Grabar" to "Esc:Salir"
   QPushButton *SBGrabar, *SBSalir, *BDian, *BLeeRut, *BCiudad, *BPais, *BBanco, *BGrupo, *BResp, *BCorreo, *SBDoctos;
 
   void FormActivate() override;

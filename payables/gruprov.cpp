@@ -27,6 +27,10 @@ const QStringList& Tfgruprov::cuentas_niif() {
   return c;
 }
 
+// "Grupos acreedores": the supplier groups with the accounts of both books that a supplier of the group takes by
+// default. Rows are typed in the grid and F2 applies them all at once (with the supplier windows' right), Esc drops
+// what was not applied. A changed "Cta. pagar", "Cta. Retefte", "Cta. ReteIVA" or "Cta. Ret. ICA" is judged by the
+// chart (a refused account empties the cell); a double click on an account column picks it from the chart of its book.
 Tfgruprov::Tfgruprov(QWidget* parent)
     : CatalogoProveedor(parent, kv::ModificadoresTeclas::Ninguno, "GRUPOS_PROVEEDORES",
                         "SELECT * FROM GRUPOS_PROVEEDORES ORDER BY GRPR_COD", "GRPR_COD",

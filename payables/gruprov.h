@@ -1,8 +1,6 @@
-// "Grupos acreedores": the supplier groups with the accounts of both books that a supplier of the group takes by
-// default. Rows are typed in the grid and F2 applies them all at once (with the supplier windows' right), Esc
-// drops what was not applied. A changed "Cta. pagar", "Cta. Retefte", "Cta. ReteIVA" or "Cta. Ret. ICA" is
-// judged by the chart (a refused account empties the cell); a double click on an account column picks it from
-// the chart of its book. Example: group 03 ASEO with "Cta. pagar" 220505 picked by a double click, then F2.
+// "Grupos acreedores" (Tfgruprov): the supplier groups with the accounts of both books their suppliers take by
+// default; F2 applies the rows typed all at once.
+// Example: group 03 ASEO with "Cta. pagar" 220505 picked by a double click, then F2.
 #pragma once
 
 #include "payables/catalogo_proveedor.h"

@@ -88,6 +88,12 @@ GrupoDetalle grupo_contable_impregreso(std::vector<LineaContable> lineas, const 
 
 }  // namespace
 
+// The print of a payment (type 62, Tfimpregreso "Imprimir egreso"): the layout of type 62 for the payment's prefix, or
+// the cheque layout (type 72) of the bank document's prefix when CAJA/EGRESOS asks for it and the payment went out of
+// the bank; F10 the general prefix "0000". Five sources print side by side on the detail lines: the paid documents, the
+// payment forms, the local and the NIIF posting lines and the crossed customer documents; no "PASAN", zeros printed,
+// the logo on the first page only. The extra cheque of one configured bank account prints once more on its cheque
+// layout (paper runs only); "F12:Email" writes "Tesoreria/Egreso<prefix><number>.PDF" and mails it to the payee.
 Tfimpregreso::Tfimpregreso(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimpregreso");
   setWindowTitle("Imprimir egreso");

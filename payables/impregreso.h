@@ -1,10 +1,6 @@
-// The print of a payment (type 62, Tfimpregreso "Imprimir egreso"): the layout of type 62 for the payment's prefix,
-// or the cheque layout (type 72) of the bank document's prefix when CAJA/EGRESOS asks for it and the payment went out
-// of the bank; F10 the general prefix "0000". Five sources print side by side on the detail lines: the paid
-// documents, the payment forms, the local and the NIIF posting lines and the crossed customer documents; no
-// "PASAN", zeros printed, the logo on the first page only. The extra cheque of one configured bank account prints
-// once more on its cheque layout (paper runs only); "F12:Email" writes "Tesoreria/Egreso<prefix><number>.PDF" and
-// mails it to the payee. Example: CE 000002 paid by cheque 000101 prints on layout 72 "0000" with the setting on.
+// "Imprimir egreso" (Tfimpregreso): the print of a payment (type 62) on its layout or, paid from the bank, on the
+// cheque layout (type 72); "F12:Email" mails its PDF to the payee.
+// Example: CE 000002 paid by cheque 000101 prints on layout 72 "0000" with the setting on.
 #pragma once
 
 #include <map>
@@ -34,7 +30,7 @@ class Tfimpregreso : public kv::impresion::VentanaImpresion {
   QString prefijo_formato;
 
   kv::ClientDataSet *CImpcaja, *CImppago, *CImpcontab, *CImpcontan, *CImpCruces;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar el egreso"
   QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* SBSalir = nullptr;

@@ -6,8 +6,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcxp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "einvoice/envio.h"
 #include "net/nombres_seguros.h"
 #include "platform/dialogos.h"
@@ -326,5 +326,11 @@ std::optional<CorreoDocumento> ImpresionNotaProveedor::correo_documento() {
   return c;
 }
 
+// The prints of a supplier debit note (type 51, Tfimprnotadbp, the "cargo en cuenta") and credit note (type 52,
+// Tfimprnotacrp, the "descuento en cuenta") on the layout of the note's type and prefix only: the header in one walk of
+// the layout, then the posting lines of the local book and of the NIIF book with their page breaks (a new page's first
+// line at its items' own height), the support document's QR symbol, a cancelled note's "anulado.bmp". "F12:Email" (its
+// button only) writes "Cxpagar/Cargo<prefix><number>.PDF" or "Cxpagar/Descuento..." and mails it to the supplier. The
+// note views open them with F2.
 Tfimprnotadbp::Tfimprnotadbp(QWidget* padre) : ImpresionNotaProveedor(padre, kDebitoImprnotaproveedor) {}
 Tfimprnotacrp::Tfimprnotacrp(QWidget* padre) : ImpresionNotaProveedor(padre, kCreditoImprnotaproveedor) {}

@@ -1,10 +1,6 @@
-// The prints of a supplier debit note (type 51, Tfimprnotadbp, the "cargo en cuenta") and credit note (type 52,
-// Tfimprnotacrp, the "descuento en cuenta") on the layout of the note's type and prefix only: the header in one
-// walk of the layout, then the posting lines of the local book and of the NIIF book with their page breaks (a new
-// page's first line at its items' own height), the support document's QR symbol, a cancelled note's "anulado.bmp".
-// "F12:Email" (its button only) writes "Cxpagar/Cargo<prefix><number>.PDF" or "Cxpagar/Descuento..." and mails
-// it to the supplier. The note views open them with F2. Example: NDP 000001 prints "Cargos en Cuenta No.
-// NDP000001", its voucher's lines of both books and the QR of its CUDS.
+// The prints of a supplier debit note (Tfimprnotadbp, type 51) and credit note (Tfimprnotacrp, type 52) on the
+// layout of the note's type and prefix, with the posting lines of both books and the support document's QR.
+// Example: NDP 000001 prints "Cargos en Cuenta No. NDP000001", its voucher's lines of both books and its CUDS's QR.
 #pragma once
 
 #include <map>
@@ -50,7 +46,8 @@ class ImpresionNotaProveedor : public kv::impresion::VentanaImpresion {
   QString id_nota;
   bool nota_anulada = false;
   kv::ClientDataSet* Cimprime_nota;  // Cimprime_notadebito / Cimprime_notacredito
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 =
+      nullptr;  // the kind's prompt: "Prepare la impresora y presione Imprimir para generar el cargo en cuenta" …
   QPushButton* BotonGrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
   QPushButton* Cancelar = nullptr;

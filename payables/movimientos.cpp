@@ -39,6 +39,10 @@ int tipo_fila(const QString& nombre) {
 const char* kFormatoFecha = "yyyy/MM/dd";
 }  // namespace
 
+// A supplier's payables movements in a period and a currency (the company database's MOVIMIENTO_CXPAGAR_DESDE_HASTA):
+// every charge and every discount or payment with its running balance, the balance before the period and at its end
+// (SALDO_PROVEEDOR). A row opens its document's view (F4, through the documents' dispatcher) or the payments applied to
+// it (F8, Tfabonosprv). The supplier list's F9 opens it.
 Tfmovimientos::Tfmovimientos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fmovimientos");
   setWindowTitle("Movimientos");

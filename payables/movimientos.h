@@ -1,7 +1,5 @@
-// A supplier's payables movements in a period and a currency (the company database's
-// MOVIMIENTO_CXPAGAR_DESDE_HASTA): every charge and every discount or payment with its running balance, the
-// balance before the period and at its end (SALDO_PROVEEDOR). A row opens its document's view (F4, through the
-// documents' dispatcher) or the payments applied to it (F8, Tfabonosprv). The supplier list's F9 opens it.
+// A supplier's payables movements in a period (Tfmovimientos): every charge, discount or payment with its running
+// balance, and the balance before and at the end.
 // Example: DISTRIBUIDORA DE BEBIDAS DEL VALLE in December opens at 444,964.80 and lists CE 000001 paying 116,500.00.
 #pragma once
 
@@ -40,7 +38,7 @@ class Tfmovimientos : public kv::Ventana {
   QPushButton* SBConsultar;
   QPushButton* SBAbonos;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   // The supplier from Tfdmter.nit_elegido (cleared), the period from Tfdm.fecha_inicial and Tfdm.fecha_final when
   // Tfdm.modo_mantenimiento is set (cleared), otherwise the current month.

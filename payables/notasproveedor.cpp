@@ -548,6 +548,11 @@ void VistaNotaProveedor::FormClose() {
   CNota->cerrar();
 }
 
+// The views of a stored supplier debit note (type 51, Tfnotasdebito2, "Consulta Cargos en Cuenta") and credit note
+// (type 52, Tfnotascredito2, "Consulta Descuentos en Cuenta"): the note shown read-only (nothing typed is ever stored),
+// its "Monto:", "Total:" and "Neto:", its accounts of both books, the code of the tax authority ("CUDS:", "CUDE:"), the
+// VAT bases (F5), the articles it applies to, the audit line and the cancellation panel. F2 prints it (Tfimprnotadbp,
+// Tfimprnotacrp), F11 posts it or opens its voucher through the one posting flow of the data layer.
 Tfnotasdebito2::Tfnotasdebito2(QWidget* parent) : VistaNotaProveedor(parent, kDebitoNotasproveedor) {
   setObjectName("fnotasdebito2");
 }

@@ -1,10 +1,6 @@
-// The views of a stored supplier debit note (type 51, Tfnotasdebito2, "Consulta Cargos en Cuenta") and credit note
-// (type 52, Tfnotascredito2, "Consulta Descuentos en Cuenta"): the note shown read-only (nothing typed is ever
-// stored), its "Monto:", "Total:" and "Neto:", its accounts of both books, the code of the tax authority ("CUDS:",
-// "CUDE:"), the VAT bases (F5), the articles it applies to, the audit line and the cancellation panel. F2 prints it
-// (Tfimprnotadbp, Tfimprnotacrp), F11 posts it or opens its voucher through the one posting flow of the data layer.
-// Example: NDP 000001 of 100,000 with discount 1 of 5,000 shows "Monto:" 105,000.00, "Total:" 119,000.00 with
-// 19% VAT and "Neto:" 116,500.00 after 2.5% withheld.
+// The views of a stored supplier debit note (type 51) and credit note (type 52), read-only; F2 prints, F11 posts.
+// Example: NDP 000001 of 100,000 with discount 1 of 5,000: "Monto:" 105,000.00, "Total:" 119,000.00 and "Neto:"
+// 116,500.00.
 #pragma once
 
 #include "data/decimal.h"

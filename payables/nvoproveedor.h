@@ -1,9 +1,6 @@
-// "Nuevo acreedor": a new supplier, its third party, supplier row and contacts typed and stored together by F2, then
-// copied to the related companies; the window stays with a blank record for the next one. A NIT already a supplier
-// is refused; a third party that is no supplier yet can be marked as one. The type decides between a company name
-// and a person's four name parts; the check digit follows the NIT. "Lee RUT" fills the record from the tax
-// registry's PDF and "DIAN" the name and e-mail from the e-invoicing provider. Example: NIT 900555001, "Razon
-// social:" DISTRIBUIDORA ANDINA SAS, group BEBIDAS, "Cuenta x pagar:" ?2205 picked as 220505, F2.
+// "Nuevo acreedor" (Tfnvoproveedor): a new supplier, its third party, supplier row and contacts stored together by
+// F2, then copied to the related companies; the window stays with a blank record for the next one.
+// Example: NIT 900555001, DISTRIBUIDORA ANDINA SAS, group BEBIDAS, "Cuenta x pagar:" ?2205 picked as 220505, F2.
 #pragma once
 
 #include <QStringList>

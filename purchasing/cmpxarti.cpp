@@ -16,6 +16,11 @@
 
 using namespace kv::ui;
 
+// "Compras por artículo": the purchase invoices (21) and purchase orders (23, in red) of one article between two dates
+// (COMPRAS_ARTICULO_DETALLE), with supplier, quantity, cost, discount, net price and total; read on opening, again on
+// every later activation and when a date changes; F4 or a double click opens the row's document: an invoice in
+// Tfconsfactcomp, an order in Tfconsordencomp. Opened with the article in Tfdm.codigo_articulo (the quotation's
+// "F11:Ult.Compras").
 Tfcmpxarti::Tfcmpxarti(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcmpxarti");
   setWindowTitle(QString::fromUtf8("Compras por artículo"));

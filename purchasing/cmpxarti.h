@@ -1,8 +1,6 @@
-// "Compras por artículo": the purchase invoices (21) and purchase orders (23, in red) of one article between two
-// dates (COMPRAS_ARTICULO_DETALLE), with supplier, quantity, cost, discount, net price and total; read on opening,
-// again on every later activation and when a date changes; F4 or a double click opens the row's document: an invoice in
-// Tfconsfactcomp, an order in Tfconsordencomp. Opened with the article in Tfdm.codigo_articulo (the quotation's
-// "F11:Ult.Compras"). Example: opened on 2026/12/15, the range is 2025/12/01 to 2026/12/31.
+// "Compras por artículo" (Tfcmpxarti): the purchase invoices and orders of one article between two dates, with
+// supplier, quantity, cost and total; F4 opens the row's document.
+// Example: opened on 2026/12/15, the range is 2025/12/01 to 2026/12/31.
 #pragma once
 
 #include <QDate>
@@ -31,7 +29,7 @@ class Tfcmpxarti : public kv::Ventana {
   QDateEdit* Hasta;
   QLineEdit* Articulo;
   QCheckBox* CBFiltros;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   QPushButton* SBConsultar;
   QPushButton* SBSalir;
   QPushButton* SBActualizar;

@@ -61,13 +61,14 @@ kv::FilaDocumentoVista fila_devolucion() {
   f.id_en_registro = true;
   f.campos_por_fila = 4;
   f.encabezado = {
-      {"Número:", "", false,
-       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("DVCO_NUMERO"); }},
-      {"Proveedor:", "", false,
-       [](const VistaDocumento& v) {
-         const QString nit = v.texto("TERC_NIT");
-         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
-       }},
+      {.titulo = "Número:",
+       .valor = [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("DVCO_NUMERO"); }},
+      {.titulo = "Proveedor:",
+       .valor =
+           [](const VistaDocumento& v) {
+             const QString nit = v.texto("TERC_NIT");
+             return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+           }},
       {"Factura:", "DVCO_FACTURA"},
       {"Remisión:", "DVCO_REMISION"},
       {"Nro. proveedor:", "DVCO_NRONCPROV"},
@@ -77,8 +78,9 @@ kv::FilaDocumentoVista fila_devolucion() {
   f.casillas = {{"Simplificado", "DVCO_SIMPLIFICADO"}, {"Dec. 1818", "DVCO_DEC1818"}};
   f.totales_por_fila = 6;
   f.totales = {
-      {"Suma Mercancía:", "", true,
-       [](const VistaDocumento& v) { return vista_devolucion(v).suma_mercancia().toGrouped(2); }},
+      {.titulo = "Suma Mercancía:",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista_devolucion(v).suma_mercancia().toGrouped(2); }},
       monto_devolucion("Descuento:", "DVCO_DTOMONTO"),
       monto_devolucion("%", "DVCO_DTOPORC"),
       monto_devolucion("Ret. Fuente:", "DVCO_RTFTEMONTO"),
@@ -96,33 +98,34 @@ kv::FilaDocumentoVista fila_devolucion() {
       monto_devolucion("AutoRenta:", "DVCO_RTCREEM"),
       monto_devolucion("% :", "DVCO_RTCREE"),
       monto_devolucion("T O T A L :", "DVCO_TOTAL"),
-      {"Neto a pagar:", "", true,
-       [](const VistaDocumento& v) { return vista_devolucion(v).neto_a_pagar().toGrouped(2); }},
+      {.titulo = "Neto a pagar:",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista_devolucion(v).neto_a_pagar().toGrouped(2); }},
   };
   f.columnas = {{"DVCD_CODBAR", "Artículo"},
                 {"DVCD_DESC", "Descripción"},
                 {"BODE_COD", "Bod."},
-                {"DVCD_CANT", "Cantidad", -1, true},
+                {.campo = "DVCD_CANT", .titulo = "Cantidad", .suma = true},
                 {"DVCD_UNIDAD", "Unidad"},
                 {"DVCD_LOTE", "Lote"},
-                {"DVCD_PRUNIT", "Costo Unit.", 2},
-                {"DVCD_DTOPORC", "Dto%", 2},
-                {"DVCD_COSTONEG", "Costo Neg.", 2},
-                {"SUBTOTAL", "Subtotal", 2, true, true},
+                {.campo = "DVCD_PRUNIT", .titulo = "Costo Unit.", .decimales = 2},
+                {.campo = "DVCD_DTOPORC", .titulo = "Dto%", .decimales = 2},
+                {.campo = "DVCD_COSTONEG", .titulo = "Costo Neg.", .decimales = 2},
+                {.campo = "SUBTOTAL", .titulo = "Subtotal", .decimales = 2, .suma = true, .calculada = true},
                 {"DVCD_TIVA", "DVCD_TIVA"},
-                {"DVCD_IVAPORC", "%IVA", 2},
-                {"DVCD_IVAMONTO", "I.V.A.", 2, true},
-                {"DVCD_CONSUMO", "Consumo", 2, true},
-                {"DVCD_IMPBA", "Imp.Beb.Az.", 2, true},
-                {"DVCD_IMPUPP", "Imp.UP%", 2},
-                {"DVCD_IMPUP", "Imp.UltraP.", 2, true},
-                {"DVCD_TOTAL", "Total", 2, true},
-                {"TOTCOSTONEG", "Total CostoNeg", 2, true, true}};
+                {.campo = "DVCD_IVAPORC", .titulo = "%IVA", .decimales = 2},
+                {.campo = "DVCD_IVAMONTO", .titulo = "I.V.A.", .decimales = 2, .suma = true},
+                {.campo = "DVCD_CONSUMO", .titulo = "Consumo", .decimales = 2, .suma = true},
+                {.campo = "DVCD_IMPBA", .titulo = "Imp.Beb.Az.", .decimales = 2, .suma = true},
+                {.campo = "DVCD_IMPUPP", .titulo = "Imp.UP%", .decimales = 2},
+                {.campo = "DVCD_IMPUP", .titulo = "Imp.UltraP.", .decimales = 2, .suma = true},
+                {.campo = "DVCD_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "TOTCOSTONEG", .titulo = "Total CostoNeg", .decimales = 2, .suma = true, .calculada = true}};
   f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento& v) {
     kv::compras::calcular_linea(l, v, "DVCD_", "DVCO_");
   };
   f.panel_linea = {
-      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {.titulo = "Bodega:", .valor = [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
       {"Observaciones:", "DVCD_OBS"},
       {"Lote:", "DVCD_LOTE"}};
   f.botones = {

@@ -1,12 +1,6 @@
-// The view of a stored purchase return (type 24), "Consulta devolución en compra": the view frame
-// (ui/vista_documento.h) with the return's row: its header (number, supplier, the returned invoice, delivery note and
-// the supplier's own note number, date, warehouse), its flags, its lines with their discounts, taxes and negotiated
-// cost, the withholdings and totals with "Suma Mercancía:" (the lines less their VAT and the header's sugary-drinks
-// and ultra-processed-food taxes) and "Neto a pagar:". F2 prints it (Tfimprdevolucionc), F5 shows the line's
-// warehouse, observation and lot, F11 posts it or opens its voucher, F12 its notes; "Replica Inv" copies its goods to
-// the stock company as an issue when the setting asks for it, "Replica Dev" the return itself into the related
-// companies of its prefix. The opener writes the return's id into Tfdmfact.id_devolucion. Nothing of the return
-// changes here. Example: DC 000001, twelve colas of FC 000101 sent back to the drinks distributor.
+// "Consulta devolución en compra" (Tfconsdevolcomp): a stored purchase return (type 24) with its lines, withholdings,
+// "Suma Mercancía:" and "Neto a pagar:"; nothing of the return changes here.
+// Example: DC 000001, twelve colas of FC 000101 sent back to the drinks distributor.
 #pragma once
 
 #include "ui/vista_documento.h"

@@ -78,13 +78,14 @@ kv::FilaDocumentoVista fila_factura() {
   f.id_en_registro = true;
   f.campos_por_fila = 5;
   f.encabezado = {
-      {"Número:", "", false,
-       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("FACO_NUMERO"); }},
-      {"Proveedor:", "", false,
-       [](const VistaDocumento& v) {
-         const QString nit = v.texto("TERC_NIT");
-         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
-       }},
+      {.titulo = "Número:",
+       .valor = [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("FACO_NUMERO"); }},
+      {.titulo = "Proveedor:",
+       .valor =
+           [](const VistaDocumento& v) {
+             const QString nit = v.texto("TERC_NIT");
+             return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+           }},
       {"Fecha:", "FACO_FECHA"},
       {"Vence:", "FACO_VENCE"},
       {"Fecha factura:", "FACO_FECDOC"},
@@ -109,7 +110,9 @@ kv::FilaDocumentoVista fila_factura() {
       {"Si paga antes de:", "FACO_DTOFFECHA"},
       monto("descuente:", "FACO_DTOFMONTO"),
       monto("% :", "FACO_DTOFPOR"),
-      {"Suma Mercancía:", "", true, [](const VistaDocumento& v) { return vista(v).suma_mercancia().toGrouped(2); }},
+      {.titulo = "Suma Mercancía:",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista(v).suma_mercancia().toGrouped(2); }},
       monto("Descuento:", "FACO_DTOMONTO"),
       monto("%", "FACO_DTOPORC"),
       monto("Ret. Fuente:", "FACO_RTFTEMONTO"),
@@ -127,40 +130,42 @@ kv::FilaDocumentoVista fila_factura() {
       monto("Imp.B.Azucaradas:", "FACO_IMPBA"),
       monto("Imp. Ultraprocesados:", "FACO_IMPUP"),
       monto("T O T A L :", "FACO_TOTAL"),
-      {"Neto a pagar:", "", true, [](const VistaDocumento& v) { return vista(v).neto_a_pagar().toGrouped(2); }},
+      {.titulo = "Neto a pagar:",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista(v).neto_a_pagar().toGrouped(2); }},
   };
   f.columnas = {{"FCDE_CODBAR", "Artículo"},
                 {"FCDE_DESC", "Descripcion"},
                 {"BODE_COD", "Bodega"},
                 {"FCDE_CODPROV", "Cod. Prov"},
                 {"FCDE_STAND", "Stand"},
-                {"FCDE_CANT", "Cantidad", -1, true},
+                {.campo = "FCDE_CANT", .titulo = "Cantidad", .suma = true},
                 {"FCDE_UNIDAD", "Unidad"},
                 {"FCDE_LOTE", "Lote"},
                 {"LOTE_VENCE", "Vence"},
-                {"FCDE_PRUNIT", "Costo Unit.", 2},
-                {"FCDE_DTOPORC", "Dto%", 2},
-                {"FCDE_DTO1", "Dto.1", 2},
-                {"FCDE_DTO2", "Dto.2", 2},
-                {"FCDE_DTO3", "Dto.3", 2},
-                {"FCDE_COSTONEG", "Costo Neg.", 2},
-                {"SUBTOTAL", "Subtotal", 2, true, true},
+                {.campo = "FCDE_PRUNIT", .titulo = "Costo Unit.", .decimales = 2},
+                {.campo = "FCDE_DTOPORC", .titulo = "Dto%", .decimales = 2},
+                {.campo = "FCDE_DTO1", .titulo = "Dto.1", .decimales = 2},
+                {.campo = "FCDE_DTO2", .titulo = "Dto.2", .decimales = 2},
+                {.campo = "FCDE_DTO3", .titulo = "Dto.3", .decimales = 2},
+                {.campo = "FCDE_COSTONEG", .titulo = "Costo Neg.", .decimales = 2},
+                {.campo = "SUBTOTAL", .titulo = "Subtotal", .decimales = 2, .suma = true, .calculada = true},
                 {"FCDE_TIVA", "T.Iva"},
-                {"FCDE_IVAPORC", "IVA%", 2},
-                {"FCDE_IVAMONTO", "IVA", 2, true},
-                {"FCDE_CONSUMO", "Consumo", 2, true},
-                {"FCDE_IMPBA", "Imp.Beb.Az.", 2, true},
-                {"FCDE_IMPUPP", "Imp.UP%", 2},
-                {"FCDE_IMPUP", "Imp.UltraP.", 2, true},
-                {"FCDE_TOTAL", "Total", 2, true},
-                {"TOTCOSTONEG", "Total Costoneg", 2, true, true}};
+                {.campo = "FCDE_IVAPORC", .titulo = "IVA%", .decimales = 2},
+                {.campo = "FCDE_IVAMONTO", .titulo = "IVA", .decimales = 2, .suma = true},
+                {.campo = "FCDE_CONSUMO", .titulo = "Consumo", .decimales = 2, .suma = true},
+                {.campo = "FCDE_IMPBA", .titulo = "Imp.Beb.Az.", .decimales = 2, .suma = true},
+                {.campo = "FCDE_IMPUPP", .titulo = "Imp.UP%", .decimales = 2},
+                {.campo = "FCDE_IMPUP", .titulo = "Imp.UltraP.", .decimales = 2, .suma = true},
+                {.campo = "FCDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "TOTCOSTONEG", .titulo = "Total Costoneg", .decimales = 2, .suma = true, .calculada = true}};
   f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento& v) {
     kv::compras::calcular_linea(l, v, "FCDE_", "FACO_");
   };
   f.titulo_referencia = "Ult.Costo:";
   f.referencia_linea = [](const VistaDocumento& v) { return vista(v).ultimo_costo(); };
   f.panel_linea = {
-      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {.titulo = "Bodega:", .valor = [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
       {"Referencia:", "FCDE_REFERENCIA"},
       {"Observaciones:", "FCDE_OBS"},
       {"Lote:", "FCDE_LOTE"},

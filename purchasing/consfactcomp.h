@@ -1,14 +1,6 @@
-// The view of a stored purchase invoice (type 21), "Consulta factura de compra": the view frame
-// (ui/vista_documento.h) with the invoice's row: its header (number, supplier, dates, the supplier's own number, the
-// quotation, order and delivery note it came with, warehouse, exchange rate, CUDS, carrier and temperature), its
-// flags, its lines with their discounts, taxes and negotiated cost ("Total Costoneg" with VAT and consumption when
-// the prices carry no taxes), the prompt-payment discount, withholdings and totals with "Suma Mercancía:" and "Neto
-// a pagar:", and "Ult.Costo:" of the current line. F2 prints it (Tfimprfacturac), F5 shows the line's warehouse,
-// reference, observation, lot and supplier's code, F9 the labels of its lines, F11 posts it or opens its voucher, F12
-// its notes; "Replica Inv" copies its stock entry into the stock company when the setting asks for it, "Replica Cmp"
-// the invoice itself into the related companies of its prefix. The opener
-// writes the invoice's id into Tfdmfact.id_factura. Nothing of the invoice changes here. Example: FC 000101 of the
-// drinks distributor opens from the cola's movements with its lines in the main and the north warehouse.
+// "Consulta factura de compra" (Tfconsfactcomp): a stored purchase invoice (type 21) as the buyer reads it, with its
+// lines, taxes, withholdings and "Neto a pagar:"; nothing of the invoice changes here.
+// Example: FC 000101 of the drinks distributor, opened from the cola's movements: lines in two warehouses.
 #pragma once
 
 #include "net/almera.h"

@@ -93,26 +93,28 @@ kv::FilaDocumentoVista fila_factura_importacion() {
   f.id_en_registro = true;
   f.campos_por_fila = 4;
   f.encabezado = {
-      {"Número:", "", false,
-       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("FAPO_NUMERO"); }},
-      {"Proveedor:", "", false,
-       [](const VistaDocumento& v) {
-         const QString nit = v.texto("TERC_NIT");
-         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
-       }},
-      {"Fecha:", "FAPO_FECHA", false, {}, kv::EdicionCampo::Fecha},
+      {.titulo = "Número:",
+       .valor = [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("FAPO_NUMERO"); }},
+      {.titulo = "Proveedor:",
+       .valor =
+           [](const VistaDocumento& v) {
+             const QString nit = v.texto("TERC_NIT");
+             return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+           }},
+      {.titulo = "Fecha:", .columna = "FAPO_FECHA", .valor = {}, .edicion = kv::EdicionCampo::Fecha},
       {"Vence:", "FAPO_VENCE"},
       {"Llega dias:", "FAPO_VALIDEZ"},
       {"Moneda:", "NOMMONEDA"},
-      {"TRM:", "", false,
-       [](const VistaDocumento& v) {
-         return Decimal::fromDouble(v.CEntrada->valor("TACA_MONTO").toDouble()).toGrouped(4);
-       }},
+      {.titulo = "TRM:",
+       .valor =
+           [](const VistaDocumento& v) {
+             return Decimal::fromDouble(v.CEntrada->valor("TACA_MONTO").toDouble()).toGrouped(4);
+           }},
       {"Incoterm:", "TERM_COD"},
       {"Orden imp.:", "FAPO_SOLIMP"},
       {"Importación:", "FAPO_IMPORTACION"},
       {"Nro. Prov:", "FAPO_NUMPROV"},
-      {"Bodega:", "BODE_COD", false, {}, kv::EdicionCampo::Bodega},
+      {.titulo = "Bodega:", .columna = "BODE_COD", .valor = {}, .edicion = kv::EdicionCampo::Bodega},
       {"Centro costos:", "FAPO_CENTRO"},
       {"Cierre:", "FAPO_FECCIE"},
   };
@@ -120,8 +122,8 @@ kv::FilaDocumentoVista fila_factura_importacion() {
   f.totales = {
       pie_importacion("Suma Mercancía:", &imp::PieImportacion::mercancia),
       pie_importacion("Descuento:", &imp::PieImportacion::dtomonto),
-      {"%", "FAPO_DTOPORC", true},
-      {"Valor Adicional:", "FAPO_ADICIONAL", true},
+      {.titulo = "%", .columna = "FAPO_DTOPORC", .monto = true},
+      {.titulo = "Valor Adicional:", .columna = "FAPO_ADICIONAL", .monto = true},
       pie_importacion("Fletes:", &imp::PieImportacion::fletes),
       pie_importacion("Seguros:", &imp::PieImportacion::seguros),
       pie_importacion("Otros gastos:", &imp::PieImportacion::otros),
@@ -132,21 +134,21 @@ kv::FilaDocumentoVista fila_factura_importacion() {
   };
   f.columnas = {{"FPDE_CODBAR", "Código"},
                 {"BODE_COD", "Bodega"},
-                {"FPDE_CANT", "Cantidad", 2, true},
+                {.campo = "FPDE_CANT", .titulo = "Cantidad", .decimales = 2, .suma = true},
                 {"FPDE_UNIDAD", "Unidad"},
                 {"FPDE_LOTE", "Lote"},
                 {"FPDE_LOTEV", "Vence"},
-                {"FPDE_PESO", "Peso", -1, true},
+                {.campo = "FPDE_PESO", .titulo = "Peso", .suma = true},
                 {"FPDE_VOLUMEN", "Volumen"},
                 {"FPDE_TRM", "TRM"},
-                {"FPDE_PRUNITME", "Pr.Unit.ME", 4},
-                {"FPDE_DTOPORC", "Dto %", 2},
-                {"FPDE_FOB", "FOB", 2, true},
-                {"FPDE_FLETE", "Flete", 2, true},
-                {"FPDE_SEGURO", "Seguro", 2, true},
-                {"FPDE_OTROGTO", "Otro", 2, true},
-                {"FPDE_IVAMONTO", "Impuestos", 2, true},
-                {"FPDE_TOTAL", "Total", 2, true}};
+                {.campo = "FPDE_PRUNITME", .titulo = "Pr.Unit.ME", .decimales = 4},
+                {.campo = "FPDE_DTOPORC", .titulo = "Dto %", .decimales = 2},
+                {.campo = "FPDE_FOB", .titulo = "FOB", .decimales = 2, .suma = true},
+                {.campo = "FPDE_FLETE", .titulo = "Flete", .decimales = 2, .suma = true},
+                {.campo = "FPDE_SEGURO", .titulo = "Seguro", .decimales = 2, .suma = true},
+                {.campo = "FPDE_OTROGTO", .titulo = "Otro", .decimales = 2, .suma = true},
+                {.campo = "FPDE_IVAMONTO", .titulo = "Impuestos", .decimales = 2, .suma = true},
+                {.campo = "FPDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true}};
   f.leidas = {"FAPO_ID",      "FPDE_PRUNIT",     "FPDE_DTOMONTO", "FPDE_TOTMON", "FPDE_IVAPORC",
               "FPDE_CONSUMO", "FPDE_ARANCMONTO", "FPDE_ALTO",     "FPDE_ANCHO",  "FPDE_LARGO",
               "FPDE_CODPROV", "FPDE_FACTOR",     "FPDE_ANULADO",  "FPDE_TRASMIT"};

@@ -1,13 +1,6 @@
-// The view of a stored import purchase invoice (type 137), "Consulta Factura": the view frame (ui/vista_documento.h)
-// with the invoice's row, its items costed again on screen at the invoice's exchange rate (calcule_item) and its foot
-// figured from them (calcule_totales, rounded to the multiple of 10^N the setting names), both of
-// factura_importacion_calculo.h. Nothing of the header or the items is ever stored: what the opening, an
-// activation, the supplier picker (F6), the warehouse or the article search change stays in the rows the view
-// holds and goes when it closes. F2 prints it (TFimprfactpro), "F11:Contabilidad" posts the invoice (137) or opens
-// its voucher, "Conta. Cierre" the closing of a closed invoice (132); "Monedas" and "Tipos gasto" open the import
-// catalogues. The opener writes the invoice's id into Tfdmimport.id_facturai (kept there).
-// Example: FI 000001 opens from the movements of article 2001; its first item, 3 x 10.0000 dollars less 10 % at
-// 4,000, shows FOB 27.00 and a total of 135,660.00 with its freight, insurance and taxes.
+// "Consulta Factura" (TFconsfactpro): a stored import purchase invoice (type 137), its items costed again on screen
+// at the invoice's exchange rate and its foot figured from them; nothing of header or items is ever stored.
+// Example: FI 000001's first item, 3 x 10.0000 dollars less 10 % at 4,000: FOB 27.00, total 135,660.00.
 #pragma once
 
 #include <QVariant>

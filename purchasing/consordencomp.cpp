@@ -70,13 +70,14 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
   f.id_en_registro = true;
   f.campos_por_fila = 5;
   f.encabezado = {
-      {"Número:", "", false,
-       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("ORDC_NUMERO"); }},
-      {"Proveedor:", "", false,
-       [](const VistaDocumento& v) {
-         const QString nit = v.texto("TERC_NIT");
-         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
-       }},
+      {.titulo = "Número:",
+       .valor = [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("ORDC_NUMERO"); }},
+      {.titulo = "Proveedor:",
+       .valor =
+           [](const VistaDocumento& v) {
+             const QString nit = v.texto("TERC_NIT");
+             return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+           }},
       {"Fecha:", "ORDC_FECHA"},
       {"Validez:", "ORDC_VALIDEZ"},
       {"Días pago:", "ORDC_DIASPAGO"},
@@ -99,8 +100,9 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
       {"Si paga antes de:", "ORDC_DTOFECHA"},
       monto_orden("descuente:", "ORDC_DTOFMONTO"),
       monto_orden("% :", "ORDC_DTOFPORC"),
-      {"Suma Mercancía", "", true,
-       [](const VistaDocumento& v) { return vista_orden(v).suma_mercancia().toGrouped(2); }},
+      {.titulo = "Suma Mercancía",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista_orden(v).suma_mercancia().toGrouped(2); }},
       monto_orden("Descuento:", "ORDC_DTOMONTO"),
       monto_orden("%", "ORDC_DTOPORC"),
       monto_orden("Valor Adicional:", "ORDC_ADICIONAL"),
@@ -109,35 +111,37 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
       monto_orden("Imp.B.Azucaradas:", "ORDC_IMPBA"),
       monto_orden("Imp. Ultraprocesados:", "ORDC_IMPUP"),
       monto_orden("T O T A L :", "ORDC_TOTAL"),
-      {"Neto a pagar", "", true, [](const VistaDocumento& v) { return vista_orden(v).neto_a_pagar().toGrouped(2); }},
+      {.titulo = "Neto a pagar",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista_orden(v).neto_a_pagar().toGrouped(2); }},
   };
   f.columnas = {{"OCDE_CODBAR", "Artículo"},
                 {"OCDE_DESC", "Descripción"},
                 {"BODE_COD", "Bodega"},
                 {"OCDE_CODPROV", "Cod.Proveedor"},
-                {"OCDE_CANT", "Cantidad", 2, true},
+                {.campo = "OCDE_CANT", .titulo = "Cantidad", .decimales = 2, .suma = true},
                 {"OCDE_UNIDAD", "Unidad"},
-                {"OCDE_PRUNIT", "Costo Unit.", 2},
-                {"OCDE_DTOPORC", "Dto%", 2},
-                {"OCDE_DTO1", "Dto.1", 2},
-                {"OCDE_DTO2", "Dto.2", 2},
-                {"OCDE_DTO3", "Dto.3", 2},
-                {"SUBTOTAL", "Subtotal", 2, true, true},
-                {"OCDE_IVAPORC", "%IVA", 2},
-                {"OCDE_IVAMONTO", "I.V.A.", 2, true},
-                {"OCDE_CONSUMO", "Consumo", 2, true},
-                {"OCDE_IMPBA", "Imp. Beb. Az.", 2},
-                {"OCDE_IMPUPP", "Imp.UP%", 2},
-                {"OCDE_IMPUP", "Imp. UltraP.", 2},
-                {"OCDE_TOTAL", "Total", 2, true},
-                {"OCDE_COSTONEG", "Costo Neg.", 2}};
+                {.campo = "OCDE_PRUNIT", .titulo = "Costo Unit.", .decimales = 2},
+                {.campo = "OCDE_DTOPORC", .titulo = "Dto%", .decimales = 2},
+                {.campo = "OCDE_DTO1", .titulo = "Dto.1", .decimales = 2},
+                {.campo = "OCDE_DTO2", .titulo = "Dto.2", .decimales = 2},
+                {.campo = "OCDE_DTO3", .titulo = "Dto.3", .decimales = 2},
+                {.campo = "SUBTOTAL", .titulo = "Subtotal", .decimales = 2, .suma = true, .calculada = true},
+                {.campo = "OCDE_IVAPORC", .titulo = "%IVA", .decimales = 2},
+                {.campo = "OCDE_IVAMONTO", .titulo = "I.V.A.", .decimales = 2, .suma = true},
+                {.campo = "OCDE_CONSUMO", .titulo = "Consumo", .decimales = 2, .suma = true},
+                {.campo = "OCDE_IMPBA", .titulo = "Imp. Beb. Az.", .decimales = 2},
+                {.campo = "OCDE_IMPUPP", .titulo = "Imp.UP%", .decimales = 2},
+                {.campo = "OCDE_IMPUP", .titulo = "Imp. UltraP.", .decimales = 2},
+                {.campo = "OCDE_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "OCDE_COSTONEG", .titulo = "Costo Neg.", .decimales = 2}};
   f.leidas = {"ARTI_COD", "OCDE_FACTOR"};
   f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento&) {
     l.set_valor("SUBTOTAL", QVariant::fromValue(dec_orden(l, "OCDE_TOTAL") - dec_orden(l, "OCDE_IVAMONTO") -
                                                 dec_orden(l, "OCDE_CONSUMO")));
   };
   f.panel_linea = {
-      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {.titulo = "Bodega:", .valor = [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
       {"Observaciones:", "OCDE_OBS"},
       {"Cód.Prov:", "OCDE_CODPROV"}};
   f.boton_observacion = "F5:Continuar";

@@ -1,13 +1,6 @@
-// The view of a stored purchase order (type 23), "Consulta órdenes de compra": the view frame
-// (ui/vista_documento.h) with the order's row: its header (number, supplier, dates, validity and payment days,
-// warehouse, quotation, the supplier's number, the inventory order, the delivery conditions and the withholdings,
-// these last five changed on screen only), its lines with their discounts, taxes and negotiated cost, "Suma
-// Mercancía" and "Neto a pagar". F2 prints it (Tfimprorden), F5 shows the line's warehouse, notes and supplier's
-// code, F12 its notes, Shift+F6 the article's additional data; "F11:WMS" (the button alone) tells the
-// warehouse-management service to expect its lines (`CrearDocumentos`). The opener writes the order's id into
-// Tfdmfact.id_pedido. An approved order's navigator only moves between lines. Example: OC 000001 opens from the
-// cola's orders with its five lines for warehouses 01, 02 and 03; its supplier is the group's related company, so the
-// view offers "Replicar como pedido".
+// "Consulta órdenes de compra" (Tfconsordencomp): a stored purchase order (type 23) with its lines, "Suma Mercancía"
+// and "Neto a pagar", printed with F2 and announced to the warehouse service with "F11:WMS".
+// Example: OC 000001, five lines for warehouses 01 to 03; its supplier is a related company: "Replicar como pedido".
 #pragma once
 
 #include <optional>

@@ -84,28 +84,30 @@ kv::FilaDocumentoVista fila_remision() {
   f.id_en_registro = true;
   f.campos_por_fila = 4;
   f.encabezado = {
-      {"Número:", "", false,
-       [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("REPR_NUMERO"); }},
+      {.titulo = "Número:",
+       .valor = [](const VistaDocumento& v) { return v.texto("PREF_PRE") + " " + v.texto("REPR_NUMERO"); }},
       {"Fecha:", "REPR_FECHA"},
-      {"Proveedor:", "", false,
-       [](const VistaDocumento& v) {
-         const QString nit = v.texto("TERC_NIT");
-         return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
-       }},
+      {.titulo = "Proveedor:",
+       .valor =
+           [](const VistaDocumento& v) {
+             const QString nit = v.texto("TERC_NIT");
+             return (nit + " " + fdmter->nombre_proveedor(nit).trimmed()).trimmed();
+           }},
       {"Nro. proveedor:", "REPR_NUMPROV"},
       {"Cotización:", "REPR_COTIZACI"},
       {"Orden:", "REPR_ORDEN"},
       {"Bodega:", "NOMBODEGA"},
-      {kEntrega[0], "", false, [](const VistaDocumento& v) { return fecha_entrega(v, "ENDO_FECHAA"); }},
-      {kEntrega[1], "", false, [](const VistaDocumento& v) { return hora_entrega(v, "ENDO_HORAA"); }},
-      {kEntrega[2], "", false, [](const VistaDocumento& v) { return fecha_entrega(v, "ENDO_FECHAC"); }},
-      {kEntrega[3], "", false, [](const VistaDocumento& v) { return hora_entrega(v, "ENDO_HORAC"); }},
+      {.titulo = kEntrega[0], .valor = [](const VistaDocumento& v) { return fecha_entrega(v, "ENDO_FECHAA"); }},
+      {.titulo = kEntrega[1], .valor = [](const VistaDocumento& v) { return hora_entrega(v, "ENDO_HORAA"); }},
+      {.titulo = kEntrega[2], .valor = [](const VistaDocumento& v) { return fecha_entrega(v, "ENDO_FECHAC"); }},
+      {.titulo = kEntrega[3], .valor = [](const VistaDocumento& v) { return hora_entrega(v, "ENDO_HORAC"); }},
   };
   f.casillas = {{"Simplificado", "REPR_SIMPLIFICADO"}};
   f.totales_por_fila = 5;
   f.totales = {
-      {"Suma Mercancía:", "", true,
-       [](const VistaDocumento& v) { return vista_remision(v).suma_mercancia().toGrouped(2); }},
+      {.titulo = "Suma Mercancía:",
+       .monto = true,
+       .valor = [](const VistaDocumento& v) { return vista_remision(v).suma_mercancia().toGrouped(2); }},
       monto_remision("Descuento:", "REPR_DTOMONTO"),
       monto_remision("%", "REPR_DTOPORC"),
       monto_remision("Valor Adicional:", "REPR_ADICIONAL"),
@@ -119,30 +121,30 @@ kv::FilaDocumentoVista fila_remision() {
                 {"RPVD_DESC", "Descripción"},
                 {"BODE_COD", "Bodega"},
                 {"RPVD_CODPROV", "Cod.Proveedor"},
-                {"RPVD_CANT", "Cantidad", 2, true},
+                {.campo = "RPVD_CANT", .titulo = "Cantidad", .decimales = 2, .suma = true},
                 {"RPVD_UNIDAD", "Unidad"},
                 {"RPVD_LOTE", "Lote"},
                 {"LOTE_VENCE", "Vence"},
                 {"RPVD_NIVINS", "Niv.Ins."},
                 {"RPVD_MUESTRA", "Cant.Insp."},
-                {"RPVD_PRUNIT", "Costo Unit.", 2},
-                {"RPVD_DTOPORC", "Dto%", 2},
-                {"SUBTOTAL", "Subtotal", 2, true, true},
-                {"RPVD_IVAPORC", "%IVA", 2},
-                {"RPVD_IVAMONTO", "I.V.A.", 2, true},
-                {"RPVD_CONSUMO", "Consumo", 2, true},
-                {"RPVD_IMPBA", "Imp.Beb.Az.", 2, true},
-                {"RPVD_IMPUPP", "Imp.UP%", 2},
-                {"RPVD_IMPUP", "Imp. UltraP.", 2, true},
-                {"RPVD_TOTAL", "Total", 2, true},
-                {"RPVD_COSTONEG", "Costo Neg.", 2}};
+                {.campo = "RPVD_PRUNIT", .titulo = "Costo Unit.", .decimales = 2},
+                {.campo = "RPVD_DTOPORC", .titulo = "Dto%", .decimales = 2},
+                {.campo = "SUBTOTAL", .titulo = "Subtotal", .decimales = 2, .suma = true, .calculada = true},
+                {.campo = "RPVD_IVAPORC", .titulo = "%IVA", .decimales = 2},
+                {.campo = "RPVD_IVAMONTO", .titulo = "I.V.A.", .decimales = 2, .suma = true},
+                {.campo = "RPVD_CONSUMO", .titulo = "Consumo", .decimales = 2, .suma = true},
+                {.campo = "RPVD_IMPBA", .titulo = "Imp.Beb.Az.", .decimales = 2, .suma = true},
+                {.campo = "RPVD_IMPUPP", .titulo = "Imp.UP%", .decimales = 2},
+                {.campo = "RPVD_IMPUP", .titulo = "Imp. UltraP.", .decimales = 2, .suma = true},
+                {.campo = "RPVD_TOTAL", .titulo = "Total", .decimales = 2, .suma = true},
+                {.campo = "RPVD_COSTONEG", .titulo = "Costo Neg.", .decimales = 2}};
   f.calcular_linea = [](kv::ClientDataSet& l, const VistaDocumento&) {
     auto d = [&l](const char* c) { return kv::decimal_de(l.valor(c)); };
     l.set_valor("SUBTOTAL", QVariant::fromValue(d("RPVD_TOTAL") - d("RPVD_IVAMONTO") - d("RPVD_CONSUMO") -
                                                 d("RPVD_IMPBA") - d("RPVD_IMPUP")));
   };
   f.panel_linea = {
-      {"Bodega:", "", false, [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
+      {.titulo = "Bodega:", .valor = [](const VistaDocumento& v) { return v.CEntradaDet->texto("NOMBOD").trimmed(); }},
       {"Observaciones:", "RPVD_OBS"},
       {"Lote:", "RPVD_LOTE"}};
   f.botones = {

@@ -1,13 +1,6 @@
-// The view of a stored supplier delivery note (type 22), "Consulta de remisión proveedor": the view frame
-// (ui/vista_documento.h) with the note's row: its header (number, supplier, the supplier's own delivery number, the
-// quotation and order it names, date, warehouse), the delivery record (when it was made ready and confirmed; hidden
-// for a note without one), its flags, its lines with lot, expiry, inspection level and sample, discounts, taxes and
-// negotiated cost ("Costo Neg." from the date COMPRAS/DOCUMENTOS sets), and the totals with "Suma Mercancía:" (the
-// lines less their VAT and ultra-processed-food tax and the header's sugary-drinks tax). F2 prints it
-// (Tfimprremisionc), F5 shows the line's warehouse, observation and lot, "F11:Contabilidad" posts it or opens its
-// voucher, F12 its notes; "Replica Inv" copies its goods to the stock company as an entry when the setting asks for
-// it. The opener writes the note's id into Tfdmfact.id_remision. Nothing of the note changes here. Example: RP
-// 000001, thirty yoghurts of two lots from the dairy supplier, made ready at 08:15 and confirmed at 09:40.
+// "Consulta de remisión proveedor" (Tfconsremiprov): a stored supplier delivery note (type 22) with its delivery
+// record, its lines with lot, expiry and inspection, and "Suma Mercancía:"; nothing of the note changes here.
+// Example: RP 000001, thirty yoghurts of two lots from the dairy supplier, made ready at 08:15, confirmed at 09:40.
 #pragma once
 
 #include "ui/vista_documento.h"

@@ -69,6 +69,12 @@ namespace {
 const QStringList kOrdenDocxproveedorimp = {"PREFIJO", "NUMERO", "FECDOC", "VALIDEZ", "SUBTOTAL", "TOTAL"};
 }  // namespace
 
+// "Documentos por proveedor": a supplier's purchase orders (23) or import requests (130) with something still pending
+// at a date (DOCCOMPRA_X_IMPORT), several of which F4 consolidates into one batch for the import invoice
+// (CONSOLIDE_PENDIENTES, one transaction, Tfdm.lote_consolidacion); F8 lists a document's pending items (Tffaltadoc),
+// "Seleccionar" hands back its prefix and number. The opener sets the origin and destination types in Tfdm.tipo_doc /
+// tipo_doc_destino, the supplier in Tfdmter.nit_tercero and the date in Tfdm.fecha_trabajo. Beside it, the plain rules
+// TFconsfactpro::consolide_orden turns a batch into items with.
 Tfdocxproveedorimp::Tfdocxproveedorimp(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fdocxproveedorimp");
   setWindowTitle("Documentos por proveedor");

@@ -1,11 +1,6 @@
-// "Documentos por proveedor": a supplier's purchase orders (23) or import requests (130) with something still
-// pending at a date (DOCCOMPRA_X_IMPORT), several of which F4 consolidates into one batch for the import invoice
-// (CONSOLIDE_PENDIENTES, one transaction, Tfdm.lote_consolidacion); F8 lists a document's pending items
-// (Tffaltadoc), "Seleccionar" hands back its prefix and number. The opener sets the origin and destination types in
-// Tfdm.tipo_doc / tipo_doc_destino, the supplier in Tfdmter.nit_tercero and the date in Tfdm.fecha_trabajo.
-// Beside it, the plain rules TFconsfactpro::consolide_orden turns a batch into items with.
-// Example: 10 UND at 5.00 and 2 CAJA of 12 at 48.00 of one article, summed per article, give one item of 34 at
-// 4.2941 (146.00 / 34).
+// "Documentos por proveedor" (Tfdocxproveedorimp): a supplier's purchase orders or import requests with something
+// still pending, several of which F4 consolidates into one batch for the import invoice.
+// Example: 10 UND at 5.00 and 2 CAJA of 12 at 48.00 of one article give one item of 34 at 4.2941 (146.00 / 34).
 #pragma once
 
 #include <QDate>

@@ -80,6 +80,10 @@ bool grabe_catalogo_importacion(kv::ClientDataSet* ds) {
 
 // --- expense types ---------------------------------------------------------------------------------------------
 
+// The import catalogues: the expense types (`TFtipogtos`, "Clasificación de gastos"), which also picks the type of an
+// import expense line, and the currencies (`TFtipomon`, titled "Lugar de inspección"). Each edits its whole table in a
+// grid; F2 stores every change in one transaction and closes, Esc drops them and closes; a row without code is dropped.
+// Both open for administrators only.
 TFtipogtos::TFtipogtos(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("Ftipogtos");
   setWindowTitle("Clasificación de gastos");

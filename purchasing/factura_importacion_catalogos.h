@@ -1,7 +1,5 @@
-// The import catalogues: the expense types (`TFtipogtos`, "Clasificación de gastos"), which also picks the type of
-// an import expense line, and the currencies (`TFtipomon`, titled "Lugar de inspección"). Each edits its whole
-// table in a grid; F2 stores every change in one transaction and closes, Esc drops them and closes; a row without
-// code is dropped. Both open for administrators only.
+// The import catalogues: the expense types (TFtipogtos, "Clasificación de gastos") and the currencies (TFtipomon);
+// each edits its whole table in a grid, F2 stores every change in one transaction and closes.
 // Example: a double click on "Cuenta gasto" opens the chart and writes the chosen account into the row.
 #pragma once
 
@@ -26,7 +24,7 @@ class TFtipogtos : public kv::Ventana {
   kv::ClientDataSet* CClases;      // the classification letters and their names
   kv::ClientDataSet* CLiquidaciones;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Enter:Seleccionar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
   QPushButton* SBSeleccionar;
@@ -47,7 +45,7 @@ class TFtipomon : public kv::Ventana {
 
   kv::ClientDataSet* Ctipomon;
   kv::GrillaEdicion* DBGrid1;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Grabar" to "Esc:Cancelar"
   QPushButton* SBGrabar;
   QPushButton* SBCancelar;
 

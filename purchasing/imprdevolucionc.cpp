@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "einvoice/envio.h"
 #include "printing/documento_soporte.h"
 #include "purchasing/documento_compra.h"
@@ -130,6 +130,14 @@ ClaseDocumento clase_devolucion_compra() {
 
 }  // namespace
 
+// The print of a stored purchase return (type 24), "Imprimir devolución", opened modally by its view with F2
+// (Tfdmcmp.id_devolucion_impr): on the layout of type 24 and the return's prefix (no F10, no general layout) it prints
+// the supplier, the returned invoice (the support document the note adjusts), the amounts, taxes and withholdings,
+// "TIPO NOTA", the adjustment note's CUDS and QR (printing/documento_soporte.h), every line with the article's
+// health-register data and the posting lines of both books. The copy counter is INVENTARIO's whatever COMPRAS says.
+// "F12:Email" sends nothing. Its creation hands the return to the one sender (type 24: a return of a submitted invoice,
+// CUDSFAC, without CUDS goes as the adjustment note) and reads the rows again after a code was stored, so the first
+// print carries it.
 Tfimprdevolucionc::Tfimprdevolucionc(QWidget* padre)
     : VentanaDocumento(clase_devolucion_compra(), fdmcmp->id_devolucion_impr, padre) {
   setObjectName("fimprdevolucionc");

@@ -52,6 +52,12 @@ QBoxLayout* fila_de_boton_factpro(QLayout* l, QWidget* boton) {
 
 }  // namespace
 
+// The print of an import purchase invoice (type 137), opened modally by its view with F2 (Tfdmimport. id_facturai_impr,
+// read and cleared at creation): the rows of IMPR_FACTPRO drawn on the report template
+// "importacion/reportes/factpro.rav" of the installation folder (header, one detail line per item, sums and the foot
+// after the last line), the company name in its text "Memo2", then the preview (print, PDF); the window closes after
+// it. A missing template prints on the one the program carries and says so in the status bar. "F3: Diseñar" edits the
+// template's components (ui/diseno_reporte.h), for administrators until a right is named.
 TFimprfactpro::TFimprfactpro(QWidget* padre) : VentanaDocumento(clase_factpro(), fdmimport->id_facturai_impr, padre) {
   setObjectName("Fimprfactpro");
   SBSalir->setText("ESC: Salir");

@@ -7,8 +7,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "einvoice/envio.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"

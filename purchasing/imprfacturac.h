@@ -1,13 +1,5 @@
-// The print of a stored purchase invoice (type 21), "Impresión de facturas", opened modally by its view with F2
-// (Tfdmcmp.id_factura_impr): on the layout of type 21 and the invoice's prefix ("0000" after F10) it prints the
-// supplier, the amounts, taxes and withholdings, the numbering authorisation, the support document's CUDS and QR
-// (printing/documento_soporte.h), every line with the article's health-register data and the posting lines of both
-// books; a range of warehouses narrows it, and with "Imprimir una página por cada bodega" each warehouse of the range
-// that has lines gets its own printout from page 1, all in one job. With "Imprimir Acta de recepción técnica" (shown
-// for an invoice that generates it) the technical reception certificate follows on layout 221 of the certificate's
-// prefix, over the whole range and without posting lines. One copy is counted per F2 that printed the invoice; the
-// window closes after F2. Its creation submits an invoice without CUDS as an electronic support document through
-// the one sender (einvoice/envio.h, type 21), which applies the gate and stores the code the print then carries.
+// "Impresión de facturas" (Tfimprfacturac): the print of a stored purchase invoice (type 21), opened by its view's F2,
+// with the support document's CUDS and QR; each warehouse of a range may get its own printout.
 // Example: FC 000101 prints its colas and water of warehouses 01 and 02 as two printouts, pages 1 and 1.
 #pragma once
 

@@ -8,8 +8,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "printing/textos_formato.h"
@@ -129,7 +129,7 @@ ClaseDocumento clase_orden() {
       {"RETENCION CREE PORCENTAJE", "RTECREE", T::Numero},
       {"NUMERO DE ITEMS", "NUMITEMS", T::Numero},
   };
-  c.sumas = {{"SUMA CANTIDADES", "CANT", false}};
+  c.sumas = {{.item = "SUMA CANTIDADES", .columna = "CANT", .moneda = false}};
   c.detalle = {
       {"ARTICULO CODIGO", "ARTICULO"},
       {"ARTICULO DESCRIPCION", "ARTIDES"},

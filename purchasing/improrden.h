@@ -1,12 +1,6 @@
-// The print of a stored purchase order (type 23), "Imprimir orden compra", opened modally by its view with F2
-// (Tfdmcmp.id_orden_impr): on the layout of type 23 and the order's prefix it prints the supplier, the warehouses
-// heading ten quantity columns (BODEGA1 .. BODEGA0, each line's quantity under its own), the amounts, bases and
-// withholdings; a range of warehouses narrows it ("0" to "zz" when both boxes are empty), and with "Imprimir una
-// página por cada bodega" each warehouse of the range that has lines gets its own printout from page 1, all in one
-// job. "F12:Email" mails the order's PDF ("Orden compra No " + prefix + number, every warehouse in the one file) to
-// the supplier; "F5: Exportar" writes the print rows of every warehouse to a file. One copy is counted per print
-// that reached its destination; the window closes after each command. Example: OC 000001 prints its colas, water
-// and beer for warehouses 01, 02 and 03 as three printouts, pages 1, 1 and 1.
+// "Imprimir orden compra" (Tfimprorden): the print of a stored purchase order (type 23), opened by its view's F2, with
+// a quantity column per warehouse; it also mails the order's PDF to the supplier or exports its rows.
+// Example: OC 000001 prints its colas, water and beer for warehouses 01, 02 and 03 as three printouts, pages 1, 1, 1.
 #pragma once
 
 #include "ui/impresion_documento.h"

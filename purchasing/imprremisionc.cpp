@@ -2,8 +2,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcmp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "purchasing/documento_compra.h"
 
 using namespace kv::impresion;
@@ -66,7 +66,7 @@ ClaseDocumento clase_remision_proveedor() {
       {"SUMA GRAVADOS", "SUMAGR", T::Moneda},
       {"NUMERO DE ITEMS", "NUMITEMS", T::Numero},
   };
-  c.sumas = {{"SUMA CANTIDADES", "CANT", false}};
+  c.sumas = {{.item = "SUMA CANTIDADES", .columna = "CANT", .moneda = false}};
   c.detalle = {
       {"NUMERO ITEM", "ITEM"},
       {"ARTICULO CODIGO", "ARTICULO"},
@@ -121,6 +121,11 @@ ClaseDocumento clase_remision_proveedor() {
 
 }  // namespace
 
+// The print of a stored supplier delivery note (type 22), "Imprimir remisión", opened modally by its view with F2
+// (Tfdmcmp.id_remision_impr): on the layout of type 22 and the note's prefix (no F10, no general layout) it prints the
+// supplier, the quotation and order the note names with the supplier's numbers of them, the amounts and taxes, every
+// line with its lot and expiry, inspection level and sample, negotiated cost and the article's health-register data.
+// The copy counter is INVENTARIO's. "F12:Email" sends nothing.
 Tfimprremisionc::Tfimprremisionc(QWidget* padre)
     : VentanaDocumento(clase_remision_proveedor(), fdmcmp->id_remision_impr, padre) {
   setObjectName("fimprremisionc");

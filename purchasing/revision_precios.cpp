@@ -13,8 +13,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "data/replica.h"
 #include "platform/dialogos.h"
 #include "ui/grilla_edicion.h"

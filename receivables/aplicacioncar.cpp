@@ -25,6 +25,9 @@ namespace {
 constexpr int kTipoAplicacionAplicacioncar = 43;
 }
 
+// The view of a stored receivables application (type 43): the receivables it settled with the amounts and withholdings
+// applied to each, the payables it crossed ("Cruce cuentas"), its cancellation and audit line. F2 prints it; the button
+// "F11:Contabilidad" (no key) posts it or opens its voucher. Nothing is ever written.
 TfaplicacionCaR::TfaplicacionCaR(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::SinAltSolo) {
   setObjectName("faplicacionCaR");
   setWindowTitle("Consulta Aplicaciones");

@@ -1,6 +1,6 @@
-// The view of a stored receivables application (type 43): the receivables it settled with the amounts and
-// withholdings applied to each, the payables it crossed ("Cruce cuentas"), its cancellation and audit line.
-// F2 prints it; the button "F11:Contabilidad" (no key) posts it or opens its voucher. Nothing is ever written.
+// The view of a stored receivables application (TfaplicacionCaR, type 43): the receivables it settled and the
+// payables it crossed; F2 prints it, "F11:Contabilidad" posts it. Nothing is ever written.
+// Example: AP 005400 of SURTIDORA LOS ANDES settles FV 00005400 with NC 005400 and crosses FC 00005400.
 #pragma once
 
 #include "ui/ventana.h"

@@ -41,6 +41,11 @@ const QStringList kRetenciones = {"RTFTE", "RTIVA", "RTICA", "RCREE", "DTOF"};
 const QStringList kEdades = {"CORRIENTE", "TREINTA", "SESENTA", "NOVENTA", "MAS"};
 }  // namespace
 
+// A customer's receivables statement: its open documents at a cut-off by branch and currency (the company database's
+// CARTERA_CLIENTE, or CARTERA_CLIENTE_REM with the orders still to be invoiced), with sums, ageing, credit limit and
+// what is available today; each row opens its document's view, payments, notes or provisional receipt, and the window
+// picks one row or a batch for the window that opened it. Reminders go by e-mail, as a file of the grid's selection, or
+// by the messaging service.
 Tfcartcliente::Tfcartcliente(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcartcliente");
   setWindowTitle("Cartera por cliente");

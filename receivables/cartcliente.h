@@ -1,9 +1,6 @@
-// A customer's receivables statement: its open documents at a cut-off by branch and currency (the company
-// database's CARTERA_CLIENTE, or CARTERA_CLIENTE_REM with the orders still to be invoiced), with sums, ageing,
-// credit limit and what is available today; each row opens its document's view, payments, notes or provisional
-// receipt, and the window picks one row or a batch for the window that opened it. Reminders go by e-mail, as a
-// file of the grid's selection, or by the messaging service. Example: the collector opens the statement of
-// DISTRIBUIDORA EL PORVENIR at 2026/12/17, ticks "Analisis edades" and sees 119,000.00 more than 90 days old.
+// A customer's receivables statement (Tfcartcliente): its open documents at a cut-off with sums, ageing, credit
+// limit and what is available today; each row opens its document, and reminders go by e-mail or message.
+// Example: DISTRIBUIDORA EL PORVENIR at 2026/12/17 with "Analisis edades": 119,000.00 more than 90 days old.
 #pragma once
 
 #include <QDate>
@@ -46,7 +43,7 @@ class Tfcartcliente : public kv::Ventana {
   QCheckBox* CBPedidos;
   QCheckBox* CBEdades;
   QPushButton* SBHistorico;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "Enter:Seleciona" to "Esc: Salir"
   QPushButton* SBSeleccion;
   QPushButton* SBActualizar;
   QPushButton* SBConsultar;

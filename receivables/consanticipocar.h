@@ -1,5 +1,6 @@
 // The view of a stored customer advance (type 45): read-only, with its taxes, net amount, cancellation panel and
 // audit line; F2 prints it. Nothing is ever written.
+// Example: advance 0000 000001 of 52987654, "ANTICIPO PEDIDO DE NAVIDAD", base 100,000.
 #pragma once
 
 #include "data/decimal.h"

@@ -15,6 +15,9 @@
 
 using namespace kv::ui;
 
+// The view of a credit causation (type 48): the invoice it financed and its instalments, each a receivable of type 49.
+// "F3:Anular" cancels a valid credit and, for an administrator, deletes a cancelled one with its instalments (a paid
+// instalment keeps it); the reason asked by configuration goes into the credit's audit rows.
 Tfconscausacredito::Tfconscausacredito(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::SinAltSolo) {
   setObjectName("fconscausacredito");
   setWindowTitle(QString::fromUtf8("Causar Crédito "));

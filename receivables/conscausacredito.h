@@ -1,6 +1,6 @@
-// The view of a credit causation (type 48): the invoice it financed and its instalments, each a receivable of
-// type 49. "F3:Anular" cancels a valid credit and, for an administrator, deletes a cancelled one with its
-// instalments (a paid instalment keeps it); the reason asked by configuration goes into the credit's audit rows.
+// The view of a credit causation (Tfconscausacredito, type 48): the invoice it financed and its instalments, each a
+// receivable of type 49; "F3:Anular" cancels a valid credit.
+// Example: CC 00000001 of 830111222 finances FV00000304, 357,000 in 3 instalments.
 #pragma once
 
 #include "ui/ventana.h"

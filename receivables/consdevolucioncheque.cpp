@@ -32,6 +32,9 @@ const char* kRecibosDelCheque =
     "AND EXISTS (SELECT 1 FROM RECIBOS_CAJA_DETALLE D WHERE D.RECA_ID = R.RECA_ID)";
 }  // namespace
 
+// The view of a stored returned cheque (type 77): the company's bank account, the returned cheque, the customer, the
+// concept of the cash receipt that took the cheque (with a button that opens that receipt), its cancellation and audit
+// line. F2 prints it; F11 posts it or opens its voucher. Typing into its fields is never stored.
 Tfconsdevolucioncheque::Tfconsdevolucioncheque(QWidget* parent)
     : kv::Ventana(parent, kv::ModificadoresTeclas::SinAltSolo) {
   setObjectName("fconsdevolucioncheque");

@@ -1,6 +1,6 @@
-// The view of a stored returned cheque (type 77): the company's bank account, the returned cheque, the customer,
-// the concept of the cash receipt that took the cheque (with a button that opens that receipt), its cancellation
-// and audit line. F2 prints it; F11 posts it or opens its voucher. Typing into its fields is never stored.
+// The view of a stored returned cheque (Tfconsdevolucioncheque, type 77): the bank account, the cheque, the
+// customer and the receipt that took it; F2 prints it, F11 posts it. Typing into it is never stored.
+// Example: 0000 005400, cheque 889900 of 45,000 of SURTIDORA LOS ANDES, "CHEQUE DEVUELTO CUENTA EMBARGADA".
 #pragma once
 
 #include "ui/ventana.h"

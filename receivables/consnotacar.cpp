@@ -336,6 +336,10 @@ void VistaNotaCartera::SpeedButton1Click() {
 
 void VistaNotaCartera::FormClose() { CNota->cerrar(); }
 
+// The views of a stored customer debit note (type 41, Tfconsnotadebicar) and credit note (type 42, Tfconsnotacredcar):
+// the note read-only with its totals, "Aplicar a", taxes, cancellation panel and audit line. F2 prints it (the only
+// write: the flag "send without invoice reference" of a note not yet submitted), F11 posts it or opens its voucher
+// through the one posting flow of the data layer.
 Tfconsnotadebicar::Tfconsnotadebicar(QWidget* parent) : VistaNotaCartera(parent, kDebitoConsnotacar) {
   setObjectName("fconsnotadebicar");
 }

@@ -1,7 +1,6 @@
-// The views of a stored customer debit note (type 41, Tfconsnotadebicar) and credit note (type 42,
-// Tfconsnotacredcar): the note read-only with its totals, "Aplicar a", taxes, cancellation panel and audit line.
-// F2 prints it (the only write: the flag "send without invoice reference" of a note not yet submitted), F11 posts
-// it or opens its voucher through the one posting flow of the data layer.
+// The views of a stored customer debit note (Tfconsnotadebicar, type 41) and credit note (Tfconsnotacredcar, type
+// 42), read-only with totals, taxes and cancellation; F2 prints it, F11 posts it or opens its voucher.
+// Example: ND 000302, in dollars at 4,000, and NC 000302 of the demo.
 #pragma once
 
 #include "data/decimal.h"

@@ -27,6 +27,9 @@ constexpr int kTipoReciprov = 65;
 const char* kAccesoNegadoConsreciprov = "Acceso no permitido. comuníquese con el administrador del sistema.";
 }  // namespace
 
+// The view of a stored provisional cash receipt (type 65): the payer, the totals, the payment lines and, for a
+// customer, the documents it pays ("Detalle Pago"). F2 prints it and closes the view; the button "F11:Contabilidad" (no
+// key) posts it or opens its voucher. Nothing typed into it is ever stored.
 Tfconsreciprov::Tfconsreciprov(QWidget* parent) : kv::Ventana(parent, kv::ModificadoresTeclas::Ninguno) {
   setObjectName("fconsreciprov");
   setWindowTitle("Consulta Recibos provisionales");

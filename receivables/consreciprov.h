@@ -1,6 +1,6 @@
-// The view of a stored provisional cash receipt (type 65): the payer, the totals, the payment lines and, for a
-// customer, the documents it pays ("Detalle Pago"). F2 prints it and closes the view; the button
-// "F11:Contabilidad" (no key) posts it or opens its voucher. Nothing typed into it is ever stored.
+// The view of a stored provisional cash receipt (Tfconsreciprov, type 65): the payer, totals, payment lines and the
+// documents it pays; F2 prints it and closes, "F11:Contabilidad" posts it. Nothing typed is stored.
+// Example: RP 005400 of SURTIDORA LOS ANDES, 30,000 in cash among its payment lines.
 #pragma once
 
 #include "ui/ventana.h"

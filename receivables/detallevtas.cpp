@@ -20,6 +20,10 @@ namespace {
 const QStringList kOrdenables = {"TIPO", "PREFIJO", "NUMERO", "FECDOC", "CANTIDAD", "PRUNIT", "DTO", "IVA", "TOTAL"};
 }
 
+// Every sale and return line of one article for one customer between two dates (DETALLE_VENTAS_ARTICULO; a returned
+// line counts negative), with the totals of quantity, VAT and amount; F4 opens the line's document. Opened by the
+// article windows with the article in Tfdm.codigo_articulo, the period in Tfdm.fecha_inicial / fecha_final and the
+// customer in Tfdmter.nit_tercero.
 Tfdetallevtas::Tfdetallevtas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fdetallevtas");
   setWindowTitle(QString::fromUtf8("Detalle ventas por artículo"));

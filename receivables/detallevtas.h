@@ -1,7 +1,6 @@
-// Every sale and return line of one article for one customer between two dates (DETALLE_VENTAS_ARTICULO; a returned
-// line counts negative), with the totals of quantity, VAT and amount; F4 opens the line's document. Opened by the
-// article windows with the article in Tfdm.codigo_articulo, the period in Tfdm.fecha_inicial / fecha_final and the
-// customer in Tfdmter.nit_tercero.
+// Every sale and return line of one article for one customer between two dates (Tfdetallevtas), a return negative,
+// with the totals of quantity, VAT and amount; F4 opens the line's document.
+// Example: from the sales by customer of article 2001, the lines sold to 800123456 in the period.
 #pragma once
 
 #include "ui/ventana.h"

@@ -29,6 +29,9 @@ void abrir_sin_botones(QWidget* dueno, const QString& clase, const QStringList& 
 }
 }  // namespace
 
+// The documents of one type a customer still has pending conversion into another (the orders still to be invoiced, from
+// the statement's "F11:Pedidos"), with totals, advances and the items pending; several of them consolidate into one
+// batch (CONSOLIDE_PENDIENTES). Tffaltadoc lists the items one document still has pending.
 Tfdocxcliente::Tfdocxcliente(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fdocxcliente");
   setWindowTitle("Documentos por cliente");

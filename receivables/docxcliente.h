@@ -1,6 +1,6 @@
-// The documents of one type a customer still has pending conversion into another (the orders still to be
-// invoiced, from the statement's "F11:Pedidos"), with totals, advances and the items pending; several of them
-// consolidate into one batch (CONSOLIDE_PENDIENTES). Tffaltadoc lists the items one document still has pending.
+// The documents of one type a customer still has pending conversion into another (Tfdocxcliente), several of which
+// consolidate into one batch; Tffaltadoc lists one document's pending items.
+// Example: the statement's "F11:Pedidos" lists the customer's orders still to be invoiced.
 #pragma once
 
 #include "ui/ventana.h"
@@ -29,7 +29,7 @@ class Tfdocxcliente : public kv::Ventana {
   QLineEdit* Nombre;
   QComboBox* LSuc;
   QCheckBox* CBFiltros;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
   QFrame* PAnticipos;
   QPushButton* SBConsultar;
   QPushButton* SBAnticipos;

@@ -23,6 +23,9 @@
 
 using namespace kv::ui;
 
+// How a customer's receivables balance moved over a period (HISTORICO_CARTERA_CLIENTE): a grid of balance by date, or
+// its line chart, printed alone on the print engine's printer. "Desde:" starts 365 days before the statement's cut-off.
+// Branch "0" (the statement's "Todas...") reads every branch.
 Tfhistcartera::Tfhistcartera(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fhistcartera");
   setWindowTitle(QString::fromUtf8("Histórico cartera"));

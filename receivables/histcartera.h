@@ -1,6 +1,6 @@
-// How a customer's receivables balance moved over a period (HISTORICO_CARTERA_CLIENTE): a grid of balance by
-// date, or its line chart, printed alone on the print engine's printer. "Desde:" starts 365 days before the
-// statement's cut-off. Branch "0" (the statement's "Todas...") reads every branch.
+// How a customer's receivables balance moved over a period (Tfhistcartera): a grid of balance by date, or its line
+// chart, printed alone.
+// Example: from DISTRIBUIDORA EL PORVENIR's statement at 2026/12/17, "Desde:" starts 365 days before.
 #pragma once
 
 #include <memory>

@@ -22,6 +22,9 @@ constexpr int kTipoDevolucionImprdevcheque = 77;
 
 }  // namespace
 
+// The print of a returned cheque (type 77) on the layout of type 77 and the cheque's bank prefix (never the general
+// one): the company's logo on the first page, the header items and drawings on every page, and the lines of its posting
+// in the local book and then in the NIIF book. The returned cheque view opens it.
 Tfimprdevcheque::Tfimprdevcheque(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprdevcheque");
   setWindowTitle("Imprimir dev cheques");

@@ -1,6 +1,6 @@
-// The print of a returned cheque (type 77) on the layout of type 77 and the cheque's bank prefix (never the general
-// one): the company's logo on the first page, the header items and drawings on every page, and the lines of its
-// posting in the local book and then in the NIIF book. The returned cheque view opens it.
+// The print of a returned cheque (Tfimprdevcheque, type 77) on the layout of type 77 and the cheque's bank prefix,
+// with the lines of its posting in both books.
+// Example: the returned cheque 0000 005400 prints its posting lines over two pages, the logo on the first only.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -25,7 +25,7 @@ class Tfimprdevcheque : public kv::impresion::VentanaImpresion {
   QString id_devolucion;
   bool documento_anulado = false;
   kv::ClientDataSet* QReportes;  // the cheque with its bank account, bank and third party
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;      // "Prepare la impresora y presione Imprimir para generar la devolución"
   QPushButton* botongrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
   QPushButton* SBSalir = nullptr;

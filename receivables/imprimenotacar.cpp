@@ -241,6 +241,11 @@ void ImpresionNotaCartera::imprimir() {
                    ImpresoraPase::Predeterminada);
 }
 
+// The prints of a customer debit note (type 41, Tfimprimenotadebitocar) and credit note (type 42,
+// Tfimprimenotacreditocar) on the layout of the note's type and prefix (never the general one): the header in one walk
+// of the layout, then the posting lines of the local book and of the NIIF book with their page breaks, the QR symbol of
+// the electronic note, and a cancelled note's "anulado.bmp" 1400 layout units across. A note in foreign currency offers
+// "Imprimir nota en moneda extranjera", ticked. The note views open them with F2.
 Tfimprimenotadebitocar::Tfimprimenotadebitocar(QWidget* padre) : ImpresionNotaCartera(padre, kDebitoImprimenotacar) {}
 Tfimprimenotacreditocar::Tfimprimenotacreditocar(QWidget* padre)
     : ImpresionNotaCartera(padre, kCreditoImprimenotacar) {}

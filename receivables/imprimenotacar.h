@@ -1,8 +1,6 @@
-// The prints of a customer debit note (type 41, Tfimprimenotadebitocar) and credit note (type 42,
-// Tfimprimenotacreditocar) on the layout of the note's type and prefix (never the general one): the header in one
-// walk of the layout, then the posting lines of the local book and of the NIIF book with their page breaks, the
-// QR symbol of the electronic note, and a cancelled note's "anulado.bmp" 1400 layout units across. A note in
-// foreign currency offers "Imprimir nota en moneda extranjera", ticked. The note views open them with F2.
+// The prints of a customer debit note (Tfimprimenotadebitocar, type 41) and credit note (Tfimprimenotacreditocar,
+// type 42) on the layout of the note's type and prefix, with the posting lines of both books and the QR.
+// Example: ND 000302, in dollars at 4,000, offers "Imprimir nota en moneda extranjera", ticked.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -43,7 +41,7 @@ class ImpresionNotaCartera : public kv::impresion::VentanaImpresion {
   QString cude_nota;
   bool documento_anulado = false;
   kv::ClientDataSet* CImpnota;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;       // "Prepare la impresora y presione Imprimir para generar la nota"
   QCheckBox* CBMoneda = nullptr;  // "Imprimir nota en moneda extranjera"
   QPushButton* botongrabar = nullptr;
   QPushButton* SBSalir = nullptr;

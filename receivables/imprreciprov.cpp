@@ -31,6 +31,10 @@ std::optional<kv::Decimal> numero_fila_imprreciprov(const kv::ClientDataSet& ds,
 }
 }  // namespace
 
+// The print of a provisional cash receipt (type 65) on the layout of type 65 and the receipt's prefix: the header with
+// the payer and the totals, a block of the documents paid, a block of the payment lines (each block with its own items
+// and its own line counter, both from the top of their places) and the closing part. The window stays open for another
+// copy when CAJA / DOCUMENTOS "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO" is "SI".
 Tfimprreciprov::Tfimprreciprov(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprreciprov");
   setWindowTitle("Imprimir recibo provisional");

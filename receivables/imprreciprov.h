@@ -1,7 +1,6 @@
-// The print of a provisional cash receipt (type 65) on the layout of type 65 and the receipt's prefix: the header
-// with the payer and the totals, a block of the documents paid, a block of the payment lines (each block with its
-// own items and its own line counter, both from the top of their places) and the closing part. The window stays
-// open for another copy when CAJA / DOCUMENTOS "ESPERAR PARA IMPRIMIR VARIAS COPIAS DEL DOCUMENTO" is "SI".
+// The print of a provisional cash receipt (Tfimprreciprov, type 65) on its layout: the payer and totals, a block of
+// the documents paid and a block of the payment lines.
+// Example: RP 005400 of SURTIDORA LOS ANDES prints its paid documents and its payment lines, each block numbered.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -25,7 +24,7 @@ class Tfimprreciprov : public kv::impresion::VentanaImpresion {
   bool documento_anulado = false;
   kv::ClientDataSet* CImpcaja;  // impr_reciprov
   kv::ClientDataSet* CImppago;  // impr_formapago(65, id)
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;     // "Prepare la impresora y presione Imprimir para generar el recibo"
   QPushButton* botongrabar = nullptr;
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email", no action
   QPushButton* SBSalir = nullptr;

@@ -1,8 +1,6 @@
-// The collectors' notes on a customer (NOTAS_CLIENTES): the list of one customer's notes (Tfbuscnotas), a new note
-// optionally about one receivables document picked in the statement (Tfnotascliente), and the edit of one stored
-// note (Tfmodnotacliente). The database keys each note, whatever key the new row is sent with. Example: F9 on
-// invoice FV 00000301 of the statement opens a note of kind 3 with "FV00000301", resolved to the invoice's id
-// by its last eight characters.
+// The collectors' notes on a customer: the list of one customer's notes (Tfbuscnotas), a new note (Tfnotascliente)
+// and the edit of one stored note (Tfmodnotacliente).
+// Example: F9 on invoice FV 00000301 of the statement opens a note of kind 3 with "FV00000301".
 #pragma once
 
 #include "ui/ventana.h"

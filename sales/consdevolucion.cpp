@@ -60,12 +60,21 @@ kv::FilaVista documento_devolucion() {
           {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"DVDE_DTOPORC"}},
           {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A ULTRAPROCESADOS", {"DVDE_IMPUPP", "DVDE_IMPUPM"}},
           {"FACTURACION", "DOCUMENTOS", "RESPONSABLE DE IMPUESTO A BEBIDAS AZUCARADAS", {"DVDE_IMPBA"}},
-          {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"DVDE_CONSUMO"}, true},
+          {.modulo = "FACTURACION",
+           .categoria = "FACTURAS",
+           .clave = "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+           .columnas = {"DVDE_CONSUMO"},
+           .oculta = true},
       }};
 }
 
 }  // namespace
 
+// One stored sales return (type 33), shown read-only: header, customer, the invoice it returns with that invoice's
+// CUFE, the CUDE of its electronic credit note, taxes and withholdings, lines, cancellation and audit line. From here
+// the return is printed (F2, which may first mark it to be sent without reference to the electronic invoice), posted or
+// its voucher opened ("F11:Contabilidad"), its notes opened (F12), and its goods copied into the stock company as an
+// inventory entry ("Replica Inv"). The opener writes the return's id into Tfdmfact.id_devolucion.
 Tfconsdevolucion::Tfconsdevolucion(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconsdevolucion");
   setWindowTitle("Consulta de devolución en ventas");

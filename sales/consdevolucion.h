@@ -1,10 +1,6 @@
-// One stored sales return (type 33), shown read-only: header, customer, the invoice it returns with that
-// invoice's CUFE, the CUDE of its electronic credit note, taxes and withholdings, lines, cancellation and audit
-// line. From here the return is printed (F2, which may first mark it to be sent without reference to the
-// electronic invoice), posted or its voucher opened ("F11:Contabilidad"), its notes opened (F12), and its goods
-// copied into the stock company as an inventory entry ("Replica Inv"). The opener writes the return's id into
-// Tfdmfact.id_devolucion. Example: DV 000011 shows the coffee returned from warehouse 01 and the sugar from 02,
-// "Neto a pagar:" 42,800 (43,800 less its source withholding while the company withholds it).
+// One stored sales return (Tfconsdevolucion, type 33), read-only, with the invoice it returns and the CUDE of its
+// electronic credit note; F2 prints it, "F11:Contabilidad" posts it.
+// Example: DV 000011, the coffee returned from warehouse 01 and the sugar from 02, "Neto a pagar:" 42,800.
 #pragma once
 
 #include <QDate>
@@ -61,8 +57,13 @@ class Tfconsdevolucion : public kv::Ventana {
   QPlainTextEdit* EObsLinea;
 
   QLabel* LabAudit;
-  QFrame* Panel1;
-  QPushButton *SpeedButton7, *SpeedButton8, *SBNotas, *SpeedButton2, *SBSalir, *SBEditarCliente;
+  QFrame* Panel1;                // "Ult.modificación:" and the buttons "Replica Inv" to "Esc:Salir"
+  QPushButton* SpeedButton7;     // "F2: Imprimir"
+  QPushButton* SpeedButton8;     // "F11:Contabilidad"
+  QPushButton* SBNotas;          // "F12:Notas"
+  QPushButton* SpeedButton2;     // "Replica Inv"
+  QPushButton* SBSalir;          // "Esc:Salir"
+  QPushButton* SBEditarCliente;  // "Editar c&liente"
 
   qlonglong id_devolucion() const { return id_; }
 

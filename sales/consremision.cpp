@@ -52,12 +52,20 @@ kv::FilaVista documento_remision() {
               {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA FACTOR CANTIDAD EN DOCUMENTOS", {"RVDE_FACTOR"}},
               {"FACTURACION", "DOCUMENTOS", "MOSTRAR COLUMNA DE LOTE POR ITEM", {"RVDE_LOTE", "VLOTE"}},
               {"FACTURACION", "DOCUMENTOS", "PERMITIR DESCUENTOS POR ITEM", {"RVDE_DTOPORC"}},
-              {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"RVDE_CONSUMO"}, true},
+              {.modulo = "FACTURACION",
+               .categoria = "FACTURAS",
+               .clave = "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+               .columnas = {"RVDE_CONSUMO"},
+               .oculta = true},
           }};
 }
 
 }  // namespace
 
+// One stored customer delivery note (type 32), shown read-only: header, customer, references, the person it refers to,
+// and its lines with their net price, cost, margin, weight, volume and lot expiry. From here the note is printed (F2),
+// posted or its voucher opened ("F11:Contabilidad"), its notes (F12) and cross-references (F7) opened, and copied as a
+// stock issue into the stock company ("Replica Inv"). The opener writes the note's id into Tfdmfact.id_remision.
 Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fconsremision");
   setWindowTitle("Consulta de remisiones a clientes");

@@ -1,9 +1,6 @@
-// One stored customer delivery note (type 32), shown read-only: header, customer, references, the person it
-// refers to, and its lines with their net price, cost, margin, weight, volume and lot expiry. From here the note
-// is printed (F2), posted or its voucher opened ("F11:Contabilidad"), its notes (F12) and cross-references (F7)
-// opened, and copied as a stock issue into the stock company ("Replica Inv"). The opener writes the note's id
-// into Tfdmfact.id_remision. Example: RM 000003 shows its four lines, the yoghurt at 2,000 less 10 % as
-// "Pr. Neto" 1,800 with its lot's expiry; Shift+F11 shows what each line earned.
+// One stored customer delivery note (Tfconsremision, type 32), read-only, with its lines' net price, cost, margin
+// and lot expiry; F2 prints it, "F11:Contabilidad" posts it.
+// Example: RM 000003, the yoghurt at 2,000 less 10 % as "Pr. Neto" 1,800; Shift+F11 shows what each line earned.
 #pragma once
 
 #include <QDate>
@@ -64,7 +61,7 @@ class Tfconsremision : public kv::Ventana {
   QPlainTextEdit* EObsLinea;
 
   QLabel* LabAudit;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F2: Imprimir" to "Esc:Salir"
   QPushButton *SBImprimir, *SBContabilidad, *SBNotas, *SBReplicaInv, *SBSalir, *SBCruces, *SBEditarCliente;
 
   qlonglong id_remision() const { return id_; }

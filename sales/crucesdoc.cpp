@@ -49,6 +49,11 @@ std::vector<int> destinos_cruce(int tipo) {
   }
 }
 
+// The cross-references of one document: the documents made from it or that it came from, and the quantities of its
+// lines still pending towards a chosen kind of destination document (orders, quotations and delivery notes have lines;
+// the list shows each article's ordered and pending quantity and its stock). Opened from the invoice search on a sales
+// invoice it lists, for instance, the customer order the invoice came from ("ORIGEN") and offers the delivery note as
+// destination; F4 opens the crossed document's own view.
 Tfcrucesdoc::Tfcrucesdoc(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fcrucesdoc");
   setWindowTitle("Cruces de documentos");

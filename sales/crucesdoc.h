@@ -1,8 +1,6 @@
-// The cross-references of one document: the documents made from it or that it came from, and the quantities
-// of its lines still pending towards a chosen kind of destination document (orders, quotations and delivery
-// notes have lines; the list shows each article's ordered and pending quantity and its stock). Opened from the
-// invoice search on a sales invoice it lists, for instance, the customer order the invoice came from ("ORIGEN")
-// and offers the delivery note as destination; F4 opens the crossed document's own view.
+// The cross-references of one document (Tfcrucesdoc): the documents made from it or that it came from, and its
+// lines' quantities still pending towards a kind of destination; F4 opens the crossed document.
+// Example: from the invoice search on a sales invoice, the customer order it came from ("ORIGEN").
 #pragma once
 
 #include <QDate>
@@ -38,7 +36,7 @@ class Tfcrucesdoc : public kv::Ventana {
   QPushButton* SBSelec;
   QPushButton* SBCorreo;
   QPushButton* SBSalir;
-  QFrame* Panel1;
+  QFrame* Panel1;  // the buttons "F4:Consultar" to "Esc:Salir"
 
   // Takes the subject from Tfdm.tipo_doc and Tfdm.id_doc (and clears them), reads its crossings and the pending
   // items towards the first destination type.

@@ -11,8 +11,8 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
@@ -34,6 +34,9 @@ kv::FilaVista documento_reserva() {
 
 }  // namespace
 
+// One stored goods reservation (type 17), shown read-only: its header (number, dates, concept, third party, reference,
+// warehouse, observations), its lines, who registered it and, when cancelled, why. "F2: Imprimir" prints it
+// (Tfimprreserva); nothing is ever stored. The reservations-by-article inquiry opens it through TfdmInv.id_reserva.
 Tfedtreservas::Tfedtreservas(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("fedtreservas");
   setWindowTitle("Reservas de mercancía");

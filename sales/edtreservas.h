@@ -1,7 +1,6 @@
-// One stored goods reservation (type 17), shown read-only: its header (number, dates, concept, third party,
-// reference, warehouse, observations), its lines, who registered it and, when cancelled, why. "F2: Imprimir"
-// prints it (Tfimprreserva); nothing is ever stored. The reservations-by-article inquiry opens it through
-// TfdmInv.id_reserva. Example: reservation 0000 000001 shows the forty colas kept for the supermarket.
+// One stored goods reservation (Tfedtreservas, type 17), read-only, with its lines, who registered it and why it was
+// cancelled; "F2: Imprimir" prints it and nothing is ever stored.
+// Example: reservation 0000 000001 shows the forty colas kept for the supermarket.
 #pragma once
 
 #include "ui/ventana.h"
@@ -46,8 +45,9 @@ class Tfedtreservas : public kv::Ventana {
   QPlainTextEdit* EObsArticulo;
   QPushButton* AdvGlowButton9;  // "F5:Continua"
   QLabel* LabAudit;
-  QFrame* Panel1;
-  QPushButton *SpeedButton1, *SBSalir;
+  QFrame* Panel1;             // the buttons "F2: Imprimir" to "Esc:Salir"
+  QPushButton* SpeedButton1;  // "F2: Imprimir"
+  QPushButton* SBSalir;       // "Esc:Salir"
 
   void SpeedButton1Click();    // "F2: Imprimir"
   void AdvGlowButton9Click();  // "F5:Continua"

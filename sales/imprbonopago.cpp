@@ -5,8 +5,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "printing/textos_formato.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -17,6 +17,9 @@ namespace {
 constexpr int kTipoBono = 69;
 }
 
+// The print of a payment voucher (type 69): an amount numbered with a prefix, issued for a sales return or an invoice,
+// printed in one walk of its layout (type 69 and the voucher's prefix): no detail, no closing pass, no page break; the
+// amount prints even when it is zero. The sales-return print opens it after the return.
 Tfimprbonopago::Tfimprbonopago(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprbonopago");
   setWindowTitle("Imprimir Bono pago");

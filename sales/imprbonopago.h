@@ -1,6 +1,6 @@
-// The print of a payment voucher (type 69): an amount numbered with a prefix, issued for a sales return or an
-// invoice, printed in one walk of its layout (type 69 and the voucher's prefix): no detail, no closing pass, no
-// page break; the amount prints even when it is zero. The sales-return print opens it after the return.
+// The print of a payment voucher (Tfimprbonopago, type 69): an amount numbered with a prefix, issued for a sales
+// return or an invoice, printed in one walk of its layout.
+// Example: BP 000001 of 15,000 for invoice FV 00000009.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -24,7 +24,7 @@ class Tfimprbonopago : public kv::impresion::VentanaImpresion {
 
   QString id_bono;
   kv::ClientDataSet* CImprbono;
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la nota"
   QPushButton* botongrabar = nullptr;
   QPushButton* SBSalir = nullptr;
 

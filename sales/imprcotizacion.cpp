@@ -5,7 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
-#include "data/modulos.h"
+#include "data/dmfact.h"
 #include "sales/mensajeria.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
@@ -13,6 +13,10 @@
 using namespace kv::impresion;
 using kv::ventas::DocumentoVenta;
 
+// The print of a stored quotation (type 35) on its layout: one copy a print, the shortage per line ("CANTIDAD
+// FALTANTE", what the orders made from it have not covered), the "printed" mark (AUDITORIA type 239) per run, the
+// notice to the customer at opening, the e-mail and the message through the messaging service. The quotation view opens
+// it.
 Tfimprcotizacion::Tfimprcotizacion(QWidget* padre) : ImpresionDocumentoVenta(DocumentoVenta::Cotizacion, padre) {
   setObjectName("fimprcotizacion");
   setWindowTitle(QStringLiteral("Impresión cotizaciones"));

@@ -1,7 +1,6 @@
-// The print of a stored quotation (type 35) on its layout: one copy a print, the shortage per line ("CANTIDAD
-// FALTANTE", what the orders made from it have not covered), the "printed" mark (AUDITORIA type 239) per run, the
-// notice to the customer at opening, the e-mail and the message through the messaging service. The quotation
-// view opens it.
+// The print of a stored quotation (Tfimprcotizacion, type 35) on its layout, one copy a print, with the shortage per
+// line, the notice to the customer, the e-mail and the message.
+// Example: CO 000001 prints each line's "CANTIDAD FALTANTE", what the orders made from it have not covered.
 #pragma once
 
 #include "sales/impresion_documento.h"

@@ -11,8 +11,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "einvoice/envio.h"
 #include "einvoice/modulo_proveedor.h"
@@ -67,6 +67,14 @@ bool es_pdf(const QString& ruta) {
 
 }  // namespace
 
+// The print of a stored sales return (type 33). Its creation prepares the print (the return's CUDE, the currency box,
+// the payment voucher and delivery-order boxes, the copies) and is where the return is submitted as an electronic
+// credit note (enviar_nota_credito). "F2: Imprimir" prints the provider's graphical representation of a return already
+// sent (the PDF kept with the return, or the one the provider's library hands out) when so configured, otherwise the
+// return's layout (type 33, its prefix; "EXTR" in foreign currency, "0000" after F10) with its copies and the posting
+// lines of both books, then the payment voucher and one delivery order per warehouse (type 333). "F12:Email" and
+// "F7:Whatsapp" send its PDF "Devolucion No " + prefix + number + ".PDF". The return view opens it through
+// Tfdmfact.id_devolucion_impr.
 Tfimprdevolucion::Tfimprdevolucion(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprdevolucion");
   setWindowTitle("Imprimir devolución");

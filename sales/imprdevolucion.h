@@ -1,11 +1,6 @@
-// The print of a stored sales return (type 33). Its creation prepares the print (the return's CUDE, the currency
-// box, the payment voucher and delivery-order boxes, the copies) and is where the return is submitted as an
-// electronic credit note (enviar_nota_credito). "F2: Imprimir" prints the provider's graphical representation of
-// a return already sent (the PDF kept with the return, or the one the provider's library hands out) when so
-// configured, otherwise the return's layout (type 33, its prefix; "EXTR" in foreign currency, "0000" after F10)
-// with its copies and the posting lines of both books, then the payment voucher and one delivery order per
-// warehouse (type 333). "F12:Email" and "F7:Whatsapp" send its PDF "Devolucion No " + prefix + number + ".PDF".
-// The return view opens it through Tfdmfact.id_devolucion_impr.
+// The print of a stored sales return (type 33), which also submits the return as an electronic credit note; F2
+// prints it with its payment voucher and delivery orders, "F12:Email" and "F7:Whatsapp" send its PDF.
+// Example: DV 000011 prints on layout 33 of prefix DV, then "Devolucion No DV000011.PDF" goes by e-mail.
 #pragma once
 
 #include <memory>
@@ -60,14 +55,14 @@ class Tfimprdevolucion : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImporden;    // one warehouse's rows
   kv::ventas::SumasDevolucion sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la devolución"
   QSpinBox* Copias = nullptr;
-  QCheckBox* ckmoneda = nullptr;  // "Imprimir devolución en moneda extranjera"
-  QCheckBox* ckOrden = nullptr;   // "Imprimir orden de entrega por bodega"
-  QCheckBox* ckBono = nullptr;    // "Imprimir bono de pago"
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QCheckBox* ckmoneda = nullptr;          // "Imprimir devolución en moneda extranjera"
+  QCheckBox* ckOrden = nullptr;           // "Imprimir orden de entrega por bodega"
+  QCheckBox* ckBono = nullptr;            // "Imprimir bono de pago"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
   // A header column of the print rows.

@@ -38,10 +38,10 @@ class ImpresionDocumentoVenta : public impresion::VentanaImpresion {
   bool observaciones_memo = false;
   QString orden_items;  // the ORDER BY list of the print rows
 
-  QLabel* Label1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la pedido" (and the quotation's)
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
   // The header columns of the print rows (every row repeats them).

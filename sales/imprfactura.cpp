@@ -53,6 +53,10 @@ void informar_imprfactura(QWidget* padre, const QString& texto) {
 
 }  // namespace
 
+// The print of one stored sales invoice (type 31) on its layout: the layout chosen by the invoice (AIU, item count,
+// "0000" after F10, foreign currency, its own prefix), the refusal of an electronic prefix without CUFE, the copies
+// with their counter and the audit mark, the second printer's copy, and the PDF copy kept in a folder. The counter
+// opens it after storing a receipt when configured; the invoice views open it to reprint.
 Tfimprfactura::Tfimprfactura(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprfactura");
   setWindowTitle(" Impresión de facturas");

@@ -1,8 +1,6 @@
-// The print of one stored sales invoice (type 31) on its layout: the layout chosen by the invoice (AIU,
-// item count, "0000" after F10, foreign currency, its own prefix), the refusal of an electronic prefix
-// without CUFE, the copies with their counter and the audit mark, the second printer's copy, and the PDF
-// copy kept in a folder. The counter opens it after storing a receipt when configured; the invoice views
-// open it to reprint.
+// The print of one stored sales invoice (Tfimprfactura, type 31) on the layout the invoice chooses, with its copies
+// and the PDF copy kept in a folder; the counter opens it after storing a receipt, the invoice views to reprint.
+// Example: FV 00000001 prints on layout 31 of its prefix FV; after F10 on the general one, "0000".
 #pragma once
 
 #include <QString>
@@ -57,7 +55,7 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpfactura;
   kv::ventas::SumasFilas sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la factura"
   QCheckBox* ckmoneda = nullptr;
   QCheckBox* ckcert = nullptr;
   QCheckBox* ckOrden = nullptr;
@@ -67,9 +65,9 @@ class Tfimprfactura : public kv::impresion::VentanaImpresion {
   // The value of a header item on the rows of the last print run.
   kv::impresion::ValorItem encabezado(const QString& dato);
   QSpinBox* Copias = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
  protected:

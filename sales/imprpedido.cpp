@@ -8,8 +8,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "net/correo.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
@@ -29,6 +29,10 @@ QString conf_pedidos(const char* propiedad) { return configuracion_impresion("FA
 
 }  // namespace
 
+// The print of a stored customer order (type 34) on its layout: the copies, one printout per warehouse of a range, the
+// second printer's copy, the "anulado.bmp", "facturado.bmp" and "remisionado.bmp" stamps, the article QR symbol and
+// photo per line, the "printed" mark (AUDITORIA type 238) and the copy counter per printout, the notice to the customer
+// at opening, the e-mail and the order notification. The order view opens it.
 Tfimprpedido::Tfimprpedido(QWidget* padre) : ImpresionDocumentoVenta(DocumentoVenta::Pedido, padre) {
   setObjectName("fimprpedido");
   setWindowTitle("Imprimir pedido");

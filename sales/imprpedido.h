@@ -1,7 +1,6 @@
-// The print of a stored customer order (type 34) on its layout: the copies, one printout per warehouse of a
-// range, the second printer's copy, the "anulado.bmp", "facturado.bmp" and "remisionado.bmp" stamps, the article
-// QR symbol and photo per line, the "printed" mark (AUDITORIA type 238) and the copy counter per printout, the
-// notice to the customer at opening, the e-mail and the order notification. The order view opens it.
+// The print of a stored customer order (Tfimprpedido, type 34) on its layout, one printout per warehouse of a range,
+// with its stamps, the notice to the customer, the e-mail and the order notification.
+// Example: PE 000001, from quotation CO 000001, prints its lines of warehouses 01 and 02 as two printouts.
 #pragma once
 
 #include "sales/impresion_documento.h"

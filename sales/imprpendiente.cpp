@@ -5,8 +5,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmfact.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -25,6 +25,10 @@ QString conf_documentos_imprpendiente(const char* propiedad) {
 
 }  // namespace
 
+// The print of a sales backorder (type 40): the goods of customer orders that a delivery note left undelivered, with
+// the quantity still pending at a cut-off date, on the layout of type 40 of its prefix ("0000" after F10). The
+// delivery-note print opens it after each copy through Tfdmfact.id_pendiente_impr, fecha_pendiente_impr and
+// solo_pendientes_impr; it writes nothing to the database.
 Tfimprpendiente::Tfimprpendiente(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprpendiente");
   setWindowTitle("Imprimir pendiente entrega");

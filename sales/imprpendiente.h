@@ -1,7 +1,6 @@
-// The print of a sales backorder (type 40): the goods of customer orders that a delivery note left undelivered,
-// with the quantity still pending at a cut-off date, on the layout of type 40 of its prefix ("0000" after F10).
-// The delivery-note print opens it after each copy through Tfdmfact.id_pendiente_impr, fecha_pendiente_impr and
-// solo_pendientes_impr; it writes nothing to the database.
+// The print of a sales backorder (Tfimprpendiente, type 40): the goods of customer orders a delivery note left
+// undelivered, with the quantity still pending at a date; it writes nothing to the database.
+// Example: delivery note RM 000003 leaves PN 000001, which prints only its lines still pending.
 #pragma once
 
 #include <QDate>
@@ -35,7 +34,7 @@ class Tfimprpendiente : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImpfactura;
   kv::ventas::SumasPendiente sumas;
 
-  QLabel* Label1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  QLabel* Label1 = nullptr;             // "Prepare la impresora y presione Imprimir para generar la factura"
+  QPushButton* SpeedButton1 = nullptr;  // "F2: Imprimir"
   QPushButton* SBSalir = nullptr;
 };

@@ -51,6 +51,12 @@ qlonglong pendiente_de(kv::Attachment& att, qlonglong id) {
 
 }  // namespace
 
+// The print of a stored customer delivery note (type 32) on its layout: the copies with the "printed" mark (AUDITORIA
+// type 232) per copy that printed, the second printer's copy, the void picture, the article QR symbol and photo per
+// line; then, per copy, the backorder the note left (Tfimprpendiente), one delivery order per warehouse of the note's
+// lines on the warehouse's layout of type 331, and the labels window for the marked articles. The same run renders the
+// PDF file "Remision No " + prefix + number + ".PDF" for the sends. The delivery-note view opens it through
+// Tfdmfact.id_remision_impr.
 Tfimprremision::Tfimprremision(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprremision");
   setWindowTitle("Imprimir remisión");

@@ -1,9 +1,6 @@
-// The print of a stored customer delivery note (type 32) on its layout: the copies with the "printed" mark
-// (AUDITORIA type 232) per copy that printed, the second printer's copy, the void picture, the article QR symbol and
-// photo per line; then, per copy, the backorder the note left (Tfimprpendiente), one delivery order per warehouse
-// of the note's lines on the warehouse's layout of type 331, and the labels window for the marked articles. The
-// same run renders the PDF file "Remision No " + prefix + number + ".PDF" for the sends. The delivery-note view
-// opens it through Tfdmfact.id_remision_impr.
+// The print of a stored customer delivery note (type 32) on its layout with its copies, then the backorder it left,
+// one delivery order per warehouse and the labels of the marked articles.
+// Example: RM 000003 prints its four lines and renders "Remision No RM000003.PDF" for the e-mail.
 #pragma once
 
 #include <memory>
@@ -42,13 +39,13 @@ class Tfimprremision : public kv::impresion::VentanaImpresion {
   kv::ClientDataSet* CImporden;
   kv::ventas::SumasRemision sumas;
 
-  QLabel* Label1 = nullptr;
+  QLabel* Label1 = nullptr;  // "Prepare la impresora y presione Imprimir para generar la remisión"
   QSpinBox* Copias = nullptr;
   QCheckBox* ckpend = nullptr;
   QCheckBox* ckOrden = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
-  QPushButton* AdvGlowButton1 = nullptr;
-  QPushButton* AdvGlowButton2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
+  QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email"
+  QPushButton* AdvGlowButton2 = nullptr;  // "F7:Whatsapp"
   QPushButton* SBSalir = nullptr;
 
   // A header column of the print rows.

@@ -6,8 +6,8 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dminv.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/programa.h"
@@ -61,6 +61,10 @@ const std::vector<ItemColumna>& detalle_reserva() {
 
 }  // namespace
 
+// The print of a stored goods reservation (type 17) on its layout (type 17 and the reservation's prefix): the header,
+// one detail line per reservation line with pages of FORM_NROITEMS lines and no "PASAN", the copy counter (INVENTARIO)
+// after a print that reached its destination, and closing after the print. The layout's FORM_IMPRE is the printer's own
+// name. The reservation view opens it through TfdmInv.id_reserva.
 Tfimprreserva::Tfimprreserva(QWidget* padre) : VentanaImpresion(padre) {
   setObjectName("fimprreserva");
   setWindowTitle("Imprimir reserva");

@@ -1,7 +1,6 @@
-// The print of a stored goods reservation (type 17) on its layout (type 17 and the reservation's prefix): the
-// header, one detail line per reservation line with pages of FORM_NROITEMS lines and no "PASAN", the copy
-// counter (INVENTARIO) after a print that reached its destination, and closing after the print. The layout's
-// FORM_IMPRE is the printer's own name. The reservation view opens it through TfdmInv.id_reserva.
+// The print of a stored goods reservation (Tfimprreserva, type 17) on its layout: the header and one detail line per
+// reservation line.
+// Example: reservation 0000 000001 prints the forty colas kept for the supermarket.
 #pragma once
 
 #include "printing/ventana_impresion.h"
@@ -23,9 +22,9 @@ class Tfimprreserva : public kv::impresion::VentanaImpresion {
   void SpeedButton1Click() { imprimir(); }
 
   bool documento_anulado = false;
-  kv::ClientDataSet* CEntrada;  // the print rows
-  QLabel* Label1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;
+  kv::ClientDataSet* CEntrada;            // the print rows
+  QLabel* Label1 = nullptr;               // "Prepare la impresora y presione Imprimir para generar la reserva"
+  QPushButton* SpeedButton1 = nullptr;    // "F2: Imprimir"
   QPushButton* AdvGlowButton1 = nullptr;  // "F12:Email": sends nothing
   QPushButton* SBSalir = nullptr;
 

@@ -67,6 +67,11 @@ const QString kLineaTexto = ".t";
 
 namespace kv::ventas {
 
+// The two views of a sales document that comes before the invoice: the customer order (Tfconspedido, type 34) and the
+// quotation (Tfconscotizacion, type 35). Both show one stored document with its lines, footer, audit line and
+// cancellation, print it, open its notes, cross-references, the customer's receivables and the customer; opened for
+// editing they price the lines typed in the grid (article, list, quantity, unit, price and discounts), check stock,
+// keep the footer and withholdings up to date and store everything with F2.
 VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(parent), cotizacion(es_cotizacion) {
   setObjectName(cotizacion ? "fconscotizacion" : "fconspedido");
   setWindowTitle(cotizacion ? "Consulta de cotizaciones" : "Consulta de pedidos de clientes");
@@ -1697,7 +1702,8 @@ void VistaPedido::Grabar() {
       return;
     }
   }
-  kv::DocumentoPedido doc{CFactura, CDetalle, cotizacion, id_, version_};
+  kv::DocumentoPedido doc{
+      .cabecera = CFactura, .lineas = CDetalle, .cotizacion = cotizacion, .id = id_, .version = version_};
   if (!fdmfact->grabar_pedido(doc)) {
     // Nothing was stored: the edits stay for another try.
     if (!CFactura->editando()) CFactura->editar();

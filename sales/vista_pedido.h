@@ -1,10 +1,6 @@
-// The two views of a sales document that comes before the invoice: the customer order (Tfconspedido, type 34)
-// and the quotation (Tfconscotizacion, type 35). Both show one stored document with its lines, footer, audit
-// line and cancellation, print it, open its notes, cross-references, the customer's receivables and the
-// customer; opened for editing they price the lines typed in the grid (article, list, quantity, unit, price and
-// discounts), check stock, keep the footer and withholdings up to date and store everything with F2.
-// Example: order PE 000003 opened for editing; typing 1002 under "Artículo" and 4 under "Cantidad" fills the
-// list price 12,000, VAT 5 % and the line total 50,400, and the footer grows by it; F2 stores and prints.
+// The views of a customer order (Tfconspedido, type 34) and a quotation (Tfconscotizacion, type 35): one stored
+// document with its lines, printed with F2; opened for editing, the lines typed are priced and F2 stores them.
+// Example: PE 000003 for editing: 1002 under "Artículo" and 4 under "Cantidad" give 12,000 at VAT 5 %, total 50,400.
 #pragma once
 
 #include <QHash>
@@ -46,7 +42,14 @@ class VistaPedido : public kv::Ventana {
   QLineEdit *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ECree, *ECreeMonto;
   QLineEdit *EDtofPor, *EDtofMonto, *ENeto, *ERef;
   QLabel *LFacturado, *LAuditoria, *PanelAnulado;
-  QPushButton *BitBtn1, *BitBtn2, *BSalir, *BNotas, *BCruces, *BCartera, *BCliente, *BCompras;
+  QPushButton* BitBtn1;      // "F2: Imprimir"
+  QPushButton* BitBtn2;      // "F2: Grabar" ("F2:Grabar" on an order opened for editing)
+  QPushButton* BSalir;       // "Esc:Salir"
+  QPushButton* BNotas;       // "F12:Notas"
+  QPushButton* BCruces;      // "F7:Cruces"
+  QPushButton* BCartera;     // "F8:Cartera"
+  QPushButton* BCliente;     // "Editar c&liente"
+  QPushButton* BCompras;     // "F11:Ult.Compras"
   QPushButton* BWMS;         // "F11:WMS", the order only; a click, no key
   QLabel* LMinimos;          // "PRECIOS MINIMOS": the quotation is priced at cost
   QPushButton* BDescuentos;  // "Descuentos", the quotation only: list prices by the quantities of group and brand

@@ -316,9 +316,9 @@ void dibujar_tabla(impresion::Instantanea& r, const TablaGrilla& t, const QStrin
   using impresion::FuenteDibujo;
   const double margen = 0.5, relleno = 2.0 / 72;
   const QRectF area(margen, margen, hoja.width() - 2 * margen, hoja.height() - 2 * margen);
-  const FuenteDibujo normal{"Arial", 8, false, false};
-  const FuenteDibujo negrita{"Arial", 8, false, true};
-  const FuenteDibujo grande{"Arial", 10, false, true};
+  const FuenteDibujo normal{.familia = "Arial", .puntos = 8};
+  const FuenteDibujo negrita{.familia = "Arial", .puntos = 8, .negrita = true};
+  const FuenteDibujo grande{.familia = "Arial", .puntos = 10, .negrita = true};
   const Medida medida;
   r.tamano = hoja;
   r.titulo = titulo;

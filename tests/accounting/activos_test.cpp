@@ -40,6 +40,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/qt_en_fallos.h"
 #include "tests/support/textos_cortados.h"
@@ -916,8 +917,8 @@ TEST_F(ActivosServidor, DosCajasAgreganUnDocumentoAlMismoActivo) {
                "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
                "VALUES ('COMP-001', ?, 'DE LA OTRA CAJA', ?)",
                {suyo, datos});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   fdmcnt->activo_elegido = "COMP-001";

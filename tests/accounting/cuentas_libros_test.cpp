@@ -36,6 +36,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -707,7 +708,7 @@ TEST_F(CuentasEnServidor, DosCajasCreanElMismoCodigo) {
   auto t = std::make_unique<kv::Transaction>(otra);
   kv::ejecutar(*t, "INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM) VALUES ('23355088', 'PRIMERA CAJA')");
   std::thread confirmar([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   tecla(w, Qt::Key_F2);

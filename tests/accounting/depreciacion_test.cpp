@@ -29,6 +29,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/qt_en_fallos.h"
 #include "tests/support/textos_cortados.h"
@@ -454,8 +455,8 @@ TEST_F(DepreciacionServidor, DosCajasNoCompartenUnNumero) {
   kv::ejecutar(*t,
                "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA) "
                "VALUES (-9, 'ZD', 'DP', '000001', '20261201')");
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   kv::Depreciacion d = corrida("20261231", "A");
@@ -481,8 +482,8 @@ TEST_F(DepreciacionServidor, DosCajasNoDeprecianElMismoMes) {
   kv::ejecutar(*t,
                "INSERT INTO DEPRECIACION (DEPR_ID, DEPR_FECHA, TICO_COD, PRCO_PREF, ENCO_NUMERO, DEPR_NIIF) "
                "VALUES (-9, '20261215', 'ZD', 'OT', '000001', 'A')");
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   kv::Depreciacion d = corrida("20261231", "A");

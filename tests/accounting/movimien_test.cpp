@@ -491,7 +491,7 @@ TEST_F(EntradaEnServidor, DosCajasNumeranElMismoPrefijo) {
                "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
                "ENCO_CONCEPTO) VALUES (GEN_ID(GEN_COMPROBANTE_ID, 1), 'CE', 'CE', '000002', '20261215', 'CAJA UNO')");
   std::thread confirmar([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   e.dialogos.limpiar_registro();

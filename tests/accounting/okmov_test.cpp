@@ -17,6 +17,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -168,7 +169,7 @@ TEST(AprobacionEnServidor, DosCajasApruebanElMismoRango) {
                          "ENCO_NUMERO = '000010'"),
             1u);
   std::thread confirmar([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   const auto ids = fdmcnt->comprobantes_rango({"AP", "...", "20260101", "20261331"});

@@ -23,6 +23,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/secretos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
 
@@ -315,7 +316,7 @@ TEST_F(Acceso, DosCajasDelMismoUsuarioEntranALaVez) {
   kv::Transaction tra(otra);
   kv::ejecutar(tra, "UPDATE USUARIO SET FECCON = '2000/01/01' WHERE USUA_COD = 'CAJERO'");
   std::thread suelta([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     tra.commit();
   });
   EXPECT_NO_THROW(fdm->ConGeneralAfterConnect());

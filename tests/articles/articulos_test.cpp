@@ -290,7 +290,8 @@ TEST_F(ListaArticulos, TecleoEnLaGrillaUbicaPorLaColumnaEnfocada) {
 
   QTest::keyClicks(g, "zeta d");
   EXPECT_EQ(actual(), "8102");
-  // In the description column a code is not found: the row stays.
+  // In the description column a code is not found: the row stays. Each pause outlasts the typed search's 200 ms,
+  // so the next keys start a new search: the time that must pass is what is tried.
   QTest::qWait(300);
   QTest::keyClicks(g, "8101");
   EXPECT_EQ(actual(), "8102");

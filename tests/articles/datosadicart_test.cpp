@@ -12,6 +12,7 @@
 
 #include "articles/datosadicart.h"
 #include "tests/articles/satelites_prueba.h"
+#include "tests/support/bloqueos.h"
 #include "ui/grilla.h"
 
 namespace kv::test {
@@ -178,7 +179,7 @@ TEST_F(DatosAdicionales, ItemSiguienteConOtroPuestoALaVez) {
   Transaction t(otro);
   ejecutar(t, "INSERT INTO FOTOS_ARTICULO (ARTI_COD, FTAR_ITEM, FTAR_NOMBRE) VALUES ('3403', 3, 'OTRO PUESTO')");
   std::thread confirma([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otro));
     t.commit();
   });
   const int item = nueva("TRES");

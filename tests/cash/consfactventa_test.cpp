@@ -27,6 +27,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/secretos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/ventanas_prueba.h"
@@ -676,9 +677,9 @@ TEST_F(ConsFacturaServidor, F11EnDosCajasALaVezDejaUnComprobante) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_FACTURA(60, 1)").toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  // The other desk commits well after F11 has met its held rows, even on a loaded machine.
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  // The other desk commits once F11 waits on its held rows.
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w->DBGrid1, Qt::Key_F11);

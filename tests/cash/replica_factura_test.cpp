@@ -14,6 +14,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "platform/secretos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
@@ -198,8 +199,8 @@ TEST_F(CopiaFactura, DosCajasALaVezEscribenUnaCopia) {
   ejecutar(*t,
            "INSERT INTO FACTURAS (FACT_ID, PREF_PRE, FACT_NUMERO, FACT_FECHA, TERC_NIT, FACT_TOTAL) "
            "VALUES (NEXT VALUE FOR GEN_FACTURAS_ID, 'FR', '00000009', CURRENT_DATE, '800123456', 245710)");
-  std::thread confirma([&t] {
-    QThread::msleep(300);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   const ResultadoCopiaFactura r = replique_factura(60);

@@ -841,7 +841,7 @@ TEST(ClientesServidor, DosPuestosALaVezEnElServidor) {
     kv::ejecutar(*t,
                  "UPDATE CLIENTES SET CLIE_VERSION = CLIE_VERSION + 1, CLIE_DIAS = 45 WHERE TERC_NIT = '800123456'");
     std::thread fin([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
       confirma ? t->commit() : t->rollback();
     });
     w->SBGrabarClick();

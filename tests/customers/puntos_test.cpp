@@ -39,6 +39,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
@@ -699,14 +700,14 @@ TEST_F(PuntosServidor, DosPuestosRedimenALaVez) {
                    "INSERT INTO PUNTOS_VEND_REDENCION (PTVR_ID, PTVR_NUMERO, PTVR_FECHA, PTVR_VEND, PTVR_PUNTOS) "
                    "SELECT ID, '000001', CURRENT_DATE, 2, 5 FROM CAMBIE_ID_REDPTOSV");
       insertado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
       t.commit();
     } catch (const std::exception& ex) {
       fallo = ex.what();
       insertado = true;
     }
   });
-  while (!insertado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return insertado.load(); }, 30000)) << "the other desk never got to its rows";
   al_imprimir(false);
   e.dialogos.limpiar_registro();
   tecla(r, Qt::Key_F2);

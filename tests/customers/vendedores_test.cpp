@@ -44,6 +44,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "tests/support/ventanas_prueba.h"
@@ -441,14 +442,14 @@ TEST_F(VendedoresServidor, DosPuestosAgreganComisionesALaVez) {
       kv::Transaction t(otra);
       kv::ejecutar(t, "INSERT INTO COMISIONES (VEND_COD, COMI_ID, COMI_PORC) VALUES (1, 4, 9)");
       insertado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
       t.commit();
     } catch (const std::exception& ex) {
       fallo = ex.what();
       insertado = true;
     }
   });
-  while (!insertado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return insertado.load(); }, 30000)) << "the other desk never got to its rows";
   tecla(w, Qt::Key_F2);
   otro.join();
   EXPECT_EQ(fallo, "");

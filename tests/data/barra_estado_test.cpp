@@ -166,7 +166,7 @@ TEST_F(BarraEstadoTest, TextoDeErrorConservaElColor) {
 TEST_F(BarraEstadoTest, UnaAdvertenciaNuevaReiniciaLaDuracion) {
   // Margins of 100 ms and more, so a loaded machine does not decide the outcome.
   barra.mostrar_advertencia("Primera", 400);
-  QTest::qWait(300);
+  QTest::qWait(300);  // inside the first warning's 400 ms: the durations are what is tried
   barra.mostrar_advertencia("Segunda", 400);
   QTest::qWait(200);  // past the end of the first warning, well inside the second
   EXPECT_EQ(barra.texto(), "Advertencia: Segunda");

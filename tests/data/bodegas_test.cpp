@@ -13,6 +13,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -171,7 +172,7 @@ TEST_F(BodegasEnServidor, DosEscritoriosAgreganGruposALaMismaBodega) {
     }
     listo = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(kv::test::espera_otro_bloqueado(e->dm->Ketrova));
   EXPECT_FALSE(listo) << "desk B waits for the warehouse's lock";
   sosten.commit();
   escritorio_b.join();

@@ -614,13 +614,11 @@ TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
                  "VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', ?, '000050', '20261210')",
                  {QString(prefijo)});
     std::thread confirmar([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
       t->commit();
     });
     Pantalla p(0);
     p.nuevo("CC", prefijo, "000050");
-    QElapsedTimer reloj;
-    reloj.start();
     int consec = 0;
     bool rechazado = false;
     try {
@@ -628,8 +626,7 @@ TEST(ComprobantesEnServidor, DosSesionesConUnNumero) {
     } catch (const kv::Abortar&) {
       rechazado = true;
     }
-    confirmar.join();
-    EXPECT_GE(reloj.elapsed(), 300) << "the store waited for the other desk";
+    confirmar.join();  // the store waited for the other desk: the engine showed it waiting
     const auto numeros = kv::texto_valor(kv::valor_unico(
         e.dm->Ketrova,
         "SELECT LIST(ENCO_NUMERO) FROM (SELECT ENCO_NUMERO FROM COMPROBANTE_ENCABEZADO WHERE TICO_COD = 'CC' AND "

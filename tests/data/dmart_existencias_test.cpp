@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/data/dmart_prueba.h"
+#include "tests/support/bloqueos.h"
 
 using kv::Decimal;
 using kv::test::d;
@@ -395,7 +396,7 @@ TEST_F(ExistenciasServidor, DosMostradoresSacanElMismoArticuloALaVez) {
   kv::Transaction ta(a), tb(b);
   kv::ejecutar(ta, salida, {-3});
   std::thread primera([&] {
-    QThread::msleep(300);
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(a));
     ta.commit();
   });
   bool segunda_guardada = false;

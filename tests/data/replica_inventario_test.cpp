@@ -18,6 +18,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "platform/secretos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 namespace kv::test {
@@ -195,8 +196,8 @@ TEST_F(ReplicaInventario, DosEquiposALaVezUnaCopia) {
   ejecutar(*t,
            "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_FECHA, SALI_TIPOREF, SALI_IDREF) "
            "VALUES (NEXT VALUE FOR GEN_SALIDAS_ID, 12, 'SA', '000001', CURRENT_DATE, 12, 11)");
-  std::thread confirma([&t] {
-    QThread::msleep(300);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   const ResultadoCopiaFactura r = replique_salida_inventario(11);

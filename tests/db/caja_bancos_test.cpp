@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/db/compania_prueba.h"
+#include "tests/support/bloqueos.h"
 
 using kv::test::a_dec;
 using kv::test::dec;
@@ -501,7 +502,7 @@ TEST_F(CajaBancos, PrimeraCopiaContadaEnDosCajasALaVez) {
       rechazada = true;
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
   primera.commit();
   otra.join();
   EXPECT_FALSE(rechazada);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/db/compania_prueba.h"
+#include "tests/support/bloqueos.h"
 
 namespace {
 
@@ -107,7 +108,6 @@ TEST_F(LineasCabecera, SinCabeceraNoHayLineaYBorrarlaSeLlevaLasLineas) {
 // One desk writes a line while another deletes the header, in both orders: the second one waits for the first
 // and is refused once it commits; no line is ever left without its header.
 TEST_F(LineasCabecera, DosCajasNoDejanLineasSinCabecera) {
-  using namespace std::chrono_literals;
   int clave = 881001;
   for (const Caso& c : kCasos) {
     SCOPED_TRACE(c.nombre);
@@ -121,7 +121,7 @@ TEST_F(LineasCabecera, DosCajasNoDejanLineasSinCabecera) {
       en(linea, c.linea, clave);
       OtraCaja otra;
       en_otra_caja(otra, sql(c.borrar));
-      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       EXPECT_FALSE(otra.termino) << "the deletion waits for the desk writing a line";
       linea.commit();
       otra.hilo.join();
@@ -137,7 +137,7 @@ TEST_F(LineasCabecera, DosCajasNoDejanLineasSinCabecera) {
       en(borrado, c.borrar, clave);
       OtraCaja otra;
       en_otra_caja(otra, sql(c.linea));
-      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       EXPECT_FALSE(otra.termino) << "the line waits for the desk deleting its header";
       borrado.commit();
       otra.hilo.join();

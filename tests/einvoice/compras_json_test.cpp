@@ -1065,7 +1065,7 @@ TEST_F(ComprasJsonServidor, DosEquiposUnCodigo) {
   r.demora_ms = 1500;
   peer.responder(r);
   std::thread otra_caja([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(peer.espera_peticiones(1));
     kv::ejecutar(otro, "UPDATE NOTAS_CREDITO_PROVEEDOR SET NCPR_NRONCE = 'cuds-otro' WHERE NCPR_ID = 1");
   });
   enviar(kCreditoCompra);

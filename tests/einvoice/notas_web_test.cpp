@@ -814,7 +814,7 @@ TEST_F(NotasWebServidor, DosEquiposUnCodigo) {
   r.demora_ms = 1500;
   peer.responder(r);
   std::thread otra_caja([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(peer.espera_peticiones(1));
     kv::ejecutar(otro, "UPDATE NOTAS_DEBITO_CLIENTES SET NDCL_NRONDE = 'cude-otro' WHERE NDCL_ID = ?", {id});
   });
   enviar("NDP");

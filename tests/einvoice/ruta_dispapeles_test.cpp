@@ -571,7 +571,7 @@ TEST_F(DispapelesServidor, DosEquiposEnvianLaFacturaUnaVez) {
     x.aviso = [&](const QString& t) { mensajes_otro << t; };
     kv::fe::enviar(x);
   });
-  for (int i = 0; i < 200 && peer.peticiones().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(peer.espera_peticiones(1));
   auto y = envio();
   kv::fe::enviar(y);
   primero.join();

@@ -881,7 +881,7 @@ TEST_F(RutasJsonServidor, DosEquiposEnvianLaFacturaUnaVez) {
     kv::fe::enviar(x);
   });
   // The second desk prints while the first one's request is on its way.
-  for (int i = 0; i < 200 && peer.peticiones().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(peer.espera_peticiones(1));
   auto y = envio();
   kv::fe::enviar(y);
   primero.join();

@@ -59,13 +59,34 @@ struct Doc {
   const char* archivo;
   const char* log;
 };
-constexpr Doc kFactura{21, 3, "FACTURAS_COMPRA", "FACO_NRONDE", "FACO_ID", "compras/FC103.XML", "Compras/LOGREST.TXT"};
-constexpr Doc kDevolucion{
-    24, 1, "DEVOLUCIONES_COMPRAS", "DVCO_CUDS", "DVCO_ID", "compras/DC1.XML", "Compras/LOGREST.TXT"};
-constexpr Doc kDebito{
-    51, 1, "NOTAS_DEBITO_PROVEEDOR", "NDPR_NRONDE", "NDPR_ID", "cxpagar/NDP1.XML", "Cxpagar/LOGREST.TXT"};
-constexpr Doc kCredito{
-    52, 1, "NOTAS_CREDITO_PROVEEDOR", "NCPR_NRONCE", "NCPR_ID", "cxpagar/NCP1.XML", "Cxpagar/LOGREST.TXT"};
+constexpr Doc kFactura{.tipo = 21,
+                       .id = 3,
+                       .tabla = "FACTURAS_COMPRA",
+                       .codigo = "FACO_NRONDE",
+                       .llave = "FACO_ID",
+                       .archivo = "compras/FC103.XML",
+                       .log = "Compras/LOGREST.TXT"};
+constexpr Doc kDevolucion{.tipo = 24,
+                          .id = 1,
+                          .tabla = "DEVOLUCIONES_COMPRAS",
+                          .codigo = "DVCO_CUDS",
+                          .llave = "DVCO_ID",
+                          .archivo = "compras/DC1.XML",
+                          .log = "Compras/LOGREST.TXT"};
+constexpr Doc kDebito{.tipo = 51,
+                      .id = 1,
+                      .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                      .codigo = "NDPR_NRONDE",
+                      .llave = "NDPR_ID",
+                      .archivo = "cxpagar/NDP1.XML",
+                      .log = "Cxpagar/LOGREST.TXT"};
+constexpr Doc kCredito{.tipo = 52,
+                       .id = 1,
+                       .tabla = "NOTAS_CREDITO_PROVEEDOR",
+                       .codigo = "NCPR_NRONCE",
+                       .llave = "NCPR_ID",
+                       .archivo = "cxpagar/NCP1.XML",
+                       .log = "Cxpagar/LOGREST.TXT"};
 
 class SoporteFacturatech : public ::testing::Test {
  protected:
@@ -173,45 +194,93 @@ void comparar_oro_soporte(const QString& nombre, const QByteArray& obtenido,
   EXPECT_TRUE(obtenido.startsWith(raiz)) << nombre.toStdString();
 }
 
+// Debit note 3 of the demo, in dollars at 4000; the cases that write it give it its registration mark first.
+constexpr Doc kDebitoDolares{.tipo = 51,
+                             .id = 3,
+                             .tabla = "NOTAS_DEBITO_PROVEEDOR",
+                             .codigo = "NDPR_NRONDE",
+                             .llave = "NDPR_ID",
+                             .archivo = "cxpagar/NDP3.XML",
+                             .log = "Cxpagar/LOGREST.TXT"};
+constexpr const char* kProveedorAyB = "UPDATE TERCEROS SET TERC_NOM = 'A & B' WHERE TERC_NIT = '805017300'";
+constexpr const char* kRegistroDebitoDolares =
+    "UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
+    "VALUES (51, 3, 'I', DATE '2026-03-05', TIME '09:00:00', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)";
+
+// A change of the demo and the document it gives: its golden copy, or a text it holds (or lacks).
+struct CasoOro {
+  const char* nombre;
+  std::vector<const char*> cambios;  // run on the demo, in order, before the document is written
+  Doc doc;
+  const char* oro = nullptr;  // the golden copy's file in tests/einvoice/oro/
+  const char* texto = nullptr;
+  bool contiene = true;  // the document holds `texto` (false: it lacks it)
+};
+
+class OroSoporte : public SoporteFacturatech, public ::testing::WithParamInterface<CasoOro> {};
+
 // The four kinds as the demo holds them, then the edges that change a group: withholdings with ICA per thousand,
 // a discount and a charge, a supplier named "A & B", an invoice without VAT, code 3 at the table's rate, a note in
-// dollars at 4000 and one at rate 1.
-TEST_F(SoporteFacturatech, DocumentosComoSusCopiasDeOro) {
-  comparar_oro_soporte("FC103_soporte_facturatech.xml", documento(kFactura));
-  comparar_oro_soporte("DC1_soporte_facturatech.xml", documento(kDevolucion));
-  comparar_oro_soporte("NDP1_soporte_facturatech.xml", documento(kDebito));
-  comparar_oro_soporte("NCP1_soporte_facturatech.xml", documento(kCredito));
-
-  ejecutar(
-      "UPDATE FACTURAS_COMPRA SET FACO_RTFTEPORC = 2.5, FACO_RTFTEMONTO = 1740, FACO_RTICAPOR = 9.66, "
-      "FACO_RTICAMONTO = 672.34, FACO_DTOPORC = 10, FACO_DTOMONTO = 6960, FACO_ADICIONAL = 1000 "
-      "WHERE FACO_ID = 3");
-  ejecutar("UPDATE TERCEROS SET TERC_NOM = 'A & B' WHERE TERC_NIT = '805017300'");
-  comparar_oro_soporte("FC103_retenciones_soporte_facturatech.xml", documento(kFactura));
-
-  // No VAT: no VAT group; the 16 % of code 3 is a group of its own.
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_IVAMONTO = 0 WHERE FACO_ID = 3");
-  EXPECT_FALSE(documento(kFactura).contains("<TIM_1>false</TIM_1>"));
-  ejecutar("INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 16, 'IVA 16', 'N')");
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_IVAMONTO = 3480 WHERE FACO_ID = 3");
-  ejecutar("UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_IVAPORC = 16, FCDE_TIVA = 3 WHERE FACO_ID = 3");
-  EXPECT_TRUE(
-      documento(kFactura).contains("<IMP_4>3480.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>\r\n\t\t\t<IMP_6>16.00</IMP_6>"))
-      << documento(kFactura).constData();
-
-  // The note in dollars at 4000 has its TDC; at rate 1 none.
-  ejecutar(
-      "UPDATE OR INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_FECHA, AUDI_HORA, AUDI_USUARIO) "
-      "VALUES (51, 3, 'I', DATE '2026-03-05', TIME '09:00:00', 'ADMIN') MATCHING (TIDO_COD, AUDI_IDDOC, AUDI_OPER)");
-  comparar_oro_soporte("NDP3_soporte_facturatech.xml", documento({51, 3, "", "", "", "", ""}));
-  for (const char* tasa : {"1", "0"}) {
-    ejecutar(QString("UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = %1 WHERE NDPR_ID = 3").arg(tasa));
-    EXPECT_FALSE(documento({51, 3, "", "", "", "", ""}).contains("<TDC>")) << tasa;
+// dollars at 4000 and one at rate 1 or 0, an invoice without notes.
+TEST_P(OroSoporte, DocumentosComoSusCopiasDeOro) {
+  const CasoOro& c = GetParam();
+  for (const char* sql : c.cambios) ejecutar(sql);
+  const QByteArray d = documento(c.doc);
+  if (c.oro) comparar_oro_soporte(c.oro, d);
+  if (c.texto) {
+    EXPECT_EQ(d.contains(c.texto), c.contiene) << c.texto << "\n" << d.constData();
   }
-  // No notes text: no NOT group.
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_OBS = NULL WHERE FACO_ID = 3");
-  EXPECT_FALSE(documento(kFactura).contains("<NOT>"));
 }
+
+const CasoOro kCasosOro[] = {
+    {.nombre = "factura de la demo", .doc = kFactura, .oro = "FC103_soporte_facturatech.xml"},
+    {.nombre = "devolucion de la demo", .doc = kDevolucion, .oro = "DC1_soporte_facturatech.xml"},
+    {.nombre = "nota debito de la demo", .doc = kDebito, .oro = "NDP1_soporte_facturatech.xml"},
+    {.nombre = "nota credito de la demo", .doc = kCredito, .oro = "NCP1_soporte_facturatech.xml"},
+    {.nombre = "retenciones descuento cargo y proveedor A & B",
+     .cambios = {"UPDATE FACTURAS_COMPRA SET FACO_RTFTEPORC = 2.5, FACO_RTFTEMONTO = 1740, FACO_RTICAPOR = 9.66, "
+                 "FACO_RTICAMONTO = 672.34, FACO_DTOPORC = 10, FACO_DTOMONTO = 6960, FACO_ADICIONAL = 1000 "
+                 "WHERE FACO_ID = 3",
+                 kProveedorAyB},
+     .doc = kFactura,
+     .oro = "FC103_retenciones_soporte_facturatech.xml"},
+    // No VAT: no VAT group.
+    {.nombre = "factura sin IVA",
+     .cambios = {"UPDATE FACTURAS_COMPRA SET FACO_IVAMONTO = 0 WHERE FACO_ID = 3"},
+     .doc = kFactura,
+     .texto = "<TIM_1>false</TIM_1>",
+     .contiene = false},
+    // The 16 % of code 3 is a group of its own.
+    {.nombre = "codigo 3 a la tarifa de la tabla",
+     .cambios =
+         {"INSERT INTO TARIFA_IVA (TAIV_COD, TAIV_PORC, TAIV_NOMBRE, TAIV_EXCLUIDO) VALUES (3, 16, 'IVA 16', 'N')",
+          "UPDATE FACTURAS_COMPRA SET FACO_IVAMONTO = 3480 WHERE FACO_ID = 3",
+          "UPDATE FACTURAS_COMPRAS_DETALLE SET FCDE_IVAPORC = 16, FCDE_TIVA = 3 WHERE FACO_ID = 3"},
+     .doc = kFactura,
+     .texto = "<IMP_4>3480.00</IMP_4>\r\n\t\t\t<IMP_5>COP</IMP_5>\r\n\t\t\t<IMP_6>16.00</IMP_6>"},
+    // The note in dollars at 4000 has its TDC; at rate 1 or 0 none.
+    {.nombre = "nota en dolares a 4000 del proveedor A & B",
+     .cambios = {kRegistroDebitoDolares, kProveedorAyB},
+     .doc = kDebitoDolares,
+     .oro = "NDP3_soporte_facturatech.xml"},
+    {.nombre = "nota a tasa 1",
+     .cambios = {kRegistroDebitoDolares, "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = 1 WHERE NDPR_ID = 3"},
+     .doc = kDebitoDolares,
+     .texto = "<TDC>",
+     .contiene = false},
+    {.nombre = "nota a tasa 0",
+     .cambios = {kRegistroDebitoDolares, "UPDATE NOTAS_DEBITO_PROVEEDOR SET NDPR_TRM = 0 WHERE NDPR_ID = 3"},
+     .doc = kDebitoDolares,
+     .texto = "<TDC>",
+     .contiene = false},
+    // No notes text: no NOT group.
+    {.nombre = "factura sin observaciones",
+     .cambios = {"UPDATE FACTURAS_COMPRA SET FACO_OBS = NULL WHERE FACO_ID = 3"},
+     .doc = kFactura,
+     .texto = "<NOT>",
+     .contiene = false},
+};
+INSTANTIATE_TEST_SUITE_P(Tabla, OroSoporte, ::testing::ValuesIn(kCasosOro), kv::test::PorNombre());
 
 // What cannot be sent is named and nothing goes: a range that is no integer, a number out of every range, a
 // reference without its 6-digit number.

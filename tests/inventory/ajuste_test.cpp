@@ -32,6 +32,7 @@
 #include "inventory/listalotes.h"
 #include "inventory/registro.h"
 #include "inventory/reglas_ajuste.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
@@ -565,8 +566,8 @@ TEST_F(AjusteServidor, DosEquiposEnUnaHoja) {
   otra.conectar(e->inst.ruta_compania(), "ADMIN", e->clave("ADMIN"));
   auto t = std::make_unique<kv::Transaction>(otra);
   kv::ejecutar(*t, "UPDATE AJUSTES SET AJUS_VERSION = AJUS_VERSION + 1, AJUS_STAND = 'OTRO' WHERE AJUS_ID = 2");
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w->DBGridEh1, Qt::Key_F2);

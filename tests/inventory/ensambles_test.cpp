@@ -35,6 +35,7 @@
 #include "platform/secretos.h"
 #include "tests/inventory/oro_inventario.h"
 #include "tests/support/ajustes_prueba.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
 #include "tests/support/textos_cortados.h"
@@ -483,8 +484,8 @@ TEST_F(EnsamblesServidor, DosEquiposContabilizanUnEnsamble) {
   ASSERT_GT(idcnt, 0);
   kv::valor_unico(*t, "SELECT NERRORES FROM CONTABIL_ENSAMBLE_NIIF(1, ?, ?)", {interfaz, idcnt});
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);

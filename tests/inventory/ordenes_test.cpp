@@ -34,6 +34,7 @@
 #include "platform/secretos.h"
 #include "tests/inventory/oro_inventario.h"
 #include "tests/support/ajustes_prueba.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/decimal_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/servidor_https.h"
@@ -536,8 +537,8 @@ TEST_F(OrdenesMercanciaServidor, DosEquiposImprimenLaOrdenYCuentanDosCopias) {
   otra.conectar(e->inst.ruta_compania(), "ADMIN", e->clave("ADMIN"));
   auto t = std::make_unique<kv::Transaction>(otra);
   kv::ejecutar(*t, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(18, 31)");
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   fdmInv->id_orden_mercancia = "31";

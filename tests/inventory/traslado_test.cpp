@@ -25,6 +25,7 @@
 #include "data/ventanas.h"
 #include "inventory/edttraslado.h"
 #include "inventory/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -318,8 +319,8 @@ TEST_F(TrasladoServidor, DosEquiposConfirmanUnTraslado) {
   otra.conectar(e->inst.ruta_compania(), "ADMIN", e->clave("ADMIN"));
   auto t = std::make_unique<kv::Transaction>(otra);
   kv::ejecutar(*t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = 'ADMIN' WHERE TRAN_ID = 2");
-  std::thread confirma_otra([&t] {
-    QThread::msleep(1500);
+  std::thread confirma_otra([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::mouseClick(w->SpeedButton11, Qt::LeftButton);

@@ -17,6 +17,7 @@
 #include "data/proveedores.h"
 #include "data/replica.h"
 #include "platform/secretos.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 namespace prov = kv::proveedores;
@@ -174,7 +175,7 @@ TEST_F(ProveedorServidor, DosPuestosUnNit) {
     auto t = std::make_unique<kv::Transaction>(otra);
     kv::ejecutar(*t, "INSERT INTO TERCEROS (TERC_NIT, TERC_NOM, TERC_PROV) VALUES (?, 'DESDE EL OTRO', 'S')", {nit});
     std::thread fin([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
       confirma ? t->commit() : t->rollback();
     });
     const auto g = prov::grabar_proveedor(fdm->Ketrova, r);

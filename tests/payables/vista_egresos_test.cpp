@@ -33,6 +33,7 @@
 #include "payables/consegresos.h"
 #include "payables/registro.h"
 #include "tests/payables/vista_contable_prueba.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -441,8 +442,8 @@ TEST_F(VistaEgresosServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "SELECT NERRORES FROM CONTABIL_EGRESO_NIIF(1, 6, ?)", {idcnt});
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w, Qt::Key_F11);

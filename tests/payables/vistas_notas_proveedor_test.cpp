@@ -26,14 +26,15 @@
 #include "accounting/registro.h"
 #include "data/contabilizar_vista.h"
 #include "data/dataset.h"
+#include "data/dmcxp.h"
 #include "data/fb.h"
-#include "data/modulos.h"
 #include "data/ventanas.h"
 #include "payables/notasproveedor.h"
 #include "payables/registro.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
 #include "tests/payables/vista_contable_prueba.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -574,8 +575,8 @@ TEST_F(VistasProveedorServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "SELECT NERRORES FROM CONTABIL_NOTADBPR_NIIF(1, ?, ?)", {interfaz, idcnt});
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w, Qt::Key_F11);
@@ -701,8 +702,8 @@ TEST_F(VistasProveedorServidor, ReplicaEnDosEquiposDejaUnaCopia) {
   kv::ejecutar(*t,
                "INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_MONTO) "
                "VALUES (NEXT VALUE FOR GEN_NOTAS_DEBITO_PROVEEDOR_ID, '900111222', 'DNP', '000001', CURRENT_DATE, 1)");
-  std::thread confirma([&t] {
-    QThread::msleep(300);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   e.dialogos.limpiar_registro();

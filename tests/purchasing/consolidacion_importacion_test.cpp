@@ -35,6 +35,7 @@
 #include "receivables/docxcliente.h"
 #include "receivables/registro.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/qt_en_fallos.h"
@@ -503,14 +504,14 @@ TEST_F(DosEscritoriosConsolidan, LaSolicitudSeTomaUnaVez) {
                    {lote});
       kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote});
       bloqueado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       t.commit();
     } catch (const std::exception& ex) {
       falla = ex.what();
       bloqueado = true;
     }
   });
-  while (!bloqueado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bloqueado.load(); }, 30000)) << "the other desk never got to its rows";
   const int lote_a = fdmcar->consolide_pendientes({{130, 1}, {130, 2}}, 132);
   b.join();
   EXPECT_EQ(falla, "");

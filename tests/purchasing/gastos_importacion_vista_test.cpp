@@ -32,6 +32,7 @@
 #include "purchasing/consfactpro.h"
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/textos_cortados.h"
@@ -401,8 +402,8 @@ TEST_F(GastosImportacionServidor, DosEquiposNumerosDistintos) {
                "VALUES (1, ?, 2, 300, 'N')",
                {item});
   auto ds = con_linea_nueva(1, "400");
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   const bool ok = fdmimport->grabar_gastos(*ds, 1);

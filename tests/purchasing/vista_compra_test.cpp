@@ -35,6 +35,7 @@
 #include "purchasing/registro.h"
 #include "sales/crucesdoc.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/qt_en_fallos.h"
 #include "tests/support/servidor_https.h"
@@ -439,8 +440,8 @@ TEST_F(VistaCompraServidor, F11EnDosEquiposDejaUnComprobante) {
   ASSERT_GT(idcnt, 0);
   kv::valor_unico(*t, "SELECT NERRORES FROM CONTABIL_FACTCOMP_NIIF(1, ?, ?)", {interfaz, idcnt});
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w->GrDetentr, Qt::Key_F11);

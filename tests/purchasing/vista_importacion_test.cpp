@@ -40,6 +40,7 @@
 #include "purchasing/factura_importacion_catalogos.h"
 #include "purchasing/imprfactpro.h"
 #include "purchasing/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/pdf_lectura.h"
@@ -490,8 +491,8 @@ TEST(VistaImportacionServidor, CierreEnDosEquiposDejaUnComprobante) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_CIERRE_COMP_INT(2, ?)", {interfaz}).toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::mouseClick(w->ContaCierre, Qt::LeftButton);

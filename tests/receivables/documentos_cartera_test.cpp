@@ -33,6 +33,7 @@
 #include "receivables/consdevolucioncheque.h"
 #include "receivables/consreciprov.h"
 #include "receivables/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/ventanas_prueba.h"
 #include "ui/construir.h"
@@ -508,8 +509,8 @@ TEST_F(DocumentosServidor, DosEquiposContabilizanUnCheque) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_DEVOLCHEQ(5400, 5400)").toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w, Qt::Key_F11);

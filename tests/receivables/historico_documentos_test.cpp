@@ -29,6 +29,7 @@
 #include "receivables/docxcliente.h"
 #include "receivables/histcartera.h"
 #include "receivables/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "ui/grilla.h"
 
@@ -400,14 +401,14 @@ TEST_F(DosEscritorios, ConsolidanElMismoPedidoALaVez) {
                    {lote_b});
       kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote_b});
       bloqueado = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(att));
       t.commit();
     } catch (const std::exception& ex) {
       falla = ex.what();
       bloqueado = true;
     }
   });
-  while (!bloqueado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bloqueado.load(); }, 30000)) << "the other desk never got to its rows";
   const int lote_a = fdmcar->consolide_pendientes({{34, 301}, {34, 302}}, 31);
   b.join();
   EXPECT_EQ(falla, "");

@@ -29,6 +29,7 @@
 #include "receivables/consanticipocar.h"
 #include "receivables/consnotacar.h"
 #include "receivables/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "ui/construir.h"
@@ -387,8 +388,8 @@ TEST_F(VistasServidor, F11EnDosEquiposDejaUnComprobante) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_NOTADBCL(5000, 1)").toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w, Qt::Key_F11);

@@ -23,6 +23,7 @@
 #include "sales/crucesdoc.h"
 #include "sales/edtreservas.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/construir.h"
@@ -373,8 +374,8 @@ TEST_F(ConsDevolucionServidor, F11EnDosEquiposDejaUnComprobante) {
   const int idcnt = kv::valor_unico(*t, "SELECT IDCNT FROM CONTABIL_DEVOLCLI(5600, ?)", {interfaz}).toInt();
   ASSERT_GT(idcnt, 0);
   kv::ejecutar(*t, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
-  std::thread confirma([&t] {
-    QThread::msleep(1500);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   QTest::keyClick(w->DBGridEh1, Qt::Key_F11);

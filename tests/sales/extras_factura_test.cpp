@@ -24,6 +24,7 @@
 #include "sales/imprfactura.h"
 #include "sales/items_extras.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
@@ -651,7 +652,7 @@ TEST_F(SorteoServidor, DosMostradoresAbrenLaMismaFactura) {
   da.abrir(ta);
   ASSERT_EQ(da.registros(), 2);
   std::thread primera([&] {
-    QThread::msleep(300);
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(a));
     ta.commit();
   });
   std::string error;

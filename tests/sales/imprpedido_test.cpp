@@ -630,7 +630,7 @@ TEST(ImprVentasServidor, DosPuestosImprimenElMismoPedido) {
             kv::ejecutar(t,
                          "INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_COD) VALUES (238, 1, 'I', "
                          "'PE000001')");
-            QThread::msleep(50);
+            QThread::msleep(50);  // the other desk's work inside its transaction, which this desk meets
             t.commit();
             break;
           } catch (const kv::DbError& ex) {

@@ -21,6 +21,7 @@
 #include "platform/secretos.h"
 #include "sales/consdevolucion.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
@@ -152,8 +153,8 @@ TEST_F(ReplicaDevolucion, DosEquiposALaVezUnaEntrada) {
            "INSERT INTO ENTRADAS (ENTR_ID, TIDO_COD, PREF_PRE, ENTR_NUMERO, ENTR_FECHA, ENTR_TIPOREF, ENTR_IDREF) "
            "VALUES (NEXT VALUE FOR GEN_ENTRADAS_ID, 11, 'DV', '000011', CURRENT_DATE, 33, 5600)");
   ASSERT_TRUE(abrir(5600));
-  std::thread confirma([&t] {
-    QThread::msleep(300);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   w->SpeedButton2->click();

@@ -20,6 +20,7 @@
 #include "platform/secretos.h"
 #include "sales/consremision.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::Decimal;
@@ -151,8 +152,8 @@ TEST_F(ReplicaRemision, DosEquiposALaVezUnaSalida) {
            "INSERT INTO SALIDAS (SALI_ID, TIDO_COD, PREF_PRE, SALI_NUMERO, SALI_FECHA, SALI_TIPOREF, SALI_IDREF) "
            "VALUES (NEXT VALUE FOR GEN_SALIDAS_ID, 12, 'RM', '000003', CURRENT_DATE, 32, 5301)");
   ASSERT_TRUE(abrir(5301));
-  std::thread confirma([&t] {
-    QThread::msleep(300);
+  std::thread confirma([&] {
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t->commit();
   });
   w->SBReplicaInv->click();

@@ -28,6 +28,7 @@
 #include "sales/conscotizacion.h"
 #include "sales/conspedido.h"
 #include "sales/registro.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 #include "tests/support/textos_cortados.h"
 #include "ui/grilla.h"
@@ -631,7 +632,7 @@ TEST_F(VistaPedidoServidor, LaGrabacionEsperaALaOtraCajaYLuegoSeRechaza) {
     kv::ejecutar(t, "UPDATE PEDIDOS SET PEDI_VERSION = 1 WHERE PEDI_ID = 3 AND COALESCE(PEDI_VERSION, 0) = 0");
     kv::ejecutar(t, "UPDATE PEDIDOS_DETALLE SET PEDE_CANT = 2 WHERE PEDI_ID = 3 AND PEDE_ITEM = 2");
     tomada.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
     t.commit();
   });
   tomada.get_future().wait();

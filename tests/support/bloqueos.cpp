@@ -3,7 +3,11 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QStringList>
+#include <QThread>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "data/fb.h"
 
@@ -48,6 +52,38 @@ bool escribe_sin_esperar(kv::Attachment& att, const QString& sentencia) {
   t->rollback(&st);
   estado->dispose();
   return escrito;
+}
+
+testing::AssertionResult espera_otro_bloqueado(kv::Attachment& tenedor, std::chrono::milliseconds limite) {
+  // A user sees only its own attachments in the monitoring tables: on the server a monitor per user of the tests,
+  // embedded SYSDBA, who sees them all.
+  std::vector<std::unique_ptr<kv::Attachment>> monitores;
+  const auto monitor = [&](const QString& usuario, const QString& clave) {
+    monitores.push_back(std::make_unique<kv::Attachment>());
+    monitores.back()->conectar(tenedor.ruta(), usuario, clave);
+  };
+  if (tenedor.ruta().startsWith('/'))
+    monitor("SYSDBA", "local");
+  else
+    for (const char* usuario : {"CAJERO", "ADMIN"})
+      monitor(usuario, qEnvironmentVariable((QByteArray("KETROVA_TEST_CLAVE_") + usuario).constData()));
+  QStringList propias = {kv::valor_unico(tenedor, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toString()};
+  for (auto& m : monitores) propias << kv::valor_unico(*m, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toString();
+  const QString sql =
+      "SELECT COUNT(*) FROM MON$STATEMENTS s "
+      "JOIN MON$TRANSACTIONS t ON t.MON$TRANSACTION_ID = s.MON$TRANSACTION_ID "
+      "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$STAT_ID "
+      "WHERE s.MON$STATE = 1 AND r.MON$RECORD_WAITS > 0 AND s.MON$ATTACHMENT_ID NOT IN (" +
+      propias.join(", ") + ")";
+  const auto hasta = std::chrono::steady_clock::now() + limite;
+  do {
+    // Each read is a transaction of its own: the monitoring tables are a snapshot per transaction.
+    for (auto& m : monitores)
+      if (kv::valor_unico(*m, sql).toLongLong() > 0) return testing::AssertionSuccess();
+    QThread::msleep(10);
+  } while (std::chrono::steady_clock::now() < hasta);
+  return testing::AssertionFailure() << "no other desk waited for a lock on " << tenedor.ruta().toStdString()
+                                     << " within " << limite.count() << " ms";
 }
 
 }  // namespace kv::test

@@ -22,7 +22,7 @@ void escritura_forzada(const QString& ruta, bool sincronica) {
     if (!p.waitForFinished(30000)) throw std::runtime_error("gfix no terminó sobre " + archivo.toStdString());
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return;
     salida = QString::fromLocal8Bit(p.readAll()).trimmed();
-    QThread::msleep(200);
+    QThread::msleep(200);  // a pause before gfix tries again
   }
   throw std::runtime_error("gfix -write no pudo cambiar " + archivo.toStdString() + ": " + salida.toStdString());
 }

@@ -148,6 +148,11 @@ std::vector<ServidorHttpsPrueba::Peticion> ServidorHttpsPrueba::peticiones() con
   return peticiones_;
 }
 
+bool ServidorHttpsPrueba::espera_peticiones(size_t cuantas, std::chrono::milliseconds limite) const {
+  std::unique_lock bloqueo(mutex_);
+  return llegada_.wait_for(bloqueo, limite, [&] { return peticiones_.size() >= cuantas; });
+}
+
 size_t ServidorHttpsPrueba::conexiones() const {
   std::lock_guard bloqueo(mutex_);
   return conexiones_.size();
@@ -216,6 +221,7 @@ void ServidorHttpsPrueba::atender(int conexion) {
     {
       std::lock_guard bloqueo(mutex_);
       peticiones_.push_back(peticion);
+      llegada_.notify_all();
       if (respuestas_.empty()) {
         respuesta.estado = 500;
         respuesta.cuerpo = "sin respuesta guionada";

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -58,6 +60,8 @@ class ServidorHttpsPrueba {
   // Queues the answer to the next request; an empty queue answers 500 "sin respuesta guionada".
   void responder(Respuesta respuesta);
   std::vector<Peticion> peticiones() const;
+  // Waits until `cuantas` requests have arrived (their answers may still be on their way); false past `limite`.
+  bool espera_peticiones(size_t cuantas, std::chrono::milliseconds limite = std::chrono::seconds(30)) const;
   // Connections accepted so far (a kept client sends its requests over one).
   size_t conexiones() const;
 
@@ -71,6 +75,7 @@ class ServidorHttpsPrueba {
   std::atomic<bool> fin_{false};
   std::thread aceptador_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable llegada_;
   std::vector<std::thread> conexiones_;
   std::deque<Respuesta> respuestas_;
   std::vector<Peticion> peticiones_;

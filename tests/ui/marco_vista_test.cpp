@@ -53,15 +53,18 @@ class MarcoVistaPrueba : public ::testing::Test {
     marco = new kv::MarcoVista(ventana.get(), fila(), grilla);
   }
   static kv::FilaVista fila() {
-    return {
-        .tipo = 32,
-        .modulo = "FACTURACION",
-        .opcion = 31,
-        .no_encontrado = "No se encontró la resmisión a consultar",
-        .columna_anulado = "REVT_ANULADO",
-        .ocultas = {"REVT_ID"},
-        .columnas = {{"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
-                     {"FACTURACION", "FACTURAS", "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS", {"RVDE_CONSUMO"}, true}}};
+    return {.tipo = 32,
+            .modulo = "FACTURACION",
+            .opcion = 31,
+            .no_encontrado = "No se encontró la resmisión a consultar",
+            .columna_anulado = "REVT_ANULADO",
+            .ocultas = {"REVT_ID"},
+            .columnas = {{"FACTURACION", "DOCUMENTOS", "PERMITIR CAMBIAR BODEGA POR ITEM", {"BODE_COD"}},
+                         {.modulo = "FACTURACION",
+                          .categoria = "FACTURAS",
+                          .clave = "OCULTAR IMPUESTO AL CONSUMO EN ARTICULOS",
+                          .columnas = {"RVDE_CONSUMO"},
+                          .oculta = true}}};
   }
   void acceso(bool si) {
     kv::ejecutar(fdm->Ketrova,
