@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/fb.h"
 #include "data/numeracion.h"
+#include "data/unidad_trabajo.h"
 
 namespace kv::puntos {
 
@@ -13,9 +14,7 @@ std::function<void(const char* paso)> antes_de_paso;
 
 namespace {
 
-void paso(const char* nombre) {
-  if (antes_de_paso) antes_de_paso(nombre);
-}
+const PasosFlujo kPasosRedencion{"clave", "numero", "redencion", "confirmar"};
 
 // A number typed in a file: "1500", "1500.5" or "1500,5".
 std::optional<Decimal> numero(QString t) {
@@ -23,8 +22,6 @@ std::optional<Decimal> numero(QString t) {
   if (t.contains(',') && !t.contains('.')) t.replace(',', '.');
   return Decimal::parse(t);
 }
-
-bool repetible(const DbError& e) { return e.sqlcode() == -803 || e.es_conflicto(); }
 
 }  // namespace
 
@@ -145,46 +142,44 @@ std::optional<Redencion> redencion_incompleta(Attachment& att) {
   return r;
 }
 
-const QStringList& pasos_redencion() {
-  static const QStringList pasos = {"clave", "numero", "redencion", "confirmar"};
-  return pasos;
-}
+const QStringList& pasos_redencion() { return kPasosRedencion.nombres(); }
 
 Redencion grabe_redencion(Attachment& att, Redencion r, bool incompleta) {
-  for (int intento = 1;; ++intento) {
-    try {
-      Transaction t(att);
-      paso("clave");
-      const int id = valor_unico(t, "SELECT ID FROM CAMBIE_ID_REDPTOSV").toInt();
-      paso("numero");
-      QString numero_nuevo = r.numero;
-      if (!incompleta) {
-        const QVariant v = valor_unico(t, "SELECT MAX(PTVR_NUMERO) FROM PUNTOS_VEND_REDENCION");
-        numero_nuevo = complete_numero(QString::number(v.toString().trimmed().toLongLong() + 1));
-      }
-      paso("redencion");
-      const QVariantList valores = {id, numero_nuevo, r.fecha, r.vendedor, QVariant::fromValue(r.puntos), r.premio};
-      if (incompleta) {
-        if (ejecutar(t,
-                     "UPDATE PUNTOS_VEND_REDENCION SET PTVR_ID = ?, PTVR_NUMERO = ?, PTVR_FECHA = ?, PTVR_VEND = ?, "
-                     "PTVR_PUNTOS = ?, PTVR_PREMIO = ? WHERE PTVR_ID = 0",
-                     valores) == 0)
-          throw DbError("La redención incompleta ya no existe: otro usuario la registró o la eliminó.");
-      } else {
-        ejecutar(t,
-                 "INSERT INTO PUNTOS_VEND_REDENCION (PTVR_ID, PTVR_NUMERO, PTVR_FECHA, PTVR_VEND, PTVR_PUNTOS, "
-                 "PTVR_PREMIO, PTVR_ANULADO) VALUES (?, ?, ?, ?, ?, ?, 'N')",
-                 valores);
-      }
-      paso("confirmar");
-      t.commit();
-      r.id = id;
-      r.numero = numero_nuevo;
-      return r;
-    } catch (const DbError& e) {
-      if (incompleta || !repetible(e) || intento >= 20) throw;
+  // Another desk's lock, or the number it took first, makes a new redemption count again (twenty attempts in all);
+  // completing the one left incomplete is tried once.
+  const PoliticaReintento politica{.intentos = incompleta ? 1 : 20, .clave_repetida = true};
+  return UnidadTrabajo(att, politica, &kPasosRedencion, &antes_de_paso).ejecutar([&](UnidadTrabajo& u) {
+    Transaction& t = u.t();
+    const auto paso = [&u](const char* nombre) { u.paso(nombre); };
+    paso("clave");
+    const int id = valor_unico(t, "SELECT ID FROM CAMBIE_ID_REDPTOSV").toInt();
+    paso("numero");
+    QString numero_nuevo = r.numero;
+    if (!incompleta) {
+      const QVariant v = valor_unico(t, "SELECT MAX(PTVR_NUMERO) FROM PUNTOS_VEND_REDENCION");
+      numero_nuevo = complete_numero(QString::number(v.toString().trimmed().toLongLong() + 1));
     }
-  }
+    paso("redencion");
+    const QVariantList valores = {id, numero_nuevo, r.fecha, r.vendedor, QVariant::fromValue(r.puntos), r.premio};
+    if (incompleta) {
+      if (ejecutar(t,
+                   "UPDATE PUNTOS_VEND_REDENCION SET PTVR_ID = ?, PTVR_NUMERO = ?, PTVR_FECHA = ?, PTVR_VEND = ?, "
+                   "PTVR_PUNTOS = ?, PTVR_PREMIO = ? WHERE PTVR_ID = 0",
+                   valores) == 0)
+        throw DbError("La redención incompleta ya no existe: otro usuario la registró o la eliminó.");
+    } else {
+      ejecutar(t,
+               "INSERT INTO PUNTOS_VEND_REDENCION (PTVR_ID, PTVR_NUMERO, PTVR_FECHA, PTVR_VEND, PTVR_PUNTOS, "
+               "PTVR_PREMIO, PTVR_ANULADO) VALUES (?, ?, ?, ?, ?, ?, 'N')",
+               valores);
+    }
+    paso("confirmar");
+    t.commit();
+    Redencion hecha = r;
+    hecha.id = id;
+    hecha.numero = numero_nuevo;
+    return hecha;
+  });
 }
 
 bool anule_redencion(Attachment& att, int id) {

@@ -6,12 +6,11 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "data/unidad_trabajo.h"
 
 namespace kv::vendedores {
 
 namespace {
-
-bool repetible_vendedores_datos(const DbError& e) { return e.sqlcode() == -803 || e.es_conflicto(); }
 
 // Tells a refusal the way the window's own apply would: its set's handler, else the central one.
 void contar(ClientDataSet& ds, const DbError& e, TipoActualizacion tipo,
@@ -88,19 +87,15 @@ bool grabe_numerados(ClientDataSet& ds, const QString& campo_dueno, const QStrin
     d.set_valor_fila(fila, campo_numero, (maximo.isNull() ? 0 : maximo.toInt()) + 1);
   };
   bool hecho = false;
-  for (int intento = 1;; ++intento) {
-    try {
-      Transaction t(fdm->Ketrova);
-      ds.aplicar_cambios(t);
-      t.commit();
-      hecho = true;
-      break;
-    } catch (const DbError& e) {
-      // The transaction is rolled back here: another desk took the number meanwhile, so count again.
-      if (intento < 8 && repetible_vendedores_datos(e)) continue;
-      contar(ds, e, TipoActualizacion::Insertar, manejador);
-      break;
-    }
+  try {
+    // Each attempt's transaction is rolled back: another desk took the number meanwhile, so count again (eight
+    // attempts in all).
+    UnidadTrabajo(fdm->Ketrova, {.intentos = 8, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+      ds.aplicar_cambios(u.t());
+    });
+    hecho = true;
+  } catch (const DbError& e) {
+    contar(ds, e, TipoActualizacion::Insertar, manejador);
   }
   ds.antes_actualizar = nullptr;
   ds.error_actualizacion = manejador;

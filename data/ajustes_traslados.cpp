@@ -12,20 +12,20 @@
 #include "data/errores.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/unidad_trabajo.h"
 #include "platform/dialogos.h"
 
 namespace kv {
 
-const QStringList& pasos_grabar_ajuste() {
-  static const QStringList pasos{"version",         "cabecera",    "lineas",   "movimientos",
-                                 "contabilizacion", "comprobante", "confirmar"};
-  return pasos;
-}
+namespace {
+const PasosFlujo kPasosAjuste{"version",         "cabecera",    "lineas",   "movimientos",
+                              "contabilizacion", "comprobante", "confirmar"};
+const PasosFlujo kPasosTraslado{"bloqueo", "confirmacion", "confirmar"};
+}  // namespace
 
-const QStringList& pasos_confirmar_traslado() {
-  static const QStringList pasos{"bloqueo", "confirmacion", "confirmar"};
-  return pasos;
-}
+const QStringList& pasos_grabar_ajuste() { return kPasosAjuste.nombres(); }
+
+const QStringList& pasos_confirmar_traslado() { return kPasosTraslado.nombres(); }
 
 }  // namespace kv
 
@@ -33,7 +33,11 @@ namespace {
 
 constexpr int kTipoTraslado = 13;
 constexpr int kTipoAjuste = 14;
-constexpr int kIntentosBloqueo = 3;
+// A second desk saving the same sheet is refused by the version, never retried.
+const kv::PoliticaReintento kUnIntento{};
+// Three attempts in all when another desk holds the transfer's row.
+const kv::PoliticaReintento kTrasladoEnCurso{
+    .intentos = 3, .aviso = "Otro equipo está grabando este traslado en este momento. Intente de nuevo."};
 
 const char* kModificado =
     "El ajuste fue modificado en otro equipo después de abrirlo. No se grabaron los cambios; cierre la ventana y "
@@ -114,9 +118,6 @@ kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega
 
 kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
   if (!doc.cabecera || !doc.lineas) throw std::invalid_argument("grabar_ajuste: faltan los datos del documento");
-  auto paso = [this](const char* nombre) {
-    if (antes_de_paso_ajuste) antes_de_paso_ajuste(nombre);
-  };
   kv::ClientDataSet& cab = *doc.cabecera;
   kv::ClientDataSet& lin = *doc.lineas;
   QString rechazo;
@@ -131,61 +132,59 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
       return kv::GrabacionAjuste::Rehusada;
     }
     ajusta = texto(cab.valor("AJUS_NOAJUSTAR")) != "S";
-    kv::Transaction t(fdm->Ketrova);
-    // The version taken here holds the header until the commit: a second desk saving the same sheet waits, then
-    // finds it raised (or the sheet adjusted) and is refused.
-    paso("version");
-    uint64_t n = 0;
-    try {
-      n = kv::ejecutar(t,
-                       "UPDATE AJUSTES SET AJUS_VERSION = AJUS_VERSION + 1 WHERE AJUS_ID = ? AND AJUS_VERSION = ? "
-                       "AND AJUS_NOAJUSTAR = 'S' AND AJUS_ANULADO <> 'S'",
-                       {doc.id, doc.version});
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto()) throw;
-    }
-    if (n == 0) {
-      t.rollback();
-      const auto f =
-          kv::filas(fdm->Ketrova, "SELECT AJUS_NOAJUSTAR, AJUS_ANULADO FROM AJUSTES WHERE AJUS_ID = ?", {doc.id});
-      if (f.empty())
-        rechazo = "No se encuentra el ajuste solicitado";
-      else if (texto(f[0][1]) == "S")
-        rechazo = kAjusteAnulado;
-      else if (texto(f[0][0]) != "S")
-        rechazo = kAplicado;
-      else
-        rechazo = kModificado;
-    } else {
-      paso("cabecera");
-      cab.aplicar_cambios(t);
-      paso("lineas");
-      lin.aplicar_cambios(t);
-      if (ajusta) {
-        paso("movimientos");
-        kv::ejecutar(t, "EXECUTE PROCEDURE MUEVA_AJUSTE(?)", {doc.id});
-        paso("contabilizacion");
-        posteo =
-            kv::prepare_contabilizacion(t, kv::miembro_contable("contabilice_ajuste"), doc.id, doc.interfaz, doc.fecha);
-        if (posteo.id != 0 && !posteo.revisar) {
-          // A voucher the database refuses leaves the entry prepared, never the adjustment unsaved.
-          kv::ejecutar(t, "SAVEPOINT KV_COMPROBANTE_AJUSTE");
+    kv::UnidadTrabajo(fdm->Ketrova, kUnIntento, &kv::kPasosAjuste, &antes_de_paso_ajuste)
+        .ejecutar([&](kv::UnidadTrabajo& u) {
+          kv::Transaction& t = u.t();
+          const auto paso = [&u](const char* nombre) { u.paso(nombre); };
+          // The version taken here holds the header until the commit: a second desk saving the same sheet waits, then
+          // finds it raised (or the sheet adjusted) and is refused.
+          paso("version");
+          uint64_t n = 0;
           try {
-            paso("comprobante");
-            kv::contabiliza_pendiente(t, posteo.id);
-            kv::ejecutar(t, "RELEASE SAVEPOINT KV_COMPROBANTE_AJUSTE");
+            n = kv::ejecutar(
+                t,
+                "UPDATE AJUSTES SET AJUS_VERSION = AJUS_VERSION + 1 WHERE AJUS_ID = ? AND AJUS_VERSION = ? "
+                "AND AJUS_NOAJUSTAR = 'S' AND AJUS_ANULADO <> 'S'",
+                {doc.id, doc.version});
           } catch (const kv::DbError& e) {
-            if (e.es_conflicto()) throw;
-            kv::ejecutar(t, "ROLLBACK TO SAVEPOINT KV_COMPROBANTE_AJUSTE");
-            kv::ContextoError ctx;
-            ctx.de_base_datos = true;
-            sin_comprobante = kv::traducir_error(e.mensaje(), ctx);
+            if (!e.es_conflicto()) throw;
           }
-        }
-      }
-      paso("confirmar");
-      t.commit();
-    }
+          if (n == 0) {
+            t.rollback();
+            const auto f =
+                kv::filas(fdm->Ketrova, "SELECT AJUS_NOAJUSTAR, AJUS_ANULADO FROM AJUSTES WHERE AJUS_ID = ?", {doc.id});
+            if (f.empty())
+              rechazo = "No se encuentra el ajuste solicitado";
+            else if (texto(f[0][1]) == "S")
+              rechazo = kAjusteAnulado;
+            else if (texto(f[0][0]) != "S")
+              rechazo = kAplicado;
+            else
+              rechazo = kModificado;
+          } else {
+            paso("cabecera");
+            cab.aplicar_cambios(t);
+            paso("lineas");
+            lin.aplicar_cambios(t);
+            if (ajusta) {
+              paso("movimientos");
+              kv::ejecutar(t, "EXECUTE PROCEDURE MUEVA_AJUSTE(?)", {doc.id});
+              paso("contabilizacion");
+              posteo = kv::prepare_contabilizacion(t, kv::miembro_contable("contabilice_ajuste"), doc.id, doc.interfaz,
+                                                   doc.fecha);
+              if (posteo.id != 0 && !posteo.revisar) {
+                // A voucher the database refuses leaves the entry prepared, never the adjustment unsaved.
+                if (auto fallo = u.en_punto_de_guardado("KV_COMPROBANTE_AJUSTE", [&] {
+                      paso("comprobante");
+                      kv::contabiliza_pendiente(t, posteo.id);
+                    }))
+                  sin_comprobante = *fallo;
+              }
+            }
+            paso("confirmar");
+            t.commit();
+          }
+        });
   } catch (const kv::Abortar&) {
     return kv::GrabacionAjuste::Rehusada;
   } catch (const std::exception& e) {
@@ -216,60 +215,54 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
 }
 
 kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmada) {
-  auto paso = [this](const char* nombre) {
-    if (antes_de_paso_traslado) antes_de_paso_traslado(nombre);
-  };
   if (!confirmada) {
     kv::mostrar("Marque \"Entrega confirmada\" para confirmar la entrega del traslado.");
     return kv::ConfirmacionTraslado::Rehusada;
   }
-  for (int intento = 1;; ++intento) {
-    QString rechazo;
-    bool ya = false;
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      paso("bloqueo");
-      const auto f = kv::filas(
-          t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
-      if (f.empty()) {
-        rechazo = "No se encuentra el traslado solicitado";
-      } else if (texto(f[0][0]) == "S") {
-        ya = true;
-        rechazo = "La entrega de este traslado ya fue confirmada.";
-      } else if (texto(f[0][1]) == "S") {
-        rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
-      } else if (!acceso_en(t, "INVENTARIO", 33)) {
-        rechazo = kSinAccesoAjustesTraslados;
-      } else if (fdm->sucursal != 0 &&
-                 kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
-                     fdm->sucursal) {
-        rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
-      }
-      if (!rechazo.isEmpty()) {
-        t.rollback();
-      } else {
-        paso("confirmacion");
-        kv::ejecutar(t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = ? WHERE TRAN_ID = ?",
-                     {fdm->usuario, id});
-        paso("confirmar");
-        t.commit();
-      }
-    } catch (const kv::DbError& e) {
-      if (e.es_conflicto() && intento < kIntentosBloqueo) continue;
-      if (e.es_conflicto()) {
-        kv::mostrar("Otro equipo está grabando este traslado en este momento. Intente de nuevo.");
-        return kv::ConfirmacionTraslado::Fallida;
-      }
-      fdm->ManejarError(nullptr, nullptr, e);
-      return kv::ConfirmacionTraslado::Fallida;
-    } catch (const kv::Abortar&) {
-      return kv::ConfirmacionTraslado::Fallida;
-    } catch (const std::exception& e) {
-      fdm->ManejarError(nullptr, nullptr, e);
-      return kv::ConfirmacionTraslado::Fallida;
-    }
-    if (rechazo.isEmpty()) return kv::ConfirmacionTraslado::Confirmada;
-    kv::mostrar(rechazo);
-    return ya ? kv::ConfirmacionTraslado::YaConfirmada : kv::ConfirmacionTraslado::Rehusada;
+  QString rechazo;
+  bool ya = false;
+  try {
+    kv::UnidadTrabajo(fdm->Ketrova, kTrasladoEnCurso, &kv::kPasosTraslado, &antes_de_paso_traslado)
+        .ejecutar([&](kv::UnidadTrabajo& u) {
+          kv::Transaction& t = u.t();
+          const auto paso = [&u](const char* nombre) { u.paso(nombre); };
+          rechazo.clear();
+          ya = false;
+          paso("bloqueo");
+          const auto f = kv::filas(
+              t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK",
+              {id});
+          if (f.empty()) {
+            rechazo = "No se encuentra el traslado solicitado";
+          } else if (texto(f[0][0]) == "S") {
+            ya = true;
+            rechazo = "La entrega de este traslado ya fue confirmada.";
+          } else if (texto(f[0][1]) == "S") {
+            rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
+          } else if (!acceso_en(t, "INVENTARIO", 33)) {
+            rechazo = kSinAccesoAjustesTraslados;
+          } else if (fdm->sucursal != 0 &&
+                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
+                         fdm->sucursal) {
+            rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
+          }
+          if (!rechazo.isEmpty()) {
+            t.rollback();
+          } else {
+            paso("confirmacion");
+            kv::ejecutar(t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = ? WHERE TRAN_ID = ?",
+                         {fdm->usuario, id});
+            paso("confirmar");
+            t.commit();
+          }
+        });
+  } catch (const kv::Abortar&) {
+    return kv::ConfirmacionTraslado::Fallida;
+  } catch (const std::exception& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return kv::ConfirmacionTraslado::Fallida;
   }
+  if (rechazo.isEmpty()) return kv::ConfirmacionTraslado::Confirmada;
+  kv::mostrar(rechazo);
+  return ya ? kv::ConfirmacionTraslado::YaConfirmada : kv::ConfirmacionTraslado::Rehusada;
 }

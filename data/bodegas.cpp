@@ -5,6 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/fb.h"
+#include "data/unidad_trabajo.h"
 
 namespace kv {
 
@@ -34,56 +35,50 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
   }
   auto actual = [&](const QString& c) { return renombradas.value(c, c); };
 
-  for (int intento = 1;; ++intento) {
-    std::vector<std::pair<int, int>> numeros;  // group row, number taken
-    try {
-      Transaction t(att);
-      bodegas.aplicar_cambios(t);
-      QHash<QString, int> siguiente;
-      for (int f = 0; f < grupos.filas_guardadas(); ++f) {
-        const auto cambio = grupos.cambio_fila(f);
-        if (!cambio) continue;
-        const QString original = actual(codigo(grupos.original_fila(f, col(grupos, "BODE_COD"))));
-        const QVariant item = grupos.original_fila(f, col(grupos, "BODG_ITEM"));
-        if (*cambio == TipoActualizacion::Borrar) {
-          ejecutar(t, "DELETE FROM BODEGA_GRUPOS WHERE BODE_COD = ? AND BODG_ITEM = ?", {original, item});
-          continue;
-        }
-        const QString bodega = actual(codigo(grupos.valor_fila(f, col(grupos, "BODE_COD"))));
-        if (borradas.contains(bodega)) continue;
-        const QVariant grupo = grupos.valor_fila(f, col(grupos, "BODG_GRUPO"));
-        const QVariant subgrupo = grupos.valor_fila(f, col(grupos, "BODG_SUBG"));
-        if (*cambio == TipoActualizacion::Modificar) {
-          ejecutar(t, "UPDATE BODEGA_GRUPOS SET BODG_GRUPO = ?, BODG_SUBG = ? WHERE BODE_COD = ? AND BODG_ITEM = ?",
-                   {grupo, subgrupo, original, item});
-          continue;
-        }
-        if (!siguiente.contains(bodega)) {
-          // The warehouse's row is the lock: two desks numbering its groups wait for each other.
-          ejecutar(t, "UPDATE BODEGA SET BODE_NOM = BODE_NOM WHERE BODE_COD = ?", {bodega});
-          siguiente.insert(
-              bodega,
-              valor_unico(t, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?", {bodega})
-                  .toInt());
-        }
-        const int numero = ++siguiente[bodega];
-        ejecutar(t, "INSERT INTO BODEGA_GRUPOS (BODE_COD, BODG_ITEM, BODG_GRUPO, BODG_SUBG) VALUES (?, ?, ?, ?)",
-                 {bodega, numero, grupo, subgrupo});
-        numeros.emplace_back(f, numero);
+  // Five attempts in all: another desk's lock, or the number it took first for a new group.
+  std::vector<std::pair<int, int>> numeros;  // group row, number taken
+  UnidadTrabajo(att, {.intentos = 5, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+    numeros.clear();
+    Transaction& t = u.t();
+    bodegas.aplicar_cambios(t);
+    QHash<QString, int> siguiente;
+    for (int f = 0; f < grupos.filas_guardadas(); ++f) {
+      const auto cambio = grupos.cambio_fila(f);
+      if (!cambio) continue;
+      const QString original = actual(codigo(grupos.original_fila(f, col(grupos, "BODE_COD"))));
+      const QVariant item = grupos.original_fila(f, col(grupos, "BODG_ITEM"));
+      if (*cambio == TipoActualizacion::Borrar) {
+        ejecutar(t, "DELETE FROM BODEGA_GRUPOS WHERE BODE_COD = ? AND BODG_ITEM = ?", {original, item});
+        continue;
       }
-      t.commit();
-    } catch (const DbError& e) {
-      if (intento < 5 && (e.es_conflicto() || e.sqlcode() == -803)) continue;
-      throw;
+      const QString bodega = actual(codigo(grupos.valor_fila(f, col(grupos, "BODE_COD"))));
+      if (borradas.contains(bodega)) continue;
+      const QVariant grupo = grupos.valor_fila(f, col(grupos, "BODG_GRUPO"));
+      const QVariant subgrupo = grupos.valor_fila(f, col(grupos, "BODG_SUBG"));
+      if (*cambio == TipoActualizacion::Modificar) {
+        ejecutar(t, "UPDATE BODEGA_GRUPOS SET BODG_GRUPO = ?, BODG_SUBG = ? WHERE BODE_COD = ? AND BODG_ITEM = ?",
+                 {grupo, subgrupo, original, item});
+        continue;
+      }
+      if (!siguiente.contains(bodega)) {
+        // The warehouse's row is the lock: two desks numbering its groups wait for each other.
+        ejecutar(t, "UPDATE BODEGA SET BODE_NOM = BODE_NOM WHERE BODE_COD = ?", {bodega});
+        siguiente.insert(
+            bodega, valor_unico(t, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?", {bodega})
+                        .toInt());
+      }
+      const int numero = ++siguiente[bodega];
+      ejecutar(t, "INSERT INTO BODEGA_GRUPOS (BODE_COD, BODG_ITEM, BODG_GRUPO, BODG_SUBG) VALUES (?, ?, ?, ?)",
+               {bodega, numero, grupo, subgrupo});
+      numeros.emplace_back(f, numero);
     }
-    for (auto [f, numero] : numeros) grupos.set_valor_fila(f, "BODG_ITEM", numero);
-    for (int f = 0; f < grupos.filas_guardadas(); ++f)
-      if (grupos.cambio_fila(f) && grupos.cambio_fila(f) != TipoActualizacion::Borrar)
-        grupos.set_valor_fila(f, "BODE_COD", actual(codigo(grupos.valor_fila(f, col(grupos, "BODE_COD")))));
-    bodegas.confirmar_cambios();
-    grupos.confirmar_cambios();
-    return;
-  }
+  });
+  for (auto [f, numero] : numeros) grupos.set_valor_fila(f, "BODG_ITEM", numero);
+  for (int f = 0; f < grupos.filas_guardadas(); ++f)
+    if (grupos.cambio_fila(f) && grupos.cambio_fila(f) != TipoActualizacion::Borrar)
+      grupos.set_valor_fila(f, "BODE_COD", actual(codigo(grupos.valor_fila(f, col(grupos, "BODE_COD")))));
+  bodegas.confirmar_cambios();
+  grupos.confirmar_cambios();
 }
 
 }  // namespace kv

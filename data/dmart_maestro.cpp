@@ -7,6 +7,7 @@
 #include "data/envios_articulo.h"
 #include "data/fb.h"
 #include "data/replica.h"
+#include "data/unidad_trabajo.h"
 #include "platform/dialogos.h"
 
 namespace kv {
@@ -148,13 +149,15 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
   // The report of an apply error is ours: a code taken meanwhile is tried again, not shown.
   auto informe = std::move(art.error_actualizacion);
   art.error_actualizacion = nullptr;
-  bool grabado = false;
-  for (int intento = 0; intento < 20 && !grabado; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      if (automatico && insertada && intento > 0) {
+  // A code another desk took meanwhile is tried again with the next free one, twenty attempts in all; a lock
+  // conflict is told at once.
+  const auto tomado = [&](const kv::DbError& e) { return automatico && insertada && clave_repetida(e); };
+  const kv::PoliticaReintento politica{.intentos = 20, .repetible = tomado};
+  try {
+    kv::UnidadTrabajo(fdm->Ketrova, politica).ejecutar([&](kv::UnidadTrabajo& u) {
+      if (automatico && insertada && u.intento() > 1) {
         kv::CodigoArticulo c =
-            siguiente_codigo(t, n.modo, n.digitos, texto_dmart_maestro(art, "GRUP_COD"),
+            siguiente_codigo(u.t(), n.modo, n.digitos, texto_dmart_maestro(art, "GRUP_COD"),
                              texto_dmart_maestro(art, "SUBG_COD"), texto_dmart_maestro(art, "MARC_COD"));
         if (c.codigo.isEmpty() || c.alfanumerico)
           throw kv::DbError("No se pudo tomar un código libre para el artículo.");
@@ -162,25 +165,21 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
         art.set_valor("ARTI_COD", c.codigo);
         art.grabar();
       }
-      art.aplicar_cambios(t);
-      t.commit();
-      art.confirmar_cambios();
-      grabado = true;
-    } catch (const kv::DbError& e) {
-      if (automatico && insertada && clave_repetida(e)) continue;
-      art.error_actualizacion = std::move(informe);
+      art.aplicar_cambios(u.t());
+    });
+  } catch (const kv::DbError& e) {
+    art.error_actualizacion = std::move(informe);
+    if (tomado(e))
+      kv::mostrar("No se pudo tomar un código libre para el artículo.");
+    else
       fdm->ManejarError(&art, &art, e);
-      return false;
-    } catch (...) {
-      art.error_actualizacion = std::move(informe);
-      throw;
-    }
-  }
-  art.error_actualizacion = std::move(informe);
-  if (!grabado) {
-    kv::mostrar("No se pudo tomar un código libre para el artículo.");
     return false;
+  } catch (...) {
+    art.error_actualizacion = std::move(informe);
+    throw;
   }
+  art.confirmar_cambios();
+  art.error_actualizacion = std::move(informe);
   const QString codigo = texto_dmart_maestro(art, "ARTI_COD");
   if (codigo != propuesto)
     fdm->mostrar_advertencia("El código " + propuesto + " lo tomó otro usuario; el artículo se grabó con el código " +

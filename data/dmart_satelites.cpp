@@ -7,6 +7,7 @@
 #include "data/dmart.h"
 #include "data/fb.h"
 #include "data/replica.h"
+#include "data/unidad_trabajo.h"
 
 namespace {
 
@@ -287,18 +288,11 @@ int TfdmArt::inserte_item_articulo(const QString& tabla, const QString& columna_
   const QString mayor = "SELECT MAX(" + columna_item + ") FROM " + tabla + " WHERE ARTI_COD = ?";
   // The item is read in the transaction that stores the row; a desk that stored a row of the same article
   // meanwhile makes this one take the next item.
-  for (int intento = 0;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      const int item = kv::valor_unico(t, mayor, {articulo}).toInt() + 1;
-      kv::ejecutar(t, insercion, QVariantList{articulo, item} + valores);
-      t.commit();
-      return item;
-    } catch (const kv::DbError& e) {
-      if (intento < 3 && (e.sqlcode() == -803 || e.es_conflicto())) continue;
-      throw;
-    }
-  }
+  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 4, .clave_repetida = true}).ejecutar([&](kv::UnidadTrabajo& u) {
+    const int item = kv::valor_unico(u.t(), mayor, {articulo}).toInt() + 1;
+    kv::ejecutar(u.t(), insercion, QVariantList{articulo, item} + valores);
+    return item;
+  });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "data/dmcar.h"
 
 #include "data/dm.h"
+#include "data/unidad_trabajo.h"
 #include "platform/dialogos.h"
 
 namespace {
@@ -128,19 +129,12 @@ int Tfdmcar::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
 }
 
 namespace {
-// Runs a unit of work in its own transaction, again when another desk's lock made it fail (up to five times).
+// A unit of work of receivables: again when another desk's lock made it fail, up to five attempts in all.
 template <typename F>
 auto con_reintentos(F&& trabajo) {
-  for (int intento = 1;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      auto r = trabajo(t);
-      t.commit();
-      return r;
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto() || intento >= 5) throw;
-    }
-  }
+  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 5}).ejecutar([&](kv::UnidadTrabajo& u) {
+    return trabajo(u.t());
+  });
 }
 
 int escriba_lote(kv::Transaction& t, const std::vector<Tfdmcar::DocumentoLote>& documentos, int destino) {

@@ -76,9 +76,6 @@ class Tfdmcja : public QObject {
   // Firebird wakes every desk waiting on a counter at each commit and the first to retry wins, so on a busy
   // prefix one desk can lose several turns in a row: the wait is long enough for eight desks under load.
   std::chrono::milliseconds espera_otra_caja{10000};
-
- private:
-  int grabar_recibo(DocumentoReciboCaja& doc);
 };
 
 namespace kv {

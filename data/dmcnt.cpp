@@ -11,6 +11,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/numeracion.h"
+#include "data/unidad_trabajo.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
@@ -50,6 +51,9 @@ ValoresLinea valores_para_cuadrar(Decimal debitos, Decimal creditos) {
 }  // namespace kv
 
 namespace {
+
+// How long a store waits its turn on a voucher prefix's row (or a depreciation month's) that other desks hold.
+constexpr std::chrono::seconds kEsperaPrefijo{20};
 
 QVariant uno(const QString& sql, const QVariantList& params) { return kv::valor_unico(fdm->Ketrova, sql, params); }
 
@@ -488,9 +492,7 @@ namespace {
 void en_una_transaccion(const std::function<void(kv::Transaction&, bool& reportado)>& trabajo) {
   bool reportado = false;
   try {
-    kv::Transaction t(fdm->Ketrova);
-    trabajo(t, reportado);
-    t.commit();
+    kv::UnidadTrabajo(fdm->Ketrova, {}).ejecutar([&](kv::UnidadTrabajo& u) { trabajo(u.t(), reportado); });
   } catch (const kv::DbError& e) {
     if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
     throw kv::Abortar();
@@ -553,16 +555,10 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
     // The prefix row is the lock two desks storing vouchers of one type and prefix wait on. The one that waited
     // is told of a conflict once the holder commits; nothing is written yet, so only the lock is tried again, in
     // this transaction, which now reads what the holder stored.
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      try {
-        kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
-                     {tipo, prefijo});
-        break;
-      } catch (const kv::DbError& e) {
-        if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
-      }
-    }
+    kv::en_su_turno(std::chrono::steady_clock::now() + kEsperaPrefijo, [&] {
+      kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                   {tipo, prefijo});
+    });
     const bool automatico =
         texto_dmcnt(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
                                     {tipo, prefijo})) == "S";
@@ -823,15 +819,8 @@ int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::functi
     t.commit();
   }
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!pendientes.empty()) {
-    const int id = pendientes.back();
-    try {
-      cambiados += int(kv::ejecutar(fdm->Ketrova, sql, {id}));
-      pendientes.pop_back();
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
-    }
-  }
+  for (auto id = pendientes.rbegin(); id != pendientes.rend(); ++id)
+    kv::en_su_turno(limite, [&] { cambiados += int(kv::ejecutar(fdm->Ketrova, sql, {*id})); });
   return cambiados;
 }
 
@@ -1029,28 +1018,27 @@ int Tfdmcnt::agregue_documento_activo(const QString& codigo_, const QString& nom
   if (!pdf.startsWith("%PDF-")) rechace("El archivo elegido no es un documento PDF.");
   // The item is the asset's highest + 1 when the row is written; a desk that wrote the same item first makes the
   // insert a duplicate, and the work is done again over what it stored.
-  for (int intento = 0;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      if (kv::valor_unico(t, "SELECT 1 FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo}).isNull()) {
-        t.rollback();
-        rechace("No se encontró el activo " + codigo);
-      }
-      const int item =
-          kv::valor_unico(t, "SELECT COALESCE(MAX(ACDO_ITEM), 0) + 1 FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ?",
-                          {codigo})
-              .toInt();
-      kv::ejecutar(t,
-                   "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
-                   "VALUES (?, ?, ?, ?)",
-                   {codigo, item, nombre.trimmed(), pdf});
-      t.commit();
-      return item;
-    } catch (const kv::DbError& e) {
-      if ((e.es_clave_repetida() || e.es_conflicto()) && intento < 10) continue;
-      fdm->ManejarError(nullptr, nullptr, e);
-      throw kv::Abortar();
-    }
+  try {
+    return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 11, .clave_repetida = true})
+        .ejecutar([&](kv::UnidadTrabajo& u) {
+          kv::Transaction& t = u.t();
+          if (kv::valor_unico(t, "SELECT 1 FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo}).isNull()) {
+            t.rollback();
+            rechace("No se encontró el activo " + codigo);
+          }
+          const int item =
+              kv::valor_unico(t, "SELECT COALESCE(MAX(ACDO_ITEM), 0) + 1 FROM ACTIVOS_DOCUMENTOS WHERE ACFJ_COD = ?",
+                              {codigo})
+                  .toInt();
+          kv::ejecutar(t,
+                       "INSERT INTO ACTIVOS_DOCUMENTOS (ACFJ_COD, ACDO_ITEM, ACDO_NOMBRE, ACDO_ARCHIVO) "
+                       "VALUES (?, ?, ?, ?)",
+                       {codigo, item, nombre.trimmed(), pdf});
+          return item;
+        });
+  } catch (const kv::DbError& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    throw kv::Abortar();
   }
 }
 
@@ -1070,16 +1058,10 @@ namespace {
 // number taken. `propio` is the voucher the row already has (its own number is not taken by another).
 QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QString& prefijo, QString numero,
                            int propio = 0) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    try {
-      kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
-                   {tipo, prefijo});
-      break;
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto() || std::chrono::steady_clock::now() >= limite) throw;
-    }
-  }
+  kv::en_su_turno(std::chrono::steady_clock::now() + kEsperaPrefijo, [&] {
+    kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
+                 {tipo, prefijo});
+  });
   const auto f = kv::filas(t, "SELECT PRCO_AUTO, PREF_NUMERO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
                            {tipo, prefijo});
   if (f.empty()) {
@@ -1113,15 +1095,12 @@ QString tome_numero_activo(kv::Transaction& t, const QString& tipo, const QStrin
 // prefix, so the month check of the later one sees the earlier run. A desk that finds the row locked waits for the
 // other's commit and takes it then.
 void tome_mes(kv::Transaction& t, const QString& mes) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    try {
-      kv::ejecutar(t, "UPDATE OR INSERT INTO DEPRECIACION_MES (DEPM_MES) VALUES (?) MATCHING (DEPM_MES)", {mes});
-      return;
-    } catch (const kv::DbError& e) {
-      if (!(e.es_conflicto() || e.es_clave_repetida()) || std::chrono::steady_clock::now() >= limite) throw;
-    }
-  }
+  kv::en_su_turno(
+      std::chrono::steady_clock::now() + kEsperaPrefijo,
+      [&] {
+        kv::ejecutar(t, "UPDATE OR INSERT INTO DEPRECIACION_MES (DEPM_MES) VALUES (?) MATCHING (DEPM_MES)", {mes});
+      },
+      true);
 }
 
 void revise_referencia(const QString& tipo, const QString& prefijo, const QString& numero) {

@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "data/unidad_trabajo.h"
 #include "platform/dialogos.h"
 
 namespace kv {
@@ -23,26 +24,17 @@ const char* const kGastoEnCurso =
 // `trabajo` returns a refusal to tell (nothing written) or an empty text.
 bool en_transaccion_gastos(kv::ClientDataSet& gastos, const std::function<QString(kv::Transaction&)>& trabajo) {
   QString rechazo;
-  for (int intento = 1;; ++intento) {
-    try {
-      kv::Transaction t(fdm->Ketrova);
-      rechazo = trabajo(t);
-      if (rechazo.isEmpty()) t.commit();
-      break;
-    } catch (const kv::DbError& e) {
-      if (e.es_conflicto() && intento < kIntentosGasto) continue;
-      if (e.es_conflicto())
-        rechazo = kGastoEnCurso;
-      else
-        fdm->ManejarError(nullptr, nullptr, e);
-      if (!rechazo.isEmpty()) break;
-      return false;
-    } catch (const kv::Abortar&) {
-      return false;
-    } catch (const std::exception& e) {
-      fdm->ManejarError(nullptr, nullptr, e);
-      return false;
-    }
+  try {
+    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kIntentosGasto, .aviso = kGastoEnCurso})
+        .ejecutar([&](kv::UnidadTrabajo& u) {
+          rechazo = trabajo(u.t());
+          if (!rechazo.isEmpty()) u.t().rollback();
+        });
+  } catch (const kv::Abortar&) {
+    return false;
+  } catch (const std::exception& e) {
+    fdm->ManejarError(nullptr, nullptr, e);
+    return false;
   }
   if (!rechazo.isEmpty()) {
     kv::mostrar(rechazo);

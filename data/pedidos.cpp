@@ -7,19 +7,19 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "data/unidad_trabajo.h"
 #include "platform/dialogos.h"
 
 namespace kv {
 
-const QStringList& pasos_grabar_pedido() {
-  static const QStringList pasos{"version", "derivada", "cabecera", "lineas", "auditoria", "confirmar"};
-  return pasos;
-}
+namespace {
+const PasosFlujo kPasosPedido{"version", "derivada", "cabecera", "lineas", "auditoria", "confirmar"};
+const PasosFlujo kPasosOrden{"version", "cabecera", "lineas", "auditoria", "confirmar"};
+}  // namespace
 
-const QStringList& pasos_grabar_orden() {
-  static const QStringList pasos{"version", "cabecera", "lineas", "auditoria", "confirmar"};
-  return pasos;
-}
+const QStringList& pasos_grabar_pedido() { return kPasosPedido.nombres(); }
+
+const QStringList& pasos_grabar_orden() { return kPasosOrden.nombres(); }
 
 }  // namespace kv
 
@@ -33,7 +33,8 @@ struct Versionada {
   int version = 0;
   QString rechazo;  // told when another desk saved it first
   // A further refusal read in the transaction, after the version was taken (empty: none).
-  std::function<QString(kv::Transaction&)> comprobar;
+  std::function<QString(kv::UnidadTrabajo&)> comprobar;
+  const kv::PasosFlujo* pasos = nullptr;
   std::function<void(const char*)> paso;
 };
 
@@ -41,41 +42,42 @@ struct Versionada {
 // saving the same document waits, then finds the version raised and is refused. A refusal or a failure is told,
 // nothing is stored and the datasets keep their changes; false then.
 bool grabar_versionada(kv::ClientDataSet& cab, kv::ClientDataSet& lin, Versionada& v) {
-  auto paso = [&v](const char* nombre) {
-    if (v.paso) v.paso(nombre);
-  };
   QString rechazo;
   try {
     if (cab.editando()) cab.grabar();
     if (lin.editando()) lin.grabar();
-    kv::Transaction t(fdm->Ketrova);
-    paso("version");
-    uint64_t n = 0;
-    try {
-      n = kv::ejecutar(t,
-                       "UPDATE " + v.tabla + " SET " + v.prefijo + "_VERSION = COALESCE(" + v.prefijo +
-                           "_VERSION, 0) + 1 WHERE " + v.prefijo + "_ID = ? AND COALESCE(" + v.prefijo +
-                           "_VERSION, 0) = ?",
-                       {v.id, v.version});
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto()) throw;
-    }
-    if (n == 0)
-      rechazo = v.rechazo;
-    else if (v.comprobar)
-      rechazo = v.comprobar(t);
-    if (!rechazo.isEmpty()) {
-      t.rollback();
-    } else {
-      paso("cabecera");
-      cab.aplicar_cambios(t);
-      paso("lineas");
-      lin.aplicar_cambios(t);
-      paso("auditoria");
-      kv::ejecutar(t, "EXECUTE PROCEDURE AUDITE_DOCUMENTO(?, ?, 'U')", {v.tipo, v.id});
-      paso("confirmar");
-      t.commit();
-    }
+    // A second desk saving the same document is refused by the version, never retried.
+    kv::UnidadTrabajo(fdm->Ketrova, {}, v.pasos, &v.paso).ejecutar([&](kv::UnidadTrabajo& u) {
+      kv::Transaction& t = u.t();
+      const auto paso = [&u](const char* nombre) { u.paso(nombre); };
+      paso("version");
+      uint64_t n = 0;
+      try {
+        n = kv::ejecutar(t,
+                         "UPDATE " + v.tabla + " SET " + v.prefijo + "_VERSION = COALESCE(" + v.prefijo +
+                             "_VERSION, 0) + 1 WHERE " + v.prefijo + "_ID = ? AND COALESCE(" + v.prefijo +
+                             "_VERSION, 0) = ?",
+                         {v.id, v.version});
+      } catch (const kv::DbError& e) {
+        if (!e.es_conflicto()) throw;
+      }
+      if (n == 0)
+        rechazo = v.rechazo;
+      else if (v.comprobar)
+        rechazo = v.comprobar(u);
+      if (!rechazo.isEmpty()) {
+        t.rollback();
+      } else {
+        paso("cabecera");
+        cab.aplicar_cambios(t);
+        paso("lineas");
+        lin.aplicar_cambios(t);
+        paso("auditoria");
+        kv::ejecutar(t, "EXECUTE PROCEDURE AUDITE_DOCUMENTO(?, ?, 'U')", {v.tipo, v.id});
+        paso("confirmar");
+        t.commit();
+      }
+    });
   } catch (const kv::Abortar&) {
     return false;
   } catch (const std::exception& e) {
@@ -105,13 +107,13 @@ bool Tfdmfact::grabar_pedido(kv::DocumentoPedido& doc) {
                                            "grabaron los cambios; cierre la ventana y ábrala de nuevo."
                                          : "El pedido fue modificado en otro equipo después de abrirlo. No se grabaron "
                                            "los cambios; cierre la ventana y ábrala de nuevo.",
+               .pasos = &kv::kPasosPedido,
                .paso = antes_de_paso_pedido};
   if (doc.cotizacion) {
     const int id = doc.id;
-    auto paso = antes_de_paso_pedido;
-    v.comprobar = [id, paso](kv::Transaction& t) -> QString {
-      if (paso) paso("derivada");
-      if (!kv::valor_unico(t,
+    v.comprobar = [id](kv::UnidadTrabajo& u) -> QString {
+      u.paso("derivada");
+      if (!kv::valor_unico(u.t(),
                            "SELECT FIRST 1 1 FROM CONSOLIDADO_FALTANTES WHERE COFA_TIPOORI = 35 AND COFA_IDORI = ? "
                            "AND COFA_CANTCR <> 0",
                            {id})
@@ -158,6 +160,7 @@ kv::GrabacionOrden Tfdmcmp::grabar_orden(kv::DocumentoOrdenCompra& doc) {
                .rechazo =
                    "La orden de compra fue modificada en otro equipo después de abrirla. No se grabaron los "
                    "cambios; cierre la ventana y ábrala de nuevo.",
+               .pasos = &kv::kPasosOrden,
                .paso = antes_de_paso_orden};
   if (!grabar_versionada(*doc.cabecera, lin, v)) return kv::GrabacionOrden::Rehusada;
   doc.version = v.version;

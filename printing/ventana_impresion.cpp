@@ -12,6 +12,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
+#include "data/unidad_trabajo.h"
 #include "net/correo.h"
 #include "net/error_red.h"
 #include "net/nombres_seguros.h"
@@ -36,15 +37,11 @@ const QString kSinCuentaCorreo = QStringLiteral("Debe configurar una cuenta de c
 }  // namespace
 
 void cuente_copia(kv::Attachment& att, int tipo, qlonglong id) {
-  // Another desk printing the same document holds the counter's row for a moment: wait and count again.
-  for (int intento = 1;; ++intento) {
-    try {
-      kv::ejecutar(att, "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id});
-      return;
-    } catch (const kv::DbError& e) {
-      if (!e.es_conflicto() || intento >= 20) throw;
-    }
-  }
+  // Another desk printing the same document holds the counter's row for a moment: wait and count again, twenty
+  // attempts in all.
+  kv::UnidadTrabajo(att, {.intentos = 20}).ejecutar([&](kv::UnidadTrabajo& u) {
+    kv::ejecutar(u.t(), "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id});
+  });
 }
 
 std::optional<RegistroAuditoria> registro_auditoria(int tipo, qlonglong id) {

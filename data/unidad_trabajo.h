@@ -1,0 +1,130 @@
+// One unit of work: what a store runs in one transaction, how it meets another desk's lock, and the named steps
+// the tests stop it at. Every store that tries again, or undoes part of its work in a savepoint, runs through it.
+// Example: the counter's F2 runs the steps of pasos_recibo_caja() in one kv::UnidadTrabajo with a policy of ten
+// seconds; a transfer's delivery confirmation runs its three steps with a policy of three attempts and its own
+// message.
+#pragma once
+
+#include <QScopeGuard>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "data/dataset.h"
+#include "data/fb.h"
+
+namespace kv {
+
+// How a unit of work meets a row another desk holds or changed meanwhile (kv::DbError::es_conflicto). The work is
+// done again in a new transaction while the bound allows, then the desk is told.
+struct PoliticaReintento {
+  // Attempts in all, the first included; ignored when `plazo` is given.
+  int intentos = 1;
+  // Tried again for this long after the first attempt began instead of a number of attempts: on a busy counter a
+  // desk may meet several conflicts before its turn.
+  std::chrono::milliseconds plazo{0};
+  // A duplicate key means another desk took the same number first (the next item of a list): tried again too.
+  bool clave_repetida = false;
+  // When given, what is tried again in place of the two above (a store that takes a new code on a taken one).
+  std::function<bool(const DbError&)> repetible;
+  // Waits a short random while before trying again (longer after each attempt), so that desks woken together do
+  // not meet again at once.
+  bool pausa = false;
+  // What the desk is told, with the transaction undone, when the failures tried again outlast the bound (and then
+  // kv::Abortar); empty: the last one goes on to the caller, whose handler tells it.
+  QString aviso;
+};
+
+// Whether the failure is one the policy tries again.
+bool es_reintentable(const DbError& e, const PoliticaReintento& politica);
+
+// The short random wait before attempt `intento` + 1 (10 to 40 ms, times the attempt up to five).
+void pausa_entre_intentos(int intento);
+
+// The named steps of a flow in the order it runs them. The failure-at-each-step tests walk this table, and the
+// flow names its steps through it: a step that is not in the table is a fault of the code (std::logic_error), so
+// no step escapes the tests.
+class PasosFlujo {
+ public:
+  PasosFlujo(std::initializer_list<const char*> nombres);
+  explicit PasosFlujo(QStringList nombres) : nombres_(std::move(nombres)) {}
+  const QStringList& nombres() const { return nombres_; }
+  // Calls the tests' hook with the step about to run.
+  void antes_de(const char* paso, const std::function<void(const char*)>& gancho) const;
+
+ private:
+  QStringList nombres_;
+};
+
+// Runs f inside a savepoint named `nombre` of t: a failure other than a lock conflict undoes only f and comes back
+// as the message the user reads; a conflict undoes the whole unit, as any other statement's.
+std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, const std::function<void()>& f);
+
+// Sends one statement again, in the same transaction, while another desk's lock makes it fail and `limite` has
+// not passed: only the statement is undone, and read committed sees the other desk's version on the next try.
+void en_su_turno(std::chrono::steady_clock::time_point limite, const std::function<void()>& sentencia,
+                 bool clave_repetida = false);
+
+class UnidadTrabajo {
+ public:
+  // `gancho` is the tests' hook the steps call, read at each step (may be null or empty); `pasos` may be null
+  // for a flow without named steps.
+  UnidadTrabajo(Attachment& att, PoliticaReintento politica, const PasosFlujo* pasos = nullptr,
+                const std::function<void(const char*)>* gancho = nullptr);
+
+  // Runs trabajo(*this) in a new transaction, committed when trabajo leaves it open, and again under the policy.
+  // Returns what trabajo returns; anything but a conflict goes on to the caller with the transaction undone.
+  template <typename F>
+  auto ejecutar(F&& trabajo) {
+    inicio_ = std::chrono::steady_clock::now();
+    for (intento_ = 1;; ++intento_) {
+      try {
+        Transaction t(att_);
+        t_ = &t;
+        const auto sin_t = qScopeGuard([this] { t_ = nullptr; });
+        if constexpr (std::is_void_v<decltype(trabajo(*this))>) {
+          trabajo(*this);
+          if (t.activa()) t.commit();
+          return;
+        } else {
+          auto r = trabajo(*this);
+          if (t.activa()) t.commit();
+          return r;
+        }
+      } catch (const DbError& e) {
+        if (!otra_vez(e)) throw;
+      }
+    }
+  }
+
+  Transaction& t() const { return *t_; }
+  int intento() const { return intento_; }
+  // Names the step about to run (one of the flow's table).
+  void paso(const char* nombre) const;
+  // The step, whose statement is sent again in its turn (en_su_turno) until the policy's time runs out.
+  void en_su_turno(const char* paso, const std::function<void()>& sentencia) const;
+  std::optional<QString> en_punto_de_guardado(const char* nombre, const std::function<void()>& f) const {
+    return kv::en_punto_de_guardado(*t_, nombre, f);
+  }
+
+ private:
+  // After a failed attempt: true to try again (after the pause), false to let it go on; told and kv::Abortar when
+  // the policy's bound ran out and it has a message.
+  bool otra_vez(const DbError& e);
+  std::chrono::steady_clock::time_point limite() const;
+
+  Attachment& att_;
+  PoliticaReintento politica_;
+  const PasosFlujo* pasos_;
+  const std::function<void(const char*)>* gancho_;
+  Transaction* t_ = nullptr;
+  int intento_ = 0;
+  std::chrono::steady_clock::time_point inicio_;
+};
+
+}  // namespace kv

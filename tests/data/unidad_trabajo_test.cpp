@@ -1,0 +1,130 @@
+// One unit of work (data/unidad_trabajo.h) on the demo company: what another desk's lock makes it do under each
+// policy, the savepoint that undoes only its own statements, and the step table no step escapes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "data/unidad_trabajo.h"
+#include "tests/support/entorno.h"
+
+using kv::test::Entorno;
+
+namespace {
+
+constexpr intptr_t kLockConflict = 335544345, kUniqueKeyViolation = 335544665;
+
+class UnidadTrabajoPrueba : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e.conectar("CAJERO");
+    e.como_dueno({"CREATE TABLE UT_FILAS (ID INTEGER NOT NULL PRIMARY KEY)", "GRANT ALL ON UT_FILAS TO PUBLIC"});
+  }
+  int filas() { return kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM UT_FILAS").toInt(); }
+
+  Entorno e;
+};
+
+// Each case fails its first `fallos` attempts with the failure given, then writes its row.
+TEST_F(UnidadTrabajoPrueba, CadaPoliticaReintentaLoQueDiceYAvisaEnEspanol) {
+  const QString aviso = "Otro equipo está grabando este documento. Intente de nuevo.";
+  struct Caso {
+    const char* nombre;
+    kv::PoliticaReintento politica;
+    intptr_t codigo;
+    int fallos;
+    int intentos;  // attempts the unit makes
+    bool guarda;   // the row is committed
+    bool avisa;    // the policy's message is told, and kv::Abortar
+  } casos[] = {
+      {"dos conflictos en tres intentos", {.intentos = 3, .aviso = aviso}, kLockConflict, 2, 3, true, false},
+      {"conflictos que agotan los intentos", {.intentos = 3, .aviso = aviso}, kLockConflict, 9, 3, false, true},
+      {"sin aviso el conflicto sigue al llamador", {.intentos = 2}, kLockConflict, 9, 2, false, false},
+      {"una clave repetida no se reintenta", {.intentos = 3}, kUniqueKeyViolation, 1, 1, false, false},
+      {"salvo que la política lo diga",
+       {.intentos = 3, .clave_repetida = true},
+       kUniqueKeyViolation,
+       1,
+       2,
+       true,
+       false},
+      {"un intento", {}, kLockConflict, 1, 1, false, false},
+  };
+  int id = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    e.dialogos.limpiar_registro();
+    const int antes = filas();
+    int intentos = 0;
+    ++id;
+    auto trabajo = [&](kv::UnidadTrabajo& u) {
+      ++intentos;
+      EXPECT_EQ(u.intento(), intentos);
+      kv::ejecutar(u.t(), "INSERT INTO UT_FILAS (ID) VALUES (?)", {id});
+      if (intentos <= c.fallos) throw kv::DbError("fallo de prueba", {c.codigo});
+    };
+    bool abortada = false, fallida = false;
+    try {
+      kv::UnidadTrabajo(e.dm->Ketrova, c.politica).ejecutar(trabajo);
+    } catch (const kv::Abortar&) {
+      abortada = true;
+    } catch (const kv::DbError&) {
+      fallida = true;
+    }
+    EXPECT_EQ(intentos, c.intentos);
+    EXPECT_EQ(filas(), antes + (c.guarda ? 1 : 0));
+    EXPECT_EQ(abortada, c.avisa);
+    EXPECT_EQ(fallida, !c.guarda && !c.avisa);
+    EXPECT_EQ(e.dialogos.vio(aviso), c.avisa);
+  }
+}
+
+// A policy of a time keeps trying for that long, and not much longer.
+TEST_F(UnidadTrabajoPrueba, UnPlazoSeRespeta) {
+  int intentos = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_THROW(kv::UnidadTrabajo(e.dm->Ketrova, {.plazo = std::chrono::milliseconds(300), .pausa = true})
+                   .ejecutar([&](kv::UnidadTrabajo&) {
+                     ++intentos;
+                     throw kv::DbError("fallo de prueba", {kLockConflict});
+                   }),
+               kv::DbError);
+  const auto duro = std::chrono::steady_clock::now() - inicio;
+  EXPECT_GE(duro, std::chrono::milliseconds(300));
+  EXPECT_LT(duro, std::chrono::seconds(3));
+  EXPECT_GT(intentos, 1);
+}
+
+// The savepoint undoes only what ran inside it, and gives the refusal back as the translator words it; the unit goes
+// on and commits the rest.
+TEST_F(UnidadTrabajoPrueba, ElPuntoDeGuardadoDeshaceSoloLoSuyo) {
+  std::optional<QString> fallo;
+  kv::UnidadTrabajo(e.dm->Ketrova, {}).ejecutar([&](kv::UnidadTrabajo& u) {
+    kv::ejecutar(u.t(), "INSERT INTO UT_FILAS (ID) VALUES (1)");
+    fallo = u.en_punto_de_guardado("KV_PRUEBA", [&] {
+      kv::ejecutar(u.t(), "INSERT INTO UT_FILAS (ID) VALUES (2)");
+      kv::ejecutar(u.t(), "INSERT INTO UT_FILAS (ID) VALUES (1)");  // the key is taken
+    });
+  });
+  ASSERT_TRUE(fallo.has_value());
+  EXPECT_TRUE(fallo->contains("UT_FILAS")) << fallo->toStdString();  // the refusal of the statement inside
+  EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT LIST(ID) FROM UT_FILAS").toString(), "1");
+}
+
+// The steps a flow names are the rows of its table: the tests' hook sees each, and a step outside the table is a
+// fault of the code, never a step the failure-at-each-step tests skip.
+TEST_F(UnidadTrabajoPrueba, UnPasoFueraDeLaTablaEsUnaFalla) {
+  const kv::PasosFlujo pasos{"uno", "dos"};
+  QStringList vistos;
+  std::function<void(const char*)> gancho = [&](const char* p) { vistos << p; };
+  kv::UnidadTrabajo u(e.dm->Ketrova, {}, &pasos, &gancho);
+  EXPECT_THROW(u.ejecutar([](kv::UnidadTrabajo& u) {
+    u.paso("uno");
+    u.paso("dos");
+    u.paso("tres");
+  }),
+               std::logic_error);
+  EXPECT_EQ(vistos, pasos.nombres());
+}
+
+}  // namespace
