@@ -258,9 +258,7 @@ ResultadoImportacion importar_comisiones(Attachment& att, const QString& ruta,
     try {
       ins.ejecutar();
     } catch (const DbError& e) {
-      ContextoError ctx;
-      ctx.de_base_datos = true;
-      throw ErrorImportacion((linea + traducir_error(e.what(), ctx)).toStdString());
+      throw ErrorImportacion((linea + anotar_y_traducir(e)).toStdString());
     }
     ++res.insertadas;
   }

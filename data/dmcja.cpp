@@ -141,13 +141,6 @@ QString numero_visible(const QString& prefijo, const QString& numero) {
   return (p == "0000" ? QString() : p) + numero.trimmed();
 }
 
-QString texto_error_dmcja(const std::exception& e) {
-  const auto* dbe = dynamic_cast<const kv::DbError*>(&e);
-  kv::ContextoError ctx;
-  ctx.de_base_datos = dbe != nullptr;
-  return kv::traducir_error(dbe ? dbe->mensaje() : QString::fromUtf8(e.what()), ctx);
-}
-
 // A refusal found inside the transaction: its message is shown once the transaction has let go of its locks.
 struct Rechazo {
   QString mensaje;
@@ -262,10 +255,11 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
       mensajes << sin_contabilizar(documento, "otra caja estaba contabilizando al mismo tiempo.");
       return false;
     }
+    const QString causa = kv::anotar_y_traducir(e);
     kv::Transaction t(fdm->Ketrova);
-    registre_error(t, tipo, id, 90, texto_error_dmcja(e));
+    registre_error(t, tipo, id, 90, causa);
     t.commit();
-    mensajes << sin_contabilizar(documento, texto_error_dmcja(e));
+    mensajes << sin_contabilizar(documento, causa);
     return false;
   }
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "data/dm.h"
+#include "data/fb.h"
 #include "platform/instalacion.h"
 #include "platform/registro_errores.h"
 
@@ -15,6 +16,15 @@ QString entre_comillas(const QString& m, int desde = 0) {
   if (a < 0) return QString();
   int b = m.indexOf('"', a + 1);
   return b < 0 ? QString() : m.mid(a + 1, b - a - 1);
+}
+
+// The table of the engine's refusal that begins with 'clase' ("violation of PRIMARY or UNIQUE KEY constraint
+// "PK_X" on table "X""): empty when the message is not one.
+QString tabla_rechazada(const QString& m, const char* clase) {
+  const int v = m.indexOf(QLatin1String(clase));
+  if (v < 0) return QString();
+  const int t = m.indexOf("on table", v);
+  return t < 0 ? QString() : entre_comillas(m, t);
 }
 
 }  // namespace
@@ -71,7 +81,22 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
   }
   if (m.contains("Unable to complete network request"))
     return "No se encontró el equipo servidor con nombre " + entre_comillas(m);
+  // A key the engine refused in a store's own statement (no dataset to name): the table its message names, and
+  // nothing of the engine's wording, which the error log keeps.
+  if (const QString tabla = tabla_rechazada(m, "violation of PRIMARY"); !tabla.isEmpty())
+    return "Ya existe el registro en la tabla " + tabla + ".";
+  if (const QString tabla = tabla_rechazada(m, "violation of FOREIGN"); !tabla.isEmpty())
+    return "Está borrando o insertando un registro en la tabla " + tabla + " que tiene una relación con otra tabla.";
   return "Se presento el siguiente error: " + m;
+}
+
+QString anotar_y_traducir(const std::exception& e) {
+  const auto* dbe = dynamic_cast<const DbError*>(&e);
+  const QString m = dbe ? dbe->mensaje() : QString::fromUtf8(e.what());
+  anotar_error(m);
+  ContextoError ctx;
+  ctx.de_base_datos = dbe != nullptr;
+  return traducir_error(m, ctx);
 }
 
 void anotar_error(const QString& texto) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 namespace kv {
 
@@ -22,6 +23,10 @@ struct ContextoError {
 };
 
 QString traducir_error(const QString& mensaje, const ContextoError& ctx);
+
+// A failure with no dataset behind it as the user reads it, its own text (the engine's, for a database error)
+// kept in the error log: for a refusal a store words itself, as the central handler logs what it shows.
+QString anotar_y_traducir(const std::exception& e);
 
 // One line of the installation's error log (platform/registro_errores.h) under the signed-in user, now: nothing
 // without an installation folder.

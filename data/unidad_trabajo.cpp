@@ -38,9 +38,7 @@ std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, 
   } catch (const DbError& e) {
     if (e.es_conflicto()) throw;
     ejecutar(t, "ROLLBACK TO SAVEPOINT " + punto);
-    ContextoError ctx;
-    ctx.de_base_datos = true;
-    return traducir_error(e.mensaje(), ctx);
+    return anotar_y_traducir(e);
   }
   ejecutar(t, "RELEASE SAVEPOINT " + punto);
   return std::nullopt;

@@ -62,7 +62,8 @@ class PasosFlujo {
 };
 
 // Runs f inside a savepoint named `nombre` of t: a failure other than a lock conflict undoes only f and comes back
-// as the message the user reads; a conflict undoes the whole unit, as any other statement's.
+// as the message the user reads (the engine's own text goes to the error log); a conflict undoes the whole unit, as
+// any other statement's.
 std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, const std::function<void()>& f);
 
 // Sends one statement again, in the same transaction, while another desk's lock makes it fail and `limite` has

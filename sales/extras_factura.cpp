@@ -69,8 +69,7 @@ void ExtrasFactura::al_crear() {
   } catch (const std::exception& e) {
     // Nothing of the tickets was kept: the next window tries again.
     CImpSort->cerrar();
-    informar("No se pudieron generar las boletas de sorteo de la factura: " +
-             kv::traducir_error(QString::fromUtf8(e.what()), {}));
+    informar("No se pudieron generar las boletas de sorteo de la factura: " + kv::anotar_y_traducir(e));
     return;
   }
   w_.ckSorteo->setChecked(!CImpSort->vacio() && !kv::texto_valor(CImpSort->valor(0, "PREF")).trimmed().isEmpty());

@@ -195,6 +195,34 @@ TEST(TraductorBd, ExcepcionDeUnProcedimientoMuestraSuTextoConTildes) {
   EXPECT_EQ(e.dialogos.registro().back().texto, "La suma de débitos no es igual a la de créditos");
 }
 
+// A key the engine refuses in a store's own statement (no dataset behind it) names the table the key belongs to,
+// in Spanish: the engine's wording goes to the log, never to the dialog or the status bar.
+TEST(TraductorBd, LlaveRehusadaEnUnaSentenciaNombraSuTablaSinElTextoDelMotor) {
+  struct Caso {
+    const char* sql;
+    const char* texto;
+    const char* registro;
+  } casos[] = {
+      {"INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE, SUCU_ID, CAJA_ACTIVA) VALUES (1, 'OTRA', 1, 'S')",
+       "Ya existe el registro en la tabla CAJAS.", ",CAJERO,violation of PRIMARY or UNIQUE KEY"},
+      {"INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE, SUCU_ID, CAJA_ACTIVA) VALUES (50, 'SIN SUCURSAL', 99, 'S')",
+       "Está borrando o insertando un registro en la tabla CAJAS que tiene una relación con otra tabla.",
+       ",CAJERO,violation of FOREIGN KEY"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    Entorno e;
+    e.conectar();
+    EXPECT_FALSE(e.dm->protegido([&] { kv::ejecutar(e.dm->Ketrova, c.sql); }));
+    ASSERT_FALSE(e.dialogos.registro().empty());
+    EXPECT_EQ(e.dialogos.registro().back().texto.toStdString(), c.texto);
+    EXPECT_EQ(e.dm->barra()->texto().toStdString(), c.texto);
+    QFile f(e.inst.ruta("ERRORES.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(c.registro));
+  }
+}
+
 TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {
   Entorno e;
   struct Caso {

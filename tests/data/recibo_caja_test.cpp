@@ -3,6 +3,7 @@
 // and the voucher in both books — so a failure at any step leaves nothing, and a refusal says why.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <future>
@@ -703,6 +704,44 @@ TEST_F(ReciboCaja, ContabilizacionRechazadaDejaElReciboParaRevisar) {
   EXPECT_EQ(
       uno("SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_TIPOREF = 61 AND CNTB_IDREF = ?", {id}).toString(),
       "S");
+}
+
+// A voucher the engine refuses for a taken key (the vouchers' counter set back, as a copy of the company restored
+// with an older counter leaves it): the receipt is stored unposted as for any refusal, and the cashier reads in
+// Spanish which table refused it; the engine's own words go to the error log only.
+TEST_F(ReciboCaja, LlaveRepetidaDelComprobanteSeDiceEnCastellano) {
+  ReciboCajaPrueba primero;
+  ASSERT_TRUE(primero.factura("FV", "00000004"));
+  primero.entregar(d("40000"));
+  espere_completo(primero.grabar());
+  const int tomado = contar("SELECT MAX(ENCO_CONSEC) FROM COMPROBANTE_ENCABEZADO");
+  uno("SELECT GEN_ID(GEN_COMPROBANTE_ID, CAST(? AS BIGINT) - GEN_ID(GEN_COMPROBANTE_ID, 0)) FROM RDB$DATABASE",
+      {tomado - 1});
+  e.dialogos.limpiar_registro();
+
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000002"));
+  const int id = r.grabar();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}), 1);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id}), 0);
+  EXPECT_TRUE(
+      e.dialogos.vio("El recibo RC000002 quedó grabado sin contabilizar: Ya existe el registro en la tabla "
+                     "COMPROBANTE_ENCABEZADO."))
+      << e.dialogos.textos().join(" | ").toStdString();
+  QStringList vistos = e.dialogos.textos();
+  vistos << fdm->barra()->texto();
+  for (const auto& t : vistos) EXPECT_FALSE(t.contains("violation")) << t.toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_TIPODOC = 61 AND ERRO_IDDOC = ? AND ERRO_CADENA CONTAINING "
+                   "'violation'",
+                   {id}),
+            0);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM ERRORES WHERE ERRO_IDDOC = ? AND ERRO_CADENA CONTAINING "
+                   "'COMPROBANTE_ENCABEZADO'",
+                   {id}),
+            1);
+  QFile registro(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(registro.readAll()).contains(",CAJERO,violation of PRIMARY or UNIQUE KEY"));
 }
 
 // The deposit of a transfer whose voucher the database refuses (its bank account has no ledger account, and the

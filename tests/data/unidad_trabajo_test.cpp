@@ -2,6 +2,7 @@
 // policy, the savepoint that undoes only its own statements, and the step table no step escapes.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <chrono>
 #include <stdexcept>
 
@@ -95,8 +96,8 @@ TEST_F(UnidadTrabajoPrueba, UnPlazoSeRespeta) {
   EXPECT_GT(intentos, 1);
 }
 
-// The savepoint undoes only what ran inside it, and gives the refusal back as the translator words it; the unit goes
-// on and commits the rest.
+// The savepoint undoes only what ran inside it, and gives the refusal back in Spanish, the engine's own text kept in
+// the error log; the unit goes on and commits the rest.
 TEST_F(UnidadTrabajoPrueba, ElPuntoDeGuardadoDeshaceSoloLoSuyo) {
   std::optional<QString> fallo;
   kv::UnidadTrabajo(e.dm->Ketrova, {}).ejecutar([&](kv::UnidadTrabajo& u) {
@@ -108,7 +109,11 @@ TEST_F(UnidadTrabajoPrueba, ElPuntoDeGuardadoDeshaceSoloLoSuyo) {
   });
   ASSERT_TRUE(fallo.has_value());
   EXPECT_TRUE(fallo->contains("UT_FILAS")) << fallo->toStdString();  // the refusal of the statement inside
+  EXPECT_EQ(fallo->toStdString(), "Ya existe el registro en la tabla UT_FILAS.");
   EXPECT_EQ(kv::valor_unico(e.dm->Ketrova, "SELECT LIST(ID) FROM UT_FILAS").toString(), "1");
+  QFile registro(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(registro.readAll()).contains(",CAJERO,violation of PRIMARY or UNIQUE KEY"));
 }
 
 // The steps a flow names are the rows of its table: the tests' hook sees each, and a step outside the table is a

@@ -328,6 +328,29 @@ TEST_P(FalloAlGrabar, NoGrabaNadaAMedias) {
 INSTANTIATE_TEST_SUITE_P(Pasos, FalloAlGrabar, ::testing::ValuesIn(kv::pasos_grabar_ajuste()),
                          [](const ::testing::TestParamInfo<QString>& i) { return i.param.toStdString(); });
 
+// The voucher refused by the engine itself, for a key already taken (the vouchers' counter set back, as a copy of
+// the company restored with an older counter leaves it): the adjustment is kept as above, and the user reads in
+// Spanish which table refused the voucher, never the engine's words.
+TEST_F(AjusteVentana, ComprobanteConLlaveTomadaSeDiceEnCastellano) {
+  ASSERT_TRUE(abrir(2));
+  linea_nueva();
+  teclas("1003");
+  tecla(Qt::Key_Return);
+  w->CBNoAjustar->setChecked(false);
+  const int tomado = uno("SELECT MAX(ENCO_CONSEC) FROM COMPROBANTE_ENCABEZADO").toInt();
+  ASSERT_GT(tomado, 0);
+  uno("SELECT GEN_ID(GEN_COMPROBANTE_ID, CAST(? AS BIGINT) - GEN_ID(GEN_COMPROBANTE_ID, 0)) FROM RDB$DATABASE",
+      {tomado - 1});
+  contar_impresiones();
+  QTest::keyClick(w->DBGridEh1, Qt::Key_F2);
+  ASSERT_EQ(dichos().size(), 1) << mensajes();
+  EXPECT_EQ(dichos()[0].toStdString(),
+            "El ajuste quedó grabado con su contabilización pendiente: Ya existe el registro en la tabla "
+            "COMPROBANTE_ENCABEZADO.");
+  EXPECT_EQ(movimientos(2), 3);
+  EXPECT_EQ(comprobantes(2), 0);
+}
+
 // A count erased (Space in "Conteo", Enter) is no count of zero: F2 names the line and stores and moves nothing,
 // sheet or adjustment. A second line of an article, warehouse and lot already on the sheet is refused naming the
 // first; once it goes, the adjustment moves the rice to what was counted.
