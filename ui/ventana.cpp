@@ -91,12 +91,7 @@ namespace {
 // away, and keys go nowhere until a click. One watcher serves every dialog of the program.
 class RetornoFoco : public QObject {
  public:
-  static void instalar() {
-    static RetornoFoco* unico = nullptr;
-    if (unico) return;
-    unico = new RetornoFoco(qApp);
-    qApp->installEventFilter(unico);
-  }
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -111,8 +106,6 @@ class RetornoFoco : public QObject {
   }
 
  private:
-  using QObject::QObject;
-
   struct Origen {
     QPointer<QWidget> ventana;  // the window that had the keys
     QPointer<QWidget> foco;     // the control that had them
@@ -183,12 +176,7 @@ class RetornoFoco : public QObject {
 // (left alone, the field would take it as typed text).
 class AltSinTexto : public QObject {
  public:
-  static void instalar() {
-    static AltSinTexto* unico = nullptr;
-    if (unico) return;
-    unico = new AltSinTexto(qApp);
-    qApp->installEventFilter(unico);
-  }
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -202,10 +190,16 @@ class AltSinTexto : public QObject {
     return w && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                  qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w));
   }
-
- private:
-  using QObject::QObject;
 };
+
+// The window layer's program-wide watchers, installed once by the first window or dialog made.
+void instalar_vigilantes() {
+  static bool instalados = false;
+  if (instalados) return;
+  instalados = true;
+  qApp->installEventFilter(new RetornoFoco(qApp));
+  qApp->installEventFilter(new AltSinTexto(qApp));
+}
 
 // The active window keeps the keys even when the control that had them went away (hidden or freed): its own
 // focus control, else its first one, takes them.
@@ -370,8 +364,7 @@ void ajustar_al_contenido(QWidget* w) {
 }  // namespace
 
 Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
-  RetornoFoco::instalar();
-  AltSinTexto::instalar();
+  instalar_vigilantes();
   setAttribute(Qt::WA_DeleteOnClose);
   for (QWidget* p = padre; p; p = p->parentWidget())
     if (auto* v = qobject_cast<Ventana*>(p)) {
@@ -576,8 +569,7 @@ void Ventana::devolver_foco() {
 // --- modal windows -----------------------------------------------------------------------------------------
 
 Dialogo::Dialogo(QWidget* padre, ModificadoresTeclas regla) : QDialog(padre) {
-  RetornoFoco::instalar();
-  AltSinTexto::instalar();
+  instalar_vigilantes();
   teclas = new TablaTeclas(this, regla);
   preparar_teclas(teclas);
 }
