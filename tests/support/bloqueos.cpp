@@ -72,12 +72,13 @@ testing::AssertionResult espera_otro_bloqueado(kv::Attachment& tenedor, std::chr
   const QString sql =
       "SELECT COUNT(*) FROM MON$STATEMENTS s "
       "JOIN MON$TRANSACTIONS t ON t.MON$TRANSACTION_ID = s.MON$TRANSACTION_ID "
-      "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = t.MON$STAT_ID "
+      "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID IN (s.MON$STAT_ID, t.MON$STAT_ID) "
       "WHERE s.MON$STATE = 1 AND r.MON$RECORD_WAITS > 0 AND s.MON$ATTACHMENT_ID NOT IN (" +
       propias.join(", ") + ")";
   const auto hasta = std::chrono::steady_clock::now() + limite;
   do {
-    // Each read is a transaction of its own: the monitoring tables are a snapshot per transaction.
+    // Each read is a transaction of its own: the monitoring tables are a snapshot per transaction. The waits of a
+    // statement still running may be only in its own figures until it ends, so both its and its transaction's count.
     for (auto& m : monitores)
       if (kv::valor_unico(*m, sql).toLongLong() > 0) return testing::AssertionSuccess();
     QThread::msleep(10);
