@@ -105,7 +105,9 @@ class FichasDemo : public ::testing::Test {
                .toInt() > 0;
   }
   QString nombre(const QString& nit) const {
-    return kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit}).toString().trimmed();
+    return kv::valor_unico(fdm->Ketrova, "SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = ?", {nit})
+        .toString()
+        .trimmed();
   }
 
   // From the counter receipt: F8, the invoice's number, Enter, its row, F4; nullptr when the search does not list it
@@ -151,9 +153,8 @@ TEST_F(FichasDemo, CadaClienteSeAbreConSuNombreYSeGuardaComoEsta) {
     const QString nombre = this->nombre(nit);
     const std::string tercero = fila("TERCEROS", nit), cliente = fila("CLIENTES", nit);
     Tfconsfactventa* vista = nullptr;
-    for (const auto& f : kv::filas(fdm->Ketrova,
-                                   "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE TERC_NIT = ? ORDER BY FACT_ID",
-                                   {nit}))
+    for (const auto& f : kv::filas(
+             fdm->Ketrova, "SELECT PREF_PRE, FACT_NUMERO FROM FACTURAS WHERE TERC_NIT = ? ORDER BY FACT_ID", {nit}))
       if (!vista) vista = abrir_vista_factura(f[0].toString().trimmed(), f[1].toString());
     if (vista) {
       // Alt+L: "Editar c&liente" of the invoice view.
