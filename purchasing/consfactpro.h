@@ -102,6 +102,8 @@ class TFconsfactpro : public kv::VistaDocumento {
   void mostrar_pie();
   void construir_gastos();
   void abrir_gastos();
+  // The list's columns in the width `ancho` of its grid.
+  void encaje_columnas_gastos(int ancho);
   // The line under way: its figures into its row and the panel's fields.
   void mostrar_gasto();
   // A field of the line typed: its value into the line and its figures, or its text refused (false).

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <cmath>
+#include <map>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -246,6 +249,45 @@ void TFconsfactpro::abrir_gastos() {
                          CTiposGasto->valor(i, "TIGI_COD"));
 }
 
+// Nineteen columns are more than the grid's own widths put in a view's width: here the titles go over two lines,
+// each column is as wide as its widest value or its title's longest word, and the long texts (the type's name, the
+// concept, the currency) give way, whole in their tooltips, to what is still missing.
+void TFconsfactpro::encaje_columnas_gastos(int ancho) {
+  QHeaderView* cabecera = GrGastos->horizontalHeader();
+  cabecera->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
+  const QFontMetrics letra = GrGastos->fontMetrics();
+  const QFontMetrics titulo = cabecera->fontMetrics();
+  cabecera->setMinimumHeight(3 * titulo.lineSpacing() + 6);
+  const int margen = 2 * (GrGastos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrGastos) + 1) + 2;
+  QAbstractItemModel* m = GrGastos->model();
+  const QSet<QString> cortables = {"TIGI_NOMBRE", "FPGA_CONC", "TIMO_NOMBRE"};
+  std::map<int, int> anchos;
+  int total = 0, holgura = 0;
+  const int piso = letra.horizontalAdvance("DERECHOS") + margen;  // a cut text still says what it is
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (GrGastos->isColumnHidden(c)) continue;
+    int w = 0;
+    for (const QString& palabra : m->headerData(c, Qt::Horizontal).toString().split(' ', Qt::SkipEmptyParts))
+      w = std::max(w, titulo.horizontalAdvance(palabra));
+    for (int f = 0; f < m->rowCount(); ++f) w = std::max(w, letra.horizontalAdvance(m->index(f, c).data().toString()));
+    anchos[c] = w + margen;
+    total += anchos[c];
+    if (cortables.contains(GrGastos->modelo()->campo_de_columna(c))) holgura += std::max(0, anchos[c] - piso);
+  }
+  const int disponible = ancho - 2 * GrGastos->frameWidth() -
+                         GrGastos->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GrGastos) -
+                         GrGastos->verticalHeader()->sizeHint().width();
+  const int exceso = std::max(0, total - disponible);
+  for (auto& [c, w] : anchos) {
+    const QString campo = GrGastos->modelo()->campo_de_columna(c);
+    if (exceso > 0 && holgura > 0 && cortables.contains(campo) && w > piso) {
+      w -= std::min(w - piso, int(std::ceil(double(exceso) * (w - piso) / holgura)));
+      GrGastos->modelo()->con_ayuda.insert(campo);
+    }
+    GrGastos->setColumnWidth(c, w);
+  }
+}
+
 imp::TipoGastoLinea TFconsfactpro::tipo_linea() const {
   // The line's type, or the list's current one while the line has none that the list knows.
   QVariant codigo = CGastos->vacio() ? QVariant() : CGastos->valor("TIGI_COD");
@@ -393,6 +435,9 @@ void TFconsfactpro::GastosClick() {
   abrir_gastos();
   SBNuevo->setEnabled(texto("FAPO_ESTADO") != "C");
   if (!CGastos->vacio()) CGastos->ultimo();
+  // The list spans the view: its nineteen columns, "Total" the last, in sight without scrolling at 1366 x 768.
+  GrGastos->setMinimumWidth(std::max(0, width() - 40));
+  encaje_columnas_gastos(GrGastos->minimumWidth());
   marco->mostrar(AdvPanel2, GrGastos);
 }
 

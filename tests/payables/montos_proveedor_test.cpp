@@ -62,11 +62,12 @@ class MontosProveedor : public kv::test::VentanasProveedor {
     QTest::keyClicks(c, texto);
   }
   QString proveedor(const QString& nit) {
-    return kv::valor_unico(fdm->Ketrova,
-                           "SELECT PROV_CUPO || '/' || PROV_DTOPPAGP || '/' || PROV_ORDMIN || '/' || PROV_RETEFTE || '/' "
-                           "|| PROV_RTFTEBASE || '/' || PROV_RTEIVA || '/' || PROV_RTIVABASE || '/' || PROV_RTEICA || "
-                           "'/' || PROV_RTICABASE || '/' || PROV_RTCREE FROM PROVEEDORES WHERE TERC_NIT = ?",
-                           {nit})
+    return kv::valor_unico(
+               fdm->Ketrova,
+               "SELECT PROV_CUPO || '/' || PROV_DTOPPAGP || '/' || PROV_ORDMIN || '/' || PROV_RETEFTE || '/' "
+               "|| PROV_RTFTEBASE || '/' || PROV_RTEIVA || '/' || PROV_RTIVABASE || '/' || PROV_RTEICA || "
+               "'/' || PROV_RTICABASE || '/' || PROV_RTCREE FROM PROVEEDORES WHERE TERC_NIT = ?",
+               {nit})
         .toString();
   }
 };
@@ -78,7 +79,8 @@ struct CasoMonto {
 };
 
 const CasoMonto kCasosMonto[] = {
-    {&FichaProveedor::ECupo, "-1000", "'-1000' no es un valor válido para el campo Cupo crédito: no puede ser negativo."},
+    {&FichaProveedor::ECupo, "-1000",
+     "'-1000' no es un valor válido para el campo Cupo crédito: no puede ser negativo."},
     {&FichaProveedor::ECupo, "1e+20", "'1e+20' no es un valor válido para el campo Cupo crédito"},
     {&FichaProveedor::EDtoppagp, "150",
      "'150' no es un valor válido para el campo Porc. Dto.P.Pago: un porcentaje va de 0 a 100."},
@@ -133,8 +135,9 @@ TEST_F(MontosProveedor, NuevoRechazaYNoGuarda) {
   escribir(f, f->ERetefte, "250");
   QTest::keyClick(f->ERetefte, Qt::Key_F2);
   procesar_ventanas_proveedor();
-  EXPECT_EQ(e.dialogos.textos(),
-            QStringList{"'250' no es un valor válido para el campo Porcentaje retención: un porcentaje va de 0 a 100."});
+  EXPECT_EQ(
+      e.dialogos.textos(),
+      QStringList{"'250' no es un valor válido para el campo Porcentaje retención: un porcentaje va de 0 a 100."});
   ASSERT_TRUE(f);
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM PROVEEDORES WHERE TERC_NIT = '900777001'").toInt(), 0);
   escribir(f, f->ERetefte, "2.5");

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -429,6 +430,61 @@ TEST_F(GastosImportacion, DesdeLosMovimientosAnularRecalculaElPie) {
   EXPECT_EQ(lineas(2, "S"), 2);
   w = nullptr;
   delete mov.data();
+}
+
+// As the user reaches it in the main window's area at 1366 x 768: the cola's movements, F4 on FI 000002, the button
+// beside "Gastos:": the list's nineteen columns are all in sight, "Total" the last, without scrolling; the amounts
+// whole, a name the list cuts whole in its tooltip.
+TEST_F(GastosImportacion, LaListaMuestraElTotalSinDesplazarse) {
+  QMdiArea area;
+  area.resize(1366, 600);
+  area.show();
+  QApplication::setActiveWindow(&area);
+  kv::set_contenedor_hijas([&](QWidget* v) {
+    QMdiSubWindow* s = area.addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    v->show();
+  });
+  const auto fin = qScopeGuard([&] {
+    kv::set_contenedor_hijas(nullptr);
+    for (QMdiSubWindow* s : area.subWindowList()) delete s;
+  });
+  fdm->codigo_articulo = "2001";
+  fdm->fecha_inicial = "2026/10/01";
+  auto* mov = qobject_cast<Tfmovarti*>(kv::crear_ventana("Tfmovarti"));
+  ASSERT_TRUE(mov) << mensajes();
+  kv::mostrar_hija(mov);
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(mov->CMovarti->localizar(QStringList{"PREFIJO", "NUMERO"}, QVariantList{"FI", "000002"}));
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F4);
+  QCoreApplication::processEvents();
+  auto* v = qobject_cast<TFconsfactpro*>(area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr);
+  ASSERT_TRUE(v) << mensajes();
+  QTest::mouseClick(v->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(v->AdvPanel2->isVisible()) << mensajes();
+  QCoreApplication::processEvents();
+  kv::Grilla* g = v->GrGastos;
+  EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+  QStringList fuera;
+  for (int c = 0; c < g->model()->columnCount(); ++c) {
+    if (g->isColumnHidden(c)) continue;
+    if (g->columnViewportPosition(c) < 0 || g->columnViewportPosition(c) + g->columnWidth(c) > g->viewport()->width())
+      fuera << g->model()->headerData(c, Qt::Horizontal).toString();
+    // Numbers and dates read whole.
+    const QString campo = g->modelo()->campo_de_columna(c);
+    if (campo == "TIGI_NOMBRE" || campo == "FPGA_CONC" || campo == "TIMO_NOMBRE") continue;
+    for (int f = 0; f < g->model()->rowCount(); ++f) {
+      EXPECT_LE(g->fontMetrics().horizontalAdvance(g->model()->index(f, c).data().toString()), g->columnWidth(c))
+          << campo.toStdString();
+    }
+  }
+  EXPECT_EQ(fuera, QStringList());
+  EXPECT_TRUE(v->AdvPanel2->geometry().right() <= v->width());
+  const int nombre = g->modelo()->columna("TIGI_NOMBRE");
+  if (g->fontMetrics().horizontalAdvance("FLETE INTERNACIONAL") > g->columnWidth(nombre)) {
+    EXPECT_EQ(g->ayuda_celda(g->model()->index(0, nombre)), "FLETE INTERNACIONAL");
+  }
 }
 
 // The demo as shipped: FI 000003 lists one line under each settlement basis, 1,200,000.00 in all.
