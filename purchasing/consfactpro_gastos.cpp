@@ -242,6 +242,10 @@ void TFconsfactpro::abrir_gastos() {
   for (const char* c : kColumnasGastos)
     if (const int logica = int(nombres.indexOf(c)); logica >= 0)
       cabecera->moveSection(cabecera->visualIndex(logica), visual++);
+  // The list spans the view: its nineteen columns, "Total" the last, in sight without scrolling at 1366 x 768,
+  // each time its lines are read.
+  GrGastos->setMinimumWidth(std::max(0, width() - 40));
+  encaje_columnas_gastos(GrGastos->minimumWidth());
   CTiposGasto->abrir();
   CBTipoGasto->clear();
   for (int i = 0; i < CTiposGasto->registros(); ++i)
@@ -435,9 +439,6 @@ void TFconsfactpro::GastosClick() {
   abrir_gastos();
   SBNuevo->setEnabled(texto("FAPO_ESTADO") != "C");
   if (!CGastos->vacio()) CGastos->ultimo();
-  // The list spans the view: its nineteen columns, "Total" the last, in sight without scrolling at 1366 x 768.
-  GrGastos->setMinimumWidth(std::max(0, width() - 40));
-  encaje_columnas_gastos(GrGastos->minimumWidth());
   marco->mostrar(AdvPanel2, GrGastos);
 }
 

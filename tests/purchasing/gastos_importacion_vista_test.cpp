@@ -464,27 +464,36 @@ TEST_F(GastosImportacion, LaListaMuestraElTotalSinDesplazarse) {
   ASSERT_TRUE(v->AdvPanel2->isVisible()) << mensajes();
   QCoreApplication::processEvents();
   kv::Grilla* g = v->GrGastos;
-  EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
-  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
-  QStringList fuera;
-  for (int c = 0; c < g->model()->columnCount(); ++c) {
-    if (g->isColumnHidden(c)) continue;
-    if (g->columnViewportPosition(c) < 0 || g->columnViewportPosition(c) + g->columnWidth(c) > g->viewport()->width())
-      fuera << g->model()->headerData(c, Qt::Horizontal).toString();
-    // Numbers and dates read whole.
-    const QString campo = g->modelo()->campo_de_columna(c);
-    if (campo == "TIGI_NOMBRE" || campo == "FPGA_CONC" || campo == "TIMO_NOMBRE") continue;
-    for (int f = 0; f < g->model()->rowCount(); ++f) {
-      EXPECT_LE(g->fontMetrics().horizontalAdvance(g->model()->index(f, c).data().toString()), g->columnWidth(c))
-          << campo.toStdString();
+  const auto en_vista = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+    QStringList fuera;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      if (g->columnViewportPosition(c) < 0 || g->columnViewportPosition(c) + g->columnWidth(c) > g->viewport()->width())
+        fuera << g->model()->headerData(c, Qt::Horizontal).toString();
+      // Numbers and dates read whole.
+      const QString campo = g->modelo()->campo_de_columna(c);
+      if (campo == "TIGI_NOMBRE" || campo == "FPGA_CONC" || campo == "TIMO_NOMBRE") continue;
+      for (int f = 0; f < g->model()->rowCount(); ++f) {
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(g->model()->index(f, c).data().toString()), g->columnWidth(c))
+            << campo.toStdString();
+      }
     }
-  }
-  EXPECT_EQ(fuera, QStringList());
-  EXPECT_TRUE(v->AdvPanel2->geometry().right() <= v->width());
+    EXPECT_EQ(fuera, QStringList());
+    EXPECT_TRUE(v->AdvPanel2->geometry().right() <= v->width());
+  };
+  en_vista();
   const int nombre = g->modelo()->columna("TIGI_NOMBRE");
   if (g->fontMetrics().horizontalAdvance("FLETE INTERNACIONAL") > g->columnWidth(nombre)) {
     EXPECT_EQ(g->ayuda_celda(g->model()->index(0, nombre)), "FLETE INTERNACIONAL");
   }
+  // Read again after a line is voided, the list keeps them all in sight.
+  e->dialogos.responder(true);
+  QTest::keyClick(g, Qt::Key_F3);
+  ASSERT_EQ(v->CGastos->registros(), 1) << mensajes();
+  en_vista();
 }
 
 // The demo as shipped: FI 000003 lists one line under each settlement basis, 1,200,000.00 in all.
