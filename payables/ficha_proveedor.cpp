@@ -253,6 +253,15 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                                                             {ECtaricaniif, "PROV_CTARICANIIF"},
                                                             {ECtarcreeniif, "PROV_CTARCREENIIF"}};
   for (const auto& [e, c] : textos_prov) enlaces_prov_->campo(e, c);
+  // What the supplier's amounts hold decides what they take (the ICA rate, copied into the expense lines, is per
+  // thousand).
+  using kv::ClaseMonto;
+  const std::pair<QLineEdit*, ClaseMonto> montos_prov[] = {
+      {ECupo, ClaseMonto::Monto},         {EDtoppagp, ClaseMonto::Porcentaje}, {EOrdmin, ClaseMonto::Monto},
+      {ERetefte, ClaseMonto::Porcentaje}, {ERtftebase, ClaseMonto::Monto},     {ERteiva, ClaseMonto::Porcentaje},
+      {ERtivabase, ClaseMonto::Monto},    {ERteica, ClaseMonto::PorMil},       {ERticabase, ClaseMonto::Monto},
+      {ERtcree, ClaseMonto::Porcentaje}};
+  for (const auto& [e, clase] : montos_prov) enlaces_prov_->clase_monto(e, clase);
   // The related company's database the supplier's documents are copied into is an administrator's setting: a clerk
   // neither reads its path nor changes it.
   if (!fdm || !fdm->principal().es_administrador) {
