@@ -246,7 +246,7 @@ void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, in
 bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QString& documento, int intentos,
                              QStringList& mensajes) {
   try {
-    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos, .pausa = true}).ejecutar([&](kv::UnidadTrabajo& u) {
+    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos}).ejecutar([&](kv::UnidadTrabajo& u) {
       kv::contabiliza_pendiente(u.t(), id_contabilizacion);
     });
     return true;
@@ -714,7 +714,6 @@ int GrabacionReciboCaja::grabe() {
   // several before their turn, and the cashier is only told when the wait has run out.
   const kv::PoliticaReintento politica{
       .plazo = m_.espera_otra_caja,
-      .pausa = true,
       .aviso =
           "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para "
           "intentarlo de nuevo."};
