@@ -247,6 +247,11 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
                              QStringList& mensajes) {
   try {
     kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos}).ejecutar([&](kv::UnidadTrabajo& u) {
+      // The entry's row is the lock: desks finishing the same entry at once (each counter does when it starts)
+      // take it one after another, and a later one finds it turned into its voucher and leaves that voucher be.
+      const auto entrada = u.bloquee_en_su_turno(
+          "SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_ID = ? WITH LOCK", {id_contabilizacion});
+      if (!entrada.empty() && kv::texto_valor(entrada[0][0]).trimmed() == "S") return;
       kv::contabiliza_pendiente(u.t(), id_contabilizacion);
     });
     return true;
