@@ -38,6 +38,7 @@
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
+#include "tests/support/nombres_casos.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
@@ -423,6 +424,26 @@ std::vector<AlmacenEnOcho> almacenes() {
          EXPECT_EQ(lista(e, "SELECT FPGA_ITEM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1 ORDER BY 1"),
                    del_uno_al(int(g.size())));
        }},
+      // A customer order consolidated by every desk at once, over and over: every batch lists what the order has
+      // pending, whole.
+      {"ConsolidacionDeCartera", "ADMIN", 3, 5000, [](Entorno&) {},
+       [](int, int) {
+         const int pedido = kv::valor_unico(fdm->Ketrova, "SELECT MIN(PEDI_ID) FROM PEDIDOS").toInt();
+         fdmcar->consolide_pendientes({{34, pedido}}, 31);
+         return true;
+       },
+       [](Entorno& e, const Grabaciones& g) {
+         todas_grabadas(g);
+         EXPECT_EQ(uno_en(e, "SELECT COUNT(DISTINCT CEFA_ID) FROM CONSOLIDE_FALTANTES").toInt(), int(g.size()));
+         // one listing of the order's lines, the same in every batch
+         const QString de_los_lotes =
+             " FROM CONSOLIDADO_FALTANTES WHERE COFA_ID IN (SELECT CEFA_ID FROM CONSOLIDE_FALTANTES)";
+         const int lineas =
+             uno_en(e, "SELECT COUNT(*) FROM (SELECT DISTINCT COFA_ITEM, ARTI_COD, COFA_CANT" + de_los_lotes + ")")
+                 .toInt();
+         EXPECT_GT(lineas, 0);
+         EXPECT_EQ(uno_en(e, "SELECT COUNT(*)" + de_los_lotes).toInt(), lineas * int(g.size()));
+       }},
       // Credits of receivables, each cancelled by every desk at once: cancelled once, its ledger rows gone.
       {"CreditoDeCartera", "ADMIN", 4, 5000,
        [](Entorno& e) {
@@ -754,7 +775,6 @@ TEST_P(OchoEquipos, NadaRepetidoNiPerdidoNiCrudo) {
   a.revisar(*e, g);
 }
 
-INSTANTIATE_TEST_SUITE_P(Almacenes, OchoEquipos, ::testing::ValuesIn(almacenes()),
-                         [](const ::testing::TestParamInfo<AlmacenEnOcho>& i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Almacenes, OchoEquipos, ::testing::ValuesIn(almacenes()), kv::test::PorNombre());
 
 }  // namespace
