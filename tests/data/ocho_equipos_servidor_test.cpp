@@ -9,12 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "customers/puntos_datos.h"
@@ -33,7 +31,6 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/numeracion.h"
-#include "data/unidad_trabajo.h"
 #include "printing/ventana_impresion.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
@@ -91,7 +88,7 @@ int grabadas(const Grabaciones& g) {
   return int(std::count_if(g.begin(), g.end(), [](const GrabacionDeEquipo& x) { return x.grabado; }));
 }
 
-// Every store stored, and said nothing.
+// Every store stored.
 void todas_grabadas(const Grabaciones& g) {
   for (const auto& x : g) {
     EXPECT_TRUE(x.grabado) << "equipo " << x.equipo << ": " << x.textos.join(" | ").toStdString();
@@ -672,7 +669,6 @@ TEST(EquipoDeOcho, DISABLED_Grabar) {
       grabado = a->grabar(equipo, vez);
     } catch (const kv::Abortar&) {
     } catch (const std::exception& ex) {
-      if (auto* db = dynamic_cast<const kv::DbError*>(&ex)) std::cerr << "TRAZA " << db->what() << "\n";
       fdm->ManejarError(nullptr, nullptr, ex);
     }
     QStringList vistos = dialogos.textos();
@@ -727,9 +723,7 @@ class OchoEquipos : public ::testing::TestWithParam<AlmacenEnOcho> {
     for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
     for (auto& p : procesos) {
       EXPECT_TRUE(p->waitForFinished(180000));
-      const QByteArray salida_proceso = p->readAll();
-      EXPECT_EQ(p->exitCode(), 0) << salida_proceso.toStdString();
-      if (qEnvironmentVariableIsSet("KV_TRAZA_UT")) std::cout << salida_proceso.toStdString();
+      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
     Grabaciones r;
     for (int k = 0; k < kEquipos; ++k) {
