@@ -313,13 +313,6 @@ bool FichaProveedor::juzgar_tercero(bool con_nit) {
   return true;
 }
 
-void FichaProveedor::componer_nombre() {
-  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  CTercero->set_valor(
-      "TERC_NOM",
-      kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(60));
-}
-
 void FichaProveedor::copiar_a_companias() {
   kv::OpcionesReplica o;
   // The company being updated, on a panel over the window while the copy runs.
@@ -382,12 +375,8 @@ void FichaProveedor::tercero_cambiado(const QString& campo) {
   enlaces_->mostrar();
 }
 
-QString FichaProveedor::naturaleza_tipo() const {
-  const QString tipo = CTercero->texto("TERC_TIPOID").trimmed();
-  for (int i = 0; i < CTipos->registros(); ++i)
-    if (CTipos->valor(i, "TIID_COD").toString().trimmed() == tipo)
-      return CTipos->valor(i, "TIID_NATUR").toString().trimmed();
-  return tipo == "J" ? "J" : QString();
+bool FichaProveedor::tipo_juridico() const {
+  return kv::tipo_persona_juridica(fdm->Ketrova, CTercero->texto("TERC_TIPOID"));
 }
 
 void FichaProveedor::proveedor_cambiado(const QString& campo) {
