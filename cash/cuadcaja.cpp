@@ -13,6 +13,7 @@
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "printing/textos_formato.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -176,7 +177,7 @@ void Tfcuadcaja::FormCreate() {
 int Tfcuadcaja::caja() const { return Cajaini->currentIndex() < 0 ? 0 : Cajaini->currentData().toInt(); }
 
 ValorItem Tfcuadcaja::encabezado(const QString& d) {
-  const QDate dia = Fecini->date();
+  const QDate dia = dia_;
   const auto t = &ValorItem::texto_o_nada;
   if (d == "FECHA") return t(dia.toString("yyyy/MM/dd"));
   if (d == "FECHA LETRAS") return t(fecha_letras(dia));
@@ -205,9 +206,12 @@ ValorItem Tfcuadcaja::encabezado(const QString& d) {
 }
 
 void Tfcuadcaja::imprimir() {
-  const QString dia = Fecini->date().toString("yyyy/MM/dd");
+  // The figures and the heading are of one day, read once: the one the field shows (a date not typed whole is
+  // refused before anything is printed).
+  dia_ = kv::ui::fecha_de(Fecini);
+  const QString dia = dia_.toString("yyyy/MM/dd");
   for (auto* ds : {CImpfactura, CImpdocumentos, CImpegre}) {
-    ds->set_parametro("FECHA", Fecini->date());
+    ds->set_parametro("FECHA", dia_);
     ds->set_parametro("CAJA", caja());
     ds->abrir();
   }
