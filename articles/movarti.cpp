@@ -149,7 +149,7 @@ void Tfmovarti::columnas_kardex() {
 
 void Tfmovarti::actualice_movimiento() {
   // A date not typed whole is told before anything is read.
-  const QDate desde = kv::ui::fecha_de(FecIni), hasta = kv::ui::fecha_de(FecFin);
+  const QDate desde = kv::ui::fecha_del_campo(FecIni), hasta = kv::ui::fecha_del_campo(FecFin);
   CMovarti->cerrar();
   CMovarti->set_parametros(
       {articulo_, desde, hasta, ckkardex->isChecked() ? "S" : "N", ckniif->isChecked() ? "S" : "N", fdm->sucursal});

@@ -207,8 +207,8 @@ QString Tfbuscfactura::columna_busqueda() const {
 
 void Tfbuscfactura::SBBuscarClick() {
   // A date not typed whole is told, and keeps the keys, before they move on.
-  kv::ui::fecha_de(FecIni);
-  kv::ui::fecha_de(FecFin);
+  kv::ui::fecha_del_campo(FecIni);
+  kv::ui::fecha_del_campo(FecFin);
   ckfiltro->setFocus();
   int lugar = fdm->sucursal;
   QString punto = fdm->principal().punto_venta.trimmed();
@@ -223,7 +223,7 @@ void Tfbuscfactura::SBBuscarClick() {
 void Tfbuscfactura::buscar(int lugar) {
   lugar_ = lugar;
   // Every value, the column name too, travels as a parameter; the procedure picks the column from its own list.
-  const QDate desde = kv::ui::fecha_de(FecIni), hasta = kv::ui::fecha_de(FecFin);
+  const QDate desde = kv::ui::fecha_del_campo(FecIni), hasta = kv::ui::fecha_del_campo(FecFin);
   CBusccomp->set_parametros(
       {lugar, desde, hasta, TxBuscar->text(), columna_busqueda(), CkDesorden->isChecked() ? "S" : "N"});
   CBusccomp->cerrar();

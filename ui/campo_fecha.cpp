@@ -38,6 +38,13 @@ QString a_mascara(const QString& t) {
   return r;
 }
 
+// No place typed: "    /  /  ".
+bool sin_digitos(const QString& t) {
+  for (QChar c : t)
+    if (c.isDigit()) return false;
+  return true;
+}
+
 QString texto_rechazo(const QString& texto, const QWidget* campo) {
   QString rotulo = rotulo_de(campo);
   if (rotulo.isEmpty()) rotulo = "Fecha";
@@ -63,7 +70,8 @@ CampoFecha::CampoFecha(QWidget* padre) : QDateEdit(padre) { setDisplayFormat(kFo
 
 std::optional<QDate> CampoFecha::fecha_escrita() const {
   const QString t = text();
-  if (!specialValueText().isEmpty() && t == specialValueText()) return minimumDate();
+  // A field that takes an empty date (shown as its special text) takes one emptied by keys too.
+  if (!specialValueText().isEmpty() && (t == specialValueText() || sin_digitos(t))) return minimumDate();
   const QDate d = QDate::fromString(t.trimmed(), displayFormat());
   if (!d.isValid() || d < minimumDate() || d > maximumDate()) return std::nullopt;
   return d;
@@ -76,6 +84,10 @@ bool CampoFecha::focusNextPrevChild(bool siguiente) {
 
 void CampoFecha::mostrar_texto(const QString& texto, int cursor) {
   QLineEdit* l = lineEdit();
+  if (!specialValueText().isEmpty() && sin_digitos(texto)) {
+    setDate(minimumDate());
+    return;
+  }
   const QDate d = QDate::fromString(texto, displayFormat());
   if (d.isValid() && d >= minimumDate() && d <= maximumDate()) {
     setDate(d);
@@ -219,7 +231,7 @@ void CampoFecha::focusOutEvent(QFocusEvent* e) {
   });
 }
 
-QDate fecha_de(QDateEdit* campo) {
+QDate fecha_del_campo(QDateEdit* campo) {
   std::optional<QDate> d;
   if (auto* f = qobject_cast<CampoFecha*>(campo))
     d = f->fecha_escrita();

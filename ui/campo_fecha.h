@@ -2,7 +2,7 @@
 // takes the place of the one under the cursor and the separators are stepped over; a letter is not taken), Tab leaves
 // it for the next control, and a text that is not a whole date is never taken for another one: leaving the field
 // for another control of the window says so and keeps the keys there, and what reads the field for a query or a
-// print (fecha_de) refuses it naming the field.
+// print (fecha_del_campo) refuses it naming the field.
 // Example: "2026/12/25" with the cursor before the day, "01" typed: "2026/12/01".
 #pragma once
 
@@ -35,6 +35,6 @@ class CampoFecha : public QDateEdit {
 
 // The date a query or a print reads from a date field: the one its text shows. A text that is not a whole date is
 // told with the field's caption, the field takes the keys to be mended, and the operation stops (kv::Abortar).
-QDate fecha_de(QDateEdit* campo);
+QDate fecha_del_campo(QDateEdit* campo);
 
 }  // namespace kv::ui
