@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "data/dm.h"
+#include "data/dmcja.h"
 #include "data/errores.h"
 #include "data/replica.h"
 #include "data/secretos_conf.h"
@@ -226,14 +227,18 @@ void Tfacceso::TCiaExit() {
   QString vend = u.empty() ? QString() : kv::texto_valor(u[0][0]).trimmed();
   p.cobrador = vend.isEmpty() ? "0" : vend;
   QString caja = u.empty() ? QString() : kv::texto_valor(u[0][1]).trimmed();
+  fdm->sucursal = u.empty() || u[0][2].isNull() ? 0 : u[0][2].toInt();
   if (!caja.isEmpty()) {
     p.caja = caja;
     // The user's own register shows even when it is inactive.
     CCajas->set_filtro([caja](const kv::Registro& r) { return kv::texto_valor(r.valor("CAJA_ID")) == caja; });
   } else {
-    CCajas->set_filtro([](const kv::Registro& r) { return r.valor("CAJA_ACTIVA").toString() == "S"; });
+    // The active registers of the user's branch: those whose count the user prints.
+    const int suc = fdm->sucursal;
+    CCajas->set_filtro([suc](const kv::Registro& r) {
+      return r.valor("CAJA_ACTIVA").toString() == "S" && kv::caja_de_la_sucursal(r.valor("SUCU_ID"), suc);
+    });
   }
-  fdm->sucursal = u.empty() || u[0][2].isNull() ? 0 : u[0][2].toInt();
 
   CCobrador->set_filtro([](const kv::Registro& r) { return r.valor("COBR_ESTADO").toString() == "S"; });
   CCobrador->abrir();

@@ -202,6 +202,33 @@ TEST_F(Acceso, UsuariosYCobradorAlEntrar) {
   }
 }
 
+// F2 from the date with no collector chosen: the message, then the keys on "Cobrador:", where Down picks the first
+// collector; the date stays as it was.
+TEST_F(Acceso, SinCobradorLasTeclasQuedanEnElCobrador) {
+  crear();
+  Datos d;
+  d.cobrador.clear();
+  d.entrar = false;
+  QDate fecha;
+  activar(d, [&](Tfacceso* a) {
+    for (int i = 0; i < 10 && QApplication::focusWidget() != a->Fecha; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), a->Fecha);
+    fecha = a->Fecha->date();
+    QTest::keyClick(a->Fecha, Qt::Key_F2);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), a->LCobr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(a->LCobr->currentText(), "COBRADOR PRINCIPAL");
+    EXPECT_EQ(a->Fecha->date(), fecha) << "Down changed the work date";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  });
+  EXPECT_EQ(e->dialogos.textos().filter("Cobrador").join(" | ").toStdString(),
+            "Debe indicar el Cobrador de los recibos.");
+  EXPECT_EQ(principal->cobrador, "1");
+  EXPECT_EQ(fdm->fecha_trabajo, fecha.toString("yyyy/MM/dd"));
+}
+
 TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
   crear();
   activar({}, [&](Tfacceso* a) {
@@ -274,7 +301,9 @@ TEST_F(Acceso, SucursalConUnSoloPrefijoLoDejaFijoYAdministrador) {
   activar(d, [&](Tfacceso* a) {
     EXPECT_FALSE(a->LPref->isEnabled());
     EXPECT_EQ(a->LPref->currentText(), "RCN");
-    EXPECT_EQ(a->DBLookupComboboxEh1->count(), 2) << "only active registers for a user without one";
+    // A user without a register of its own is offered the active ones of its branch.
+    ASSERT_EQ(a->DBLookupComboboxEh1->count(), 1);
+    EXPECT_EQ(a->DBLookupComboboxEh1->currentText(), "CAJA NORTE");
   });
   EXPECT_TRUE(principal->es_administrador);
   EXPECT_EQ(principal->prefijo_recibo, "RCN");

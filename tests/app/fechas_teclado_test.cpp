@@ -1,7 +1,8 @@
 // Date fields by keys, inside the real main window on the demo as shipped with the day's documents: the cash count
 // (Ctrl+E) prints the day its field shows, read once, and a date not typed whole is refused naming the field before
-// anything prints; the invoice search (F8 at the counter) takes its dates by keys, Enter in a date searches, and
-// Tab goes from "Hasta:" into the grid, where a row is picked by keys.
+// anything prints; it offers the register the log-in took the receipts at. The invoice search (F8 at the counter)
+// takes its dates by keys, Enter in a date searches, and Tab goes from "Hasta:" into the grid, where a row is picked
+// by keys.
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include "cash/cuadcaja.h"
 #include "cash/recicaja.h"
 #include "data/dataset.h"
+#include "data/fb.h"
 #include "tests/app/principal_prueba.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/pdf_lectura.h"
@@ -122,6 +124,52 @@ TEST_P(CuadreConTeclas, ImprimeElDiaQueMuestraSuCampo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Teclas, CuadreConTeclas, ::testing::ValuesIn(casos_cuadre()), kv::test::PorNombre());
+
+// ADMIN (branch NORTE) is offered CAJA NORTE at log-in, pays part of FVN 00000003 at the counter, and Ctrl+E offers
+// that register, chosen: its count holds the receipt.
+TEST(CuadreDeLaCaja, OfreceLaCajaDeLosRecibos) {
+  QStringList cajas_ingreso;
+  PrincipalPrueba p("ADMIN", false, [&](Tfacceso* a) {
+    for (int i = 0; i < a->DBLookupComboboxEh1->count(); ++i) cajas_ingreso << a->DBLookupComboboxEh1->itemText(i);
+  });
+  EXPECT_EQ(cajas_ingreso, QStringList({"CAJA NORTE"}));
+  auto* r = qobject_cast<Tfrecicaja*>(p.recibo());
+  ASSERT_NE(r, nullptr);
+  p.e->dialogos.sin_guion();
+  r->Nrofac->setFocus();
+  QTest::keyClicks(r->Nrofac, "3");
+  p.tecla(Qt::Key_Return);
+  ASSERT_FALSE(r->Neto->text().isEmpty()) << avisos(p);
+  r->Recibido->setFocus();
+  QTest::keyClicks(r->Recibido, "1000");
+  p.tecla(Qt::Key_F2);
+  const auto guardado = kv::filas(fdm->Ketrova,
+                                  "SELECT TRIM(PREF_PRE) || TRIM(RECA_NUMERO), CAJA_ID FROM RECIBOS_CAJA "
+                                  "WHERE RECA_FECHA = CURRENT_DATE AND RECA_MONTO = 1000");
+  ASSERT_EQ(guardado.size(), 1u) << avisos(p);
+  EXPECT_EQ(guardado[0][1].toInt(), 2);
+  const QString recibo = guardado[0][0].toString();
+
+  QStringList cajas_cuadre;
+  QString elegida;
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* w = qobject_cast<Tfcuadcaja*>(d);
+    if (!w) return int(QDialog::Rejected);
+    for (int i = 0; i < w->Cajaini->count(); ++i) cajas_cuadre << w->Cajaini->itemText(i);
+    elegida = w->Cajaini->currentText();
+    w->solo_pdf = true;
+    w->nombre_pdf = "cuadre";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    PrincipalPrueba::procesar();
+    return int(QDialog::Rejected);
+  });
+  p.tecla(Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(cajas_cuadre, QStringList({"2 - CAJA NORTE"}));
+  EXPECT_EQ(elegida, "2 - CAJA NORTE");
+  ASSERT_TRUE(QFile::exists(p.e->inst.ruta("cuadre.PDF"))) << avisos(p);
+  const QString t = texto_pdf(LectorPdf(p.e->inst.ruta("cuadre.PDF")));
+  EXPECT_TRUE(t.contains(recibo)) << recibo.toStdString() << ": " << t.toStdString();
+}
 
 class BusquedaConTeclas : public ::testing::Test {
  protected:
