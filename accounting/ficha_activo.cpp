@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -161,6 +163,9 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
           },
           4));
   for (QComboBox* b : {DBLookupComboBox1, DBLookupComboBox2}) b->setEditable(false);
+  // Months are whole numbers: a letter is not taken.
+  for (QLineEdit* e : {DBMesdep, DBDepniif})
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
   preparar_fecha(DBFecing);
   preparar_fecha(DBFecgar);
 

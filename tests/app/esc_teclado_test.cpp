@@ -17,6 +17,7 @@
 #include "articles/buscarti.h"
 #include "articles/imprarticulo.h"
 #include "articles/movarti.h"
+#include "articles/nuevoarti.h"
 #include "cash/buscfactura.h"
 #include "cash/consfactventa.h"
 #include "data/barra_estado.h"
@@ -58,7 +59,7 @@ bool foco_en(const QWidget* ventana) {
 
 class EscTeclado : public ::testing::Test {
  protected:
-  EscTeclado() : p("CAJERO") {}
+  explicit EscTeclado(const QString& usuario = "CAJERO") : p(usuario) {}
 
   // F8 at the counter, the invoice of that number, F4: its view.
   Tfconsfactventa* vista_factura(const QString& numero) {
@@ -304,6 +305,55 @@ TEST_F(EscTeclado, LaCadenaDeLosRotulosVuelvePorEscYElTecladoSigue) {
   EXPECT_TRUE(foco_en(vista));
   p.tecla(Qt::Key_F7);
   EXPECT_EQ(activa(), "fcrucesdoc");
+}
+
+class EscTecladoAdministrador : public EscTeclado {
+ protected:
+  EscTecladoAdministrador() : EscTeclado("ADMIN") {}
+};
+
+// The new article from the article search of the labels of FVN 00000003 (F8, F9, F5), as the administrator: a code
+// already in use is told, emptied, and the keys come back to "Código:", so the code typed next goes there and not
+// over the description.
+TEST_F(EscTecladoAdministrador, ElCodigoYaAsignadoVuelveAlCodigo) {
+  ASSERT_NE(vista_factura("00000003"), nullptr);
+  bool visto = false;
+  auto& d = p.e->dialogos;
+  d.al_ejecutar([&](QDialog* w) {  // the labels
+    auto* r = en_dialogo<Tfimprarticulo>(w);
+    if (!r) return int(QDialog::Rejected);
+    r->DBGridEh1->setFocus();
+    tecla_en(w, Qt::Key_F9);
+    tecla_en(w, Qt::Key_Escape);
+    return int(QDialog::Rejected);
+  });
+  d.al_ejecutar([&](QDialog* w) {  // the article search
+    if (!en_dialogo<TFBuscarti>(w)) return int(QDialog::Rejected);
+    tecla_en(w, Qt::Key_F5);
+    tecla_en(w, Qt::Key_Escape);
+    return int(QDialog::Rejected);
+  });
+  d.al_ejecutar([&](QDialog* w) {  // the new article
+    auto* n = en_dialogo<TFNuevoarti>(w);
+    EXPECT_NE(n, nullptr);
+    if (!n) return int(QDialog::Rejected);
+    visto = true;
+    EXPECT_EQ(QApplication::focusWidget(), n->ECodigo);
+    QTest::keyClicks(n->ECodigo, "2001");
+    p.e->dialogos.limpiar_registro();
+    tecla_en(w, Qt::Key_Tab);
+    EXPECT_EQ(p.e->dialogos.textos().join(" | ").toStdString(),
+              "El código ya está asignado al artículo:GASEOSA COLA X 400 ML");
+    EXPECT_TRUE(n->ECodigo->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), n->ECodigo) << "the code has the keys again";
+    QTest::keyClicks(QApplication::focusWidget(), "7777");
+    EXPECT_EQ(n->ECodigo->text(), "7777");
+    EXPECT_TRUE(n->EDes->text().isEmpty()) << "the description keeps nothing of it";
+    tecla_en(w, Qt::Key_Escape);
+    return int(QDialog::Rejected);
+  });
+  p.tecla(Qt::Key_F8);
+  EXPECT_TRUE(visto) << p.mensajes().toStdString();
 }
 
 }  // namespace
