@@ -43,6 +43,8 @@ std::string avisos(const PrincipalPrueba& p) {
   return r.join(" | ").toStdString();
 }
 
+void PrintTo(const CasoCuadre& c, std::ostream* os) { *os << c.nombre; }
+
 QString hoy() { return QDate::currentDate().toString("yyyy/MM/dd"); }
 
 std::vector<CasoCuadre> casos_cuadre() {
@@ -203,7 +205,7 @@ TEST_F(BusquedaConTeclas, LasFechasYLaGrillaPorTeclas) {
   ASSERT_TRUE(tab_hasta(b->FecIni));
   QTest::keyClicks(b->FecIni, "20261201");
   p.tecla(Qt::Key_Return);
-  EXPECT_EQ(p.activa(), b) << "Enter in a date searches; it does not choose and close";
+  ASSERT_EQ(p.activa(), b) << "Enter in a date searches; it does not choose and close";
   EXPECT_EQ(b->FecIni->date(), QDate(2026, 12, 1));
   EXPECT_TRUE(numeros(b).contains("00000303")) << numeros(b).join(",").toStdString();
   EXPECT_EQ(avisos(p), "");
@@ -235,7 +237,7 @@ TEST_F(BusquedaConTeclas, UnaFechaIncompletaSeDiceConSuRotulo) {
   p.e->dialogos.limpiar_registro();
   p.tecla(Qt::Key_Return);
   EXPECT_EQ(avisos(p), ("'" + mes + "' no es una fecha válida (aaaa/mm/dd) para el campo Desde").toStdString());
-  EXPECT_EQ(p.activa(), b);
+  ASSERT_EQ(p.activa(), b);
   EXPECT_EQ(QApplication::focusWidget(), b->FecIni) << "the date keeps the keys to be mended";
   EXPECT_EQ(numeros(b), antes);
   // Leaving it for another control says the same once.
