@@ -21,6 +21,7 @@
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 
 using namespace kv::ui;
@@ -292,6 +293,8 @@ void Tfacceso::BitBtn1Click() {
     LCobr->setFocus();
     return;
   }
+  // The work date is one the field shows whole, or nothing is taken.
+  const QDate trabajo = kv::ui::fecha_del_campo(Fecha);
   auto& p = fdm->principal();
   fdm->nombre_usuario = TNomUsr->text().toUpper();
   // The identity is the one the open connections were made with, not whatever the field holds now.
@@ -300,7 +303,7 @@ void Tfacceso::BitBtn1Click() {
   p.prefijo_recibo = LPref->currentData().toString();
   p.prefijo_factura = LPrfac->currentData().toString();
   p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();  // empty: none chosen
-  fdm->fecha_trabajo = Fecha->date().toString("yyyy/MM/dd");
+  fdm->fecha_trabajo = trabajo.toString("yyyy/MM/dd");
   p.caja = DBLookupComboboxEh1->currentIndex() >= 0 ? DBLookupComboboxEh1->currentData().toString() : QString();
   // Secrets an older installation left in the company's configuration move now, an administrator's event: the
   // program's log says what became of each, and no clerk's window is told of it.

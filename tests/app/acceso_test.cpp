@@ -229,6 +229,29 @@ TEST_F(Acceso, SinCobradorLasTeclasQuedanEnElCobrador) {
   EXPECT_EQ(fdm->fecha_trabajo, fecha.toString("yyyy/MM/dd"));
 }
 
+// A work date with its day erased is refused at F2 naming "Fecha", and nothing of the log-in is taken.
+TEST_F(Acceso, UnaFechaDeTrabajoIncompletaSeRechaza) {
+  crear();
+  Datos d;
+  d.entrar = false;
+  QString mes;
+  activar(d, [&](Tfacceso* a) {
+    elegir(a->LCobr, "COBRADOR PRINCIPAL");
+    a->Fecha->setFocus(Qt::TabFocusReason);
+    mes = a->Fecha->date().toString("yyyy/MM/");
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace}) QTest::keyClick(a->Fecha, k);
+    e->dialogos.limpiar_registro();
+    QTest::keyClick(a->Fecha, Qt::Key_F2);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), a->Fecha);
+    a->reject();
+  });
+  EXPECT_EQ(e->dialogos.textos().join(" | ").toStdString(),
+            ("'" + mes + "' no es una fecha válida (aaaa/mm/dd) para el campo Fecha").toStdString());
+  EXPECT_TRUE(fdm->fecha_trabajo.isEmpty());
+  EXPECT_TRUE(fdm->usuario.isEmpty()) << "nothing of the log-in was taken";
+}
+
 TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
   crear();
   activar({}, [&](Tfacceso* a) {

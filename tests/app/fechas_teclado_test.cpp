@@ -52,6 +52,12 @@ std::vector<CasoCuadre> casos_cuadre() {
   return {
       // The day's credit sales of the first of December, FV 00000303.
       {"FechaEscritaEntera", {QString("20261201")}, "2026/12/01", "59,500.00", ""},
+      // The day erased and typed again: the first of this month.
+      {"DiaEscritoDeNuevo",
+       {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, QString("01")},
+       mes + "01",
+       "CUADRE DE CAJA",
+       ""},
       // Tab leaves the date for "Caja:" and "Observación:", where the word goes: the day printed is today's.
       {"TabSaleDeLaFecha", {Qt::Key_Tab, Qt::Key_Tab, QString("hola")}, hoy(), "Observación: hola", ""},
       {"DiaBorrado",
