@@ -314,11 +314,16 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
     FiltroLocal->aplicar();
   });
   for (QLineEdit* e : {DBEdit6, DBEdit8}) e->installEventFilter(this);
-  kv::al_pulsar(BContinuarDoc, [this] { GDocumento->hide(); });
+  // "Continuar" closes its box and the line's grid takes the keys again: the next key belongs to the lines.
+  kv::al_pulsar(BContinuarDoc, [this] {
+    GDocumento->hide();
+    libro()->grilla->setFocus(Qt::OtherFocusReason);
+  });
   kv::al_pulsar(BContinuar, [this] {
     kv::LineasComprobante* libro = this->libro();
     if (!libro->lineas->vacio()) libro->asignar("ARTI_COD", o_nulo(EArticulo->text().trimmed()));
     GArticulo->hide();
+    libro->grilla->setFocus(Qt::OtherFocusReason);
   });
   kv::al_pulsar(SBArticulo, [this] { SBArticuloClick(); });
 

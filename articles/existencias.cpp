@@ -19,6 +19,7 @@
 #include "data/replica.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -226,7 +227,7 @@ void TFExistencias::FormActivate() {
 
 void TFExistencias::compone_query() {
   const QString unidad = CBUnidad->currentText();
-  const QDate fecha = FecExist->date();
+  const QDate fecha = kv::ui::fecha_del_campo(FecExist);
   QString sql = "select * from existencias_unidad(?, ?, ?)";
   if (fdm->configuracion("FACTURACION", "FACTURAS",
                          "VER SOLAMENTE LAS BODEGAS FACTURABLES EN CONSULTA DE EXISTENCIAS") == "SI")
@@ -342,7 +343,7 @@ void TFExistencias::SBLotesClick() {
   const QString bodega = CExistencias->texto("BODEGA");
   if (control == "L") {
     CLotes->cerrar();
-    CLotes->set_parametros({articulo_, bodega, FecExist->date()});
+    CLotes->set_parametros({articulo_, bodega, kv::ui::fecha_del_campo(FecExist)});
     CLotes->abrir();
     SumLotes->setText(CLotes->suma("SALDO").toGrouped(2));
     PSeriales->hide();
@@ -386,7 +387,7 @@ void TFExistencias::SBMovSerialClick() {
 
 void TFExistencias::SBReservasClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
+  fdm->fecha_existencia = kv::ui::fecha_del_campo(FecExist).toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   fdm->bodega_lotes = CExistencias->vacio() ? QString() : CExistencias->texto("BODEGA");
   abrir_hija("Tfreservart");
@@ -394,7 +395,7 @@ void TFExistencias::SBReservasClick() {
 
 void TFExistencias::SBOrdenesClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
+  fdm->fecha_existencia = kv::ui::fecha_del_campo(FecExist).toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   abrir_hija("Tfordeninvart");
 }

@@ -25,6 +25,7 @@
 #include "data/dmfact.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -205,6 +206,9 @@ QString Tfbuscfactura::columna_busqueda() const {
 }
 
 void Tfbuscfactura::SBBuscarClick() {
+  // A date not typed whole is told, and keeps the keys, before they move on.
+  kv::ui::fecha_del_campo(FecIni);
+  kv::ui::fecha_del_campo(FecFin);
   ckfiltro->setFocus();
   int lugar = fdm->sucursal;
   QString punto = fdm->principal().punto_venta.trimmed();
@@ -219,8 +223,9 @@ void Tfbuscfactura::SBBuscarClick() {
 void Tfbuscfactura::buscar(int lugar) {
   lugar_ = lugar;
   // Every value, the column name too, travels as a parameter; the procedure picks the column from its own list.
-  CBusccomp->set_parametros({lugar, FecIni->date(), FecFin->date(), TxBuscar->text(), columna_busqueda(),
-                             CkDesorden->isChecked() ? "S" : "N"});
+  const QDate desde = kv::ui::fecha_del_campo(FecIni), hasta = kv::ui::fecha_del_campo(FecFin);
+  CBusccomp->set_parametros(
+      {lugar, desde, hasta, TxBuscar->text(), columna_busqueda(), CkDesorden->isChecked() ? "S" : "N"});
   CBusccomp->cerrar();
   PrimerPaqueteALaVista primeras(CBusccomp, DBGrid1);
   CBusccomp->abrir();
@@ -283,7 +288,10 @@ void Tfbuscfactura::SBAbonosClick() {
 }
 
 void Tfbuscfactura::Enter() {
-  if (focusWidget() == TxBuscar) {
+  // Enter in a search field searches: the text, and the dates around it.
+  QWidget* f = focusWidget();
+  const auto en = [f](QWidget* campo) { return f && (f == campo || campo->isAncestorOf(f)); };
+  if (en(TxBuscar) || en(FecIni) || en(FecFin)) {
     SBBuscarClick();
   } else if (!ckfiltro->isChecked()) {
     if (modo_seleccion_)

@@ -812,3 +812,12 @@ QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
     kv::mostrar("Hay recibos de caja sin contabilizar que deben revisarse: " + numeros.join(", ") + ".");
   return quedan;
 }
+
+namespace kv {
+
+bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal) {
+  const int s = sucursal_caja.isNull() ? 0 : sucursal_caja.toInt();
+  return sucursal == 0 || s == 0 || s == sucursal;
+}
+
+}  // namespace kv

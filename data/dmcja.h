@@ -85,4 +85,9 @@ Deducciones deducciones_de_linea(const ClientDataSet& detalle, int i);
 // The steps of grabar_recibo_caja, in order, as antes_de_paso names them. Those up to "confirmar" run inside the
 // receipt's transaction.
 const QStringList& pasos_recibo_caja();
+
+// Whether a register of the branch `sucursal_caja` (0 or none: of every branch) belongs to a user of the branch
+// `sucursal` (0: every register does). The log-in offers and the cash count lists the registers by this one rule,
+// so a register a user can take receipts at is one whose count the user can print.
+bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal);
 }  // namespace kv

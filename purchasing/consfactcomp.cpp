@@ -234,7 +234,8 @@ void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 
 void Tfconsfactcomp::RevPreciosClick() {
   if (!revision_precios)
-    revision_precios = new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo}, this);
+    revision_precios =
+        new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo, .marco = marco}, this);
   revision_precios->abrir();
 }
 

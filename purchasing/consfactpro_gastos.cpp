@@ -146,8 +146,11 @@ void TFconsfactpro::construir_gastos() {
   Panel7->setObjectName("Panel7");
   Panel7->setFrameShape(QFrame::StyledPanel);
   for (QWidget* p :
-       {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto), static_cast<QWidget*>(Panel7)})
+       {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto), static_cast<QWidget*>(Panel7)}) {
     marco->flotante(p);
+    // The expenses answer their own Esc (the entry cancels what was typed).
+    marco->esc_de_la_ventana(p);
+  }
 
   // The button beside "Gastos:".
   for (size_t i = 0; i < documento().totales.size(); ++i) {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
 #include "ui/ventana.h"
 
 namespace kv {
@@ -190,26 +190,7 @@ void Enlaces::mostrar(Enlace& e) {
 // The caption the user reads beside the control: its form label, else the label just before it on its row, else
 // the field's own title.
 QString Enlaces::titulo(const Enlace& e) const {
-  QWidget* c = e.control;
-  auto limpio = [](QString t) {
-    t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
-    t = t.trimmed();
-    if (t.endsWith(':')) t.chop(1);
-    return t.trimmed();
-  };
-  if (QWidget* v = c->window())
-    for (QLabel* l : v->findChildren<QLabel*>())
-      if (l->buddy() == c && !limpio(l->text()).isEmpty()) return limpio(l->text());
-  if (QWidget* padre = c->parentWidget()) {
-    const QRect r = c->geometry();
-    QLabel* junto = nullptr;
-    for (QLabel* l : padre->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-      const QRect g = l->geometry();
-      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty()) continue;
-      if (!junto || g.right() > junto->geometry().right()) junto = l;
-    }
-    if (junto) return limpio(junto->text());
-  }
+  if (const QString r = ui::rotulo_de(e.control); !r.isEmpty()) return r;
   const Campo* f = ds_->buscar_campo(e.campo);
   if (f && !f->titulo.isEmpty() && f->titulo != e.campo) return f->titulo;
   return fdm ? fdm->nombre_campo(e.campo) : e.campo;
