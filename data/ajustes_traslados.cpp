@@ -229,20 +229,17 @@ kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmad
           rechazo.clear();
           ya = false;
           paso("bloqueo");
-          const auto f = kv::filas(
-              t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK",
-              {id});
+          const auto f =
+              kv::filas(t, "SELECT TRAN_CONFIRMA, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
           if (f.empty()) {
             rechazo = "No se encuentra el traslado solicitado";
           } else if (texto(f[0][0]) == "S") {
             ya = true;
             rechazo = "La entrega de este traslado ya fue confirmada.";
-          } else if (texto(f[0][1]) == "S") {
-            rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
           } else if (!acceso_en(t, "INVENTARIO", 33)) {
             rechazo = kSinAccesoAjustesTraslados;
           } else if (fdm->sucursal != 0 &&
-                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
+                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][1]}).toInt() !=
                          fdm->sucursal) {
             rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
           }
