@@ -825,14 +825,9 @@ void Tfconsfactventa::SBContabilidadClick() {
         "Zeta");
     return;
   }
-  kv::FilaContableVista fila;
-  fila.tipo = 31;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(31, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_factura(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La factura ya fue contabilizada desde otra caja: comprobante ";
-  fila.en_curso = "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila = kv::fila_contable(
+      31, fdmfact, &Tfdmfact::contabilice_factura, "La factura ya fue contabilizada desde otra caja: comprobante ",
+      "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
                                [this](const QString& clase) { return abrir_hija(clase); });
 }

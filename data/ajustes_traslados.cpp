@@ -87,23 +87,13 @@ QString rechazo_lineas(const kv::ClientDataSet& cab, const kv::ClientDataSet& li
 }  // namespace
 
 kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
-  kv::FilaContableVista f;
-  f.tipo = tipo;
-  f.interfaz = [tipo](const QString& prefijo) { return fdmInv->abre_interfaz(tipo, prefijo, true); };
-  if (tipo == kTipoAjuste) {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmInv->contabilice_ajuste(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "El ajuste ya fue contabilizado desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.";
-  } else {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmInv->contabilice_traslamercancia(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "El traslado ya fue contabilizado desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.";
-  }
-  return f;
+  if (tipo == kTipoAjuste)
+    return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_ajuste,
+                             "El ajuste ya fue contabilizado desde otro equipo: comprobante ",
+                             "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.");
+  return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_traslamercancia,
+                           "El traslado ya fue contabilizado desde otro equipo: comprobante ",
+                           "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.");
 }
 
 kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote,
@@ -170,8 +160,7 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
               paso("movimientos");
               kv::ejecutar(t, "EXECUTE PROCEDURE MUEVA_AJUSTE(?)", {doc.id});
               paso("contabilizacion");
-              posteo = kv::prepare_contabilizacion(t, kv::miembro_contable("contabilice_ajuste"), doc.id, doc.interfaz,
-                                                   doc.fecha);
+              posteo = kv::prepare_contabilizacion(t, kv::Contable::ajuste, doc.id, doc.interfaz, doc.fecha);
               if (posteo.id != 0 && !posteo.revisar) {
                 // A voucher the database refuses leaves the entry prepared, never the adjustment unsaved.
                 if (auto fallo = u.en_punto_de_guardado("KV_COMPROBANTE_AJUSTE", [&] {

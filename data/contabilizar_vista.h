@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -26,6 +27,32 @@ struct FilaContableVista {
   QString ya_contabilizado = "El documento ya fue contabilizado desde otro equipo: comprobante ";
   QString en_curso = "Otro equipo está contabilizando este documento en este momento. Intente de nuevo.";
 };
+
+// The row of a document whose area's module chooses the interface of its type and prefix, asking when several fit
+// (`abre_interfaz(tipo, prefijo, true)` of `area`), and posts it by one of a module's posting functions
+// (`&Tfdmfact::contabilice_remiclie`); the modules are the program's (fdmfact...), read when the row runs. The texts
+// name the document for another desk's posting.
+template <class Area, class Modulo>
+FilaContableVista fila_contable(int tipo, Area* const& area, Modulo* const& modulo,
+                                int (Modulo::*contabilice)(int, int, const QDate&), QString ya_contabilizado,
+                                QString en_curso) {
+  FilaContableVista f;
+  f.tipo = tipo;
+  f.interfaz = [tipo, &area](const QString& prefijo) { return area->abre_interfaz(tipo, prefijo, true); };
+  f.contabilice = [&modulo, contabilice](int id, int interfaz, const QDate& fecha) {
+    return (modulo->*contabilice)(id, interfaz, fecha);
+  };
+  f.ya_contabilizado = std::move(ya_contabilizado);
+  f.en_curso = std::move(en_curso);
+  return f;
+}
+
+// The same where the module that posts also chooses the interface.
+template <class Modulo>
+FilaContableVista fila_contable(int tipo, Modulo* const& modulo, int (Modulo::*contabilice)(int, int, const QDate&),
+                                QString ya_contabilizado, QString en_curso) {
+  return fila_contable(tipo, modulo, modulo, contabilice, std::move(ya_contabilizado), std::move(en_curso));
+}
 
 struct DocumentoVista {
   int id = 0;

@@ -49,13 +49,10 @@ kv::FilaDocumentoVista fila_devolucion() {
   f.entrega = []() -> QString& { return fdmfact->id_devolucion; };
   f.ventana_impresion = "Tfimprdevolucionc";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_devolucion_impr; };
-  f.contable.tipo = 24;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(24, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcmp->contabilice_devolcomp(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.";
+  f.contable =
+      kv::fila_contable(24, fdmcmp, &Tfdmcmp::contabilice_devolcomp,
+                        "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.");
   f.replica = [](qlonglong id) { kv::replique_salida_devolucion_compra(id); };
   f.replica_visible = true;
   f.id_en_registro = true;

@@ -65,13 +65,10 @@ kv::FilaDocumentoVista fila_factura() {
   f.entrega = []() -> QString& { return fdmfact->id_factura; };
   f.ventana_impresion = "Tfimprfacturac";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_factura_impr; };
-  f.contable.tipo = 21;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(21, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcmp->contabilice_factcomp(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La factura de compra ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.";
+  f.contable =
+      kv::fila_contable(21, fdmcmp, &Tfdmcmp::contabilice_factcomp,
+                        "La factura de compra ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.");
   f.titulo_contabilidad = "F11:Contabil.";
   f.replica = [](qlonglong id) { kv::replique_entrada_compra(id); };
   f.replica_visible = true;

@@ -400,14 +400,10 @@ void Tfconsdevolucion::SpeedButton7Click() {
 
 void Tfconsdevolucion::SpeedButton8Click() {
   if (!SpeedButton8->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = 33;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(33, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_devolucion(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La devolución ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila =
+      kv::fila_contable(33, fdmfact, &Tfdmfact::contabilice_devolucion,
+                        "La devolución ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
                                [this](const QString& clase) { return abrir_hija(clase); });
 }

@@ -408,14 +408,9 @@ void Tfconsremision::SBImprimirClick() {
 }
 
 void Tfconsremision::SBContabilidadClick() {
-  kv::FilaContableVista fila;
-  fila.tipo = 32;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(32, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_remiclie(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La remisión ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila = kv::fila_contable(
+      32, fdmfact, &Tfdmfact::contabilice_remiclie, "La remisión ya fue contabilizada desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
                                [this](const QString& clase) { return abrir_hija(clase); });
 }
