@@ -396,10 +396,11 @@ BEGIN
   NERRORES = NERRORES + e;
 END^
 
-/* The cost of an issue's lines in one book: the local book at each line's
-   stored total at cost, the NIIF book at the article's NIIF average cost at
-   the issue's date, rounded to cents per line. */
-CREATE PROCEDURE COSTO_SALIDA (ID INTEGER, LIBRO CHAR(1))
+/* The cost of the lines of an issue (TIPO 12) or a transfer (13) in one
+   book: the local book at each line's stored total at cost, the NIIF book
+   at the article's NIIF average cost at the document's date, rounded to
+   cents per line. */
+CREATE PROCEDURE COSTO_SALIDA_TRASLADO (TIPO INTEGER, ID INTEGER, LIBRO CHAR(1))
 RETURNS (COSTO NUMERIC(18,4))
 AS
   DECLARE articulo VARCHAR(15);
@@ -410,10 +411,16 @@ AS
   DECLARE unitario NUMERIC(18,4);
 BEGIN
   COSTO = 0;
-  SELECT SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID INTO :fecha;
+  IF (TIPO = 12) THEN
+    SELECT SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID INTO :fecha;
+  ELSE
+    SELECT TRAN_FECHA FROM TRASFERENCIAS WHERE TRAN_ID = :ID INTO :fecha;
   FOR SELECT ARTI_COD, SADE_UNIDAD, SADE_CANT, SADE_TOTAL FROM SALIDAS_DETALLE
-       WHERE SALI_ID = :ID AND COALESCE(SADE_ANULADO, 'N') <> 'S'
-       ORDER BY SADE_ITEM INTO :articulo, :unidad, :cant, :total DO
+       WHERE :TIPO = 12 AND SALI_ID = :ID AND COALESCE(SADE_ANULADO, 'N') <> 'S'
+      UNION ALL
+      SELECT ARTI_COD, TRAS_UNIDAD, TRAS_CANT, TRAS_TOTAL FROM TRASFERENCIAS_DETALLE
+       WHERE :TIPO = 13 AND TRAN_ID = :ID AND COALESCE(TRAS_ANULADO, 'N') <> 'S'
+      INTO :articulo, :unidad, :cant, :total DO
   BEGIN
     IF (LIBRO = 'N') THEN
     BEGIN
@@ -426,7 +433,10 @@ BEGIN
   SUSPEND;
 END^
 
-CREATE PROCEDURE PREPARE_LIBRO_SALIDA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+/* One book of an issue (TIPO 12: its counterpart debited, the inventory
+   credited) or of a transfer (13: the inventory debited, its counterpart
+   credited), at the cost of its lines. */
+CREATE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO (TIPO INTEGER, ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
 RETURNS (NERRORES INTEGER)
 AS
@@ -439,22 +449,27 @@ AS
   DECLARE proy VARCHAR(4);
   DECLARE centro VARCHAR(4);
   DECLARE costo NUMERIC(18,4);
+  DECLARE debito VARCHAR(20);
+  DECLARE credito VARCHAR(20);
 BEGIN
   NERRORES = 0;
-  SELECT S.TERC_NIT, S.PREF_PRE, S.SALI_NUMERO, P.PREF_PROY, P.PREF_CENTRO
-    FROM SALIDAS S LEFT JOIN PREFIJOS P ON P.TIDO_COD = 12 AND P.PREF_PRE = S.PREF_PRE
-   WHERE S.SALI_ID = :ID_DOC
-    INTO :nit, :pref, :numero, :proy, :centro;
-  doc = 'Salida ' || NUMERO_DOCUMENTO(pref, numero);
+  IF (TIPO = 12) THEN
+    SELECT TERC_NIT, PREF_PRE, SALI_NUMERO FROM SALIDAS WHERE SALI_ID = :ID_DOC INTO :nit, :pref, :numero;
+  ELSE
+    SELECT TERC_NIT, PREF_PRE, TRAN_NUMERO FROM TRASFERENCIAS WHERE TRAN_ID = :ID_DOC INTO :nit, :pref, :numero;
+  SELECT PREF_PROY, PREF_CENTRO FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :pref INTO :proy, :centro;
+  doc = IIF(TIPO = 12, 'Salida ', 'Traslado ') || NUMERO_DOCUMENTO(pref, numero);
   SELECT ININ_NOMBRE FROM INTERFAZ_INVENTARIO WHERE ININ_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
-  SELECT COSTO FROM COSTO_SALIDA(:ID_DOC, :LIBRO) INTO :costo;
+  SELECT COSTO FROM COSTO_SALIDA_TRASLADO(:TIPO, :ID_DOC, :LIBRO) INTO :costo;
+  debito = IIF(TIPO = 12, 'CONTRAPARTIDA', 'INVENTARIO');
+  credito = IIF(TIPO = 12, 'INVENTARIO', 'CONTRAPARTIDA');
 
-  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, 'CONTRAPARTIDA', :costo, 'D', :nit, :proy, :centro,
-    :doc, :numero, :TIPOERR, :ID_DOC, 12, 121, 'contrapartida' || :interfaz RETURNING_VALUES :e;
+  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, :debito, :costo, 'D', :nit, :proy, :centro,
+    :doc, :numero, :TIPOERR, :ID_DOC, :TIPO, :TIPO * 10 + 1, LOWER(:debito) || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, 'INVENTARIO', :costo, 'C', :nit, :proy, :centro,
-    :doc, :numero, :TIPOERR, :ID_DOC, 12, 122, 'inventario' || :interfaz RETURNING_VALUES :e;
+  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, :credito, :costo, 'C', :nit, :proy, :centro,
+    :doc, :numero, :TIPOERR, :ID_DOC, :TIPO, :TIPO * 10 + 2, LOWER(:credito) || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
 END^
 
@@ -514,7 +529,8 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr
+      RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
   REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
@@ -535,7 +551,8 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr
+      RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
   REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
