@@ -378,20 +378,23 @@ class GrabacionReciboCaja {
 };
 
 const std::vector<GrabacionReciboCaja::Paso> GrabacionReciboCaja::kPasos = {
-    {"interfaz", &GrabacionReciboCaja::busque_interfaz},
-    {"clave", &GrabacionReciboCaja::tome_clave},
-    {"factura", &GrabacionReciboCaja::bloquee_factura, true, true},
-    {"saldo", &GrabacionReciboCaja::revise_saldo, true},
-    {"recibo", &GrabacionReciboCaja::escriba_recibo},
-    {"detalle", &GrabacionReciboCaja::escriba_detalle},
-    {"cruces", &GrabacionReciboCaja::escriba_cruces},
-    {"formas de pago", &GrabacionReciboCaja::escriba_formas_de_pago, true},
-    {"pagos", &GrabacionReciboCaja::escriba_pagos},
-    {"contabilizacion", &GrabacionReciboCaja::contabilice_el_recibo},
-    {"consignaciones", &GrabacionReciboCaja::contabilice_las_consignaciones},
-    {"numero", &GrabacionReciboCaja::tome_numero, false, true},
-    {"confirmar", &GrabacionReciboCaja::confirme},
-    {"revision", &GrabacionReciboCaja::revise_contabilizaciones, false, true, true},
+    {.nombre = "interfaz", .hacer = &GrabacionReciboCaja::busque_interfaz},
+    {.nombre = "clave", .hacer = &GrabacionReciboCaja::tome_clave},
+    {.nombre = "factura", .hacer = &GrabacionReciboCaja::bloquee_factura, .con_factura = true, .se_nombra = true},
+    {.nombre = "saldo", .hacer = &GrabacionReciboCaja::revise_saldo, .con_factura = true},
+    {.nombre = "recibo", .hacer = &GrabacionReciboCaja::escriba_recibo},
+    {.nombre = "detalle", .hacer = &GrabacionReciboCaja::escriba_detalle},
+    {.nombre = "cruces", .hacer = &GrabacionReciboCaja::escriba_cruces},
+    {.nombre = "formas de pago", .hacer = &GrabacionReciboCaja::escriba_formas_de_pago, .con_factura = true},
+    {.nombre = "pagos", .hacer = &GrabacionReciboCaja::escriba_pagos},
+    {.nombre = "contabilizacion", .hacer = &GrabacionReciboCaja::contabilice_el_recibo},
+    {.nombre = "consignaciones", .hacer = &GrabacionReciboCaja::contabilice_las_consignaciones},
+    {.nombre = "numero", .hacer = &GrabacionReciboCaja::tome_numero, .se_nombra = true},
+    {.nombre = "confirmar", .hacer = &GrabacionReciboCaja::confirme},
+    {.nombre = "revision",
+     .hacer = &GrabacionReciboCaja::revise_contabilizaciones,
+     .se_nombra = true,
+     .tras_confirmar = true},
 };
 
 const kv::PasosFlujo& pasos_flujo_recibo() {
