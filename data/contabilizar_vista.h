@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <concepts>
 #include <functional>
 #include <utility>
 
@@ -83,6 +84,16 @@ using AbrirHija = std::function<bool(const QString& clase)>;
 // without voucher (at most with its entry prepared), and the next call posts it whole.
 ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
                                         const AbrirHija& abrir = {});
+
+// The same from a window that opens the voucher editor as its own child (kv::Ventana::abrir_hija).
+template <class Ventana>
+requires requires(Ventana* v, const QString& clase) {
+  { v->abrir_hija(clase) } -> std::convertible_to<bool>;
+}
+ResultadoVista contabilizar_desde_vista(Ventana* vista, const FilaContableVista& fila, const DocumentoVista& doc) {
+  return contabilizar_desde_vista(static_cast<QWidget*>(vista), fila, doc,
+                                  [vista](const QString& clase) { return vista->abrir_hija(clase); });
+}
 
 // What a posting made tells the user: the document's voucher named in the status bar ("Contabilizado en el
 // comprobante CC CP-000004."); nothing when the document has none.

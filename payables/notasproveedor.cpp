@@ -485,8 +485,7 @@ void VistaNotaProveedor::SBContabilizaClick() {
   const kv::FilaContableVista fila =
       kv::fila_contable(clase_.tipo, fdmcxp, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
   kv::contabilizar_desde_vista(
-      this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()},
-      [this](const QString& c) { return abrir_hija(c); });
+      this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }
 
 void VistaNotaProveedor::SBReplicaClick() {

@@ -7,6 +7,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
 
@@ -153,13 +154,6 @@ Decimal Tfconsdevolcomp::suma_mercancia() const {
 
 Decimal Tfconsdevolcomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "DVCO_"); }
 
-void Tfconsdevolcomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "24";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsdevolcomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 24, QString::number(id())); }
 
 void Tfconsdevolcomp::ReplicaDevClick() { kv::replique_devolucion_compra(id()); }

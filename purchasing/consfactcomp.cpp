@@ -9,6 +9,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "net/almera.h"
 #include "net/almera_envio.h"
 #include "net/registro_peticiones.h"
@@ -218,14 +219,7 @@ void Tfconsfactcomp::AdvGlowButton3Click() {
   if (!abrir_hija("Tfimprarticulo")) fdmcmp->id_factura_impr.clear();
 }
 
-void Tfconsfactcomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "21";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsfactcomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 21, QString::number(id())); }
 
 void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 

@@ -563,8 +563,7 @@ void TFconsfactpro::ContaCierreClick() {
   // The closing of a closed invoice that is not void; the button stays off otherwise.
   if (!SpeedButton2->isEnabled() || marco->anulado() || texto("FAPO_ESTADO") != "C") return;
   kv::contabilizar_desde_vista(this, fila_contable_importacion(kTipoCierreImportacion),
-                               {int(id()), texto("PREF_PRE"), CEntrada->valor("FAPO_FECHA").toDate()},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+                               {int(id()), texto("PREF_PRE"), CEntrada->valor("FAPO_FECHA").toDate()});
 }
 
 void TFconsfactpro::F6() {

@@ -9,6 +9,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "purchasing/documento_compra.h"
 #include "purchasing/revision_precios.h"
 #include "ui/grilla.h"
@@ -207,14 +208,7 @@ Decimal Tfconsremiprov::suma_mercancia() const {
          kv::decimal_de(CEntrada->valor("REPR_IMPBA"));
 }
 
-void Tfconsremiprov::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "22";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsremiprov::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 22, QString::number(id())); }
 
 void Tfconsremiprov::RevPreciosClick() {
   if (!revision_precios)

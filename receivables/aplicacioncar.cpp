@@ -204,8 +204,7 @@ void TfaplicacionCaR::SpeedButton1Click() {
                         "La aplicación ya fue contabilizada desde otro equipo: comprobante ",
                         "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
-      this, fila, {id_, CAplicacion->texto("PREF_PRE").trimmed(), CAplicacion->valor("APCL_FECHA").toDate()},
-      [this](const QString& c) { return abrir_hija(c); });
+      this, fila, {id_, CAplicacion->texto("PREF_PRE").trimmed(), CAplicacion->valor("APCL_FECHA").toDate()});
 }
 
 void TfaplicacionCaR::FormClose() {

@@ -325,8 +325,7 @@ void VistaNotaCartera::SpeedButton1Click() {
   const kv::FilaContableVista fila =
       kv::fila_contable(clase_.tipo, fdmcar, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
   kv::contabilizar_desde_vista(this, fila,
-                               {id_, CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()},
-                               [this](const QString& c) { return abrir_hija(c); });
+                               {id_, CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }
 
 void VistaNotaCartera::FormClose() { CNota->cerrar(); }

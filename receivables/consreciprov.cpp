@@ -241,8 +241,7 @@ void Tfconsreciprov::SpeedButton1Click() {
                         "El recibo provisional ya fue contabilizado desde otro equipo: comprobante ",
                         "Otro equipo está contabilizando este recibo provisional en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila,
-                               {id_, CReciprov->texto("PREF_PRE").trimmed(), CReciprov->valor("RCPR_FECHA").toDate()},
-                               [this](const QString& c) { return abrir_hija(c); });
+                               {id_, CReciprov->texto("PREF_PRE").trimmed(), CReciprov->valor("RCPR_FECHA").toDate()});
 }
 
 void Tfconsreciprov::FormClose() {
