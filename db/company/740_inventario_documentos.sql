@@ -396,47 +396,23 @@ BEGIN
   NERRORES = NERRORES + e;
 END^
 
-/* The cost of the lines of an issue (TIPO 12) or a transfer (13) in one
-   book: the local book at each line's stored total at cost, the NIIF book
-   at the article's NIIF average cost at the document's date, rounded to
-   cents per line. */
-CREATE PROCEDURE COSTO_SALIDA_TRASLADO (TIPO INTEGER, ID INTEGER, LIBRO CHAR(1))
+/* The cost of the lines of an issue (TIPO 12), a transfer (13), an
+   assembly (15) or a dismantling (16) in one book. Declared here for the
+   postings of this file and 747; its body, in 751, comes after the
+   assemblies' tables. */
+CREATE PROCEDURE COSTO_LINEAS (TIPO INTEGER, ID INTEGER, LIBRO CHAR(1))
 RETURNS (COSTO NUMERIC(18,4))
 AS
-  DECLARE articulo VARCHAR(15);
-  DECLARE unidad VARCHAR(8);
-  DECLARE cant NUMERIC(18,4);
-  DECLARE total NUMERIC(18,4);
-  DECLARE fecha DATE;
-  DECLARE unitario NUMERIC(18,4);
 BEGIN
   COSTO = 0;
-  IF (TIPO = 12) THEN
-    SELECT SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID INTO :fecha;
-  ELSE
-    SELECT TRAN_FECHA FROM TRASFERENCIAS WHERE TRAN_ID = :ID INTO :fecha;
-  FOR SELECT ARTI_COD, SADE_UNIDAD, SADE_CANT, SADE_TOTAL FROM SALIDAS_DETALLE
-       WHERE :TIPO = 12 AND SALI_ID = :ID AND COALESCE(SADE_ANULADO, 'N') <> 'S'
-      UNION ALL
-      SELECT ARTI_COD, TRAS_UNIDAD, TRAS_CANT, TRAS_TOTAL FROM TRASFERENCIAS_DETALLE
-       WHERE :TIPO = 13 AND TRAN_ID = :ID AND COALESCE(TRAS_ANULADO, 'N') <> 'S'
-      INTO :articulo, :unidad, :cant, :total DO
-  BEGIN
-    IF (LIBRO = 'N') THEN
-    BEGIN
-      unitario = NULL;
-      SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD_NIIF(:articulo, :fecha, :unidad) INTO :unitario;
-      total = PRODUCTO_MONTO(COALESCE(cant, 0), COALESCE(unitario, 0));
-    END
-    COSTO = COSTO + ROUND(COALESCE(total, 0), 2);
-  END
   SUSPEND;
 END^
 
-/* One book of an issue (TIPO 12: its counterpart debited, the inventory
-   credited) or of a transfer (13: the inventory debited, its counterpart
-   credited), at the cost of its lines. */
-CREATE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO (TIPO INTEGER, ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+/* One book of a document posted at the cost of its lines (COSTO_LINEAS):
+   the inventory debited and its counterpart credited, the other way round
+   for an issue (TIPO 12), whose goods leave; a transfer (13), an assembly
+   (15) and a dismantling (16) as the inventory's. */
+CREATE PROCEDURE PREPARE_LIBRO_POR_COSTO (TIPO INTEGER, ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
 RETURNS (NERRORES INTEGER)
 AS
@@ -453,15 +429,12 @@ AS
   DECLARE credito VARCHAR(20);
 BEGIN
   NERRORES = 0;
-  IF (TIPO = 12) THEN
-    SELECT TERC_NIT, PREF_PRE, SALI_NUMERO FROM SALIDAS WHERE SALI_ID = :ID_DOC INTO :nit, :pref, :numero;
-  ELSE
-    SELECT TERC_NIT, PREF_PRE, TRAN_NUMERO FROM TRASFERENCIAS WHERE TRAN_ID = :ID_DOC INTO :nit, :pref, :numero;
+  SELECT NIT, PREF, NUMERO FROM DOCUMENTO_CONTABLE(:TIPO, :ID_DOC) INTO :nit, :pref, :numero;
   SELECT PREF_PROY, PREF_CENTRO FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :pref INTO :proy, :centro;
-  doc = IIF(TIPO = 12, 'Salida ', 'Traslado ') || NUMERO_DOCUMENTO(pref, numero);
+  doc = DECODE(TIPO, 12, 'Salida ', 13, 'Traslado ', 15, 'Ensamble ', 'Desensamble ') || NUMERO_DOCUMENTO(pref, numero);
   SELECT ININ_NOMBRE FROM INTERFAZ_INVENTARIO WHERE ININ_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
-  SELECT COSTO FROM COSTO_SALIDA_TRASLADO(:TIPO, :ID_DOC, :LIBRO) INTO :costo;
+  SELECT COSTO FROM COSTO_LINEAS(:TIPO, :ID_DOC, :LIBRO) INTO :costo;
   debito = IIF(TIPO = 12, 'CONTRAPARTIDA', 'INVENTARIO');
   credito = IIF(TIPO = 12, 'INVENTARIO', 'CONTRAPARTIDA');
 
@@ -529,7 +502,7 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr
+    EXECUTE PROCEDURE PREPARE_LIBRO_POR_COSTO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr
       RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
@@ -551,7 +524,7 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA_TRASLADO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr
+    EXECUTE PROCEDURE PREPARE_LIBRO_POR_COSTO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr
       RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
