@@ -26,6 +26,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "ui/construir.h"
@@ -938,14 +939,7 @@ void Tfedtmovimien::FormClose() {
   }
 }
 
-void Tfedtmovimien::AdvGlowButton3Click() {
-  fdm->id_doc = QString::number(consec_);
-  fdm->tipo_doc = "1";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfedtmovimien::AdvGlowButton3Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 1, QString::number(consec_)); }
 
 void Tfedtmovimien::SBPlantillaClick() {
   fdm->modo_mantenimiento = false;

@@ -24,6 +24,7 @@
 #include "data/dm.h"
 #include "data/dmfact.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/campo_fecha.h"
 #include "ui/construir.h"
@@ -269,12 +270,7 @@ void Tfbuscfactura::SBConsultarClick() {
 
 void Tfbuscfactura::SBCrucesClick() {
   if (!CBusccomp->activo() || CBusccomp->vacio()) return;
-  fdm->tipo_doc = "31";
-  fdm->id_doc = CBusccomp->texto("FACT_ID");
-  if (!abrir_hija("Tfcrucesdoc")) {
-    fdm->tipo_doc.clear();
-    fdm->id_doc.clear();
-  }
+  kv::abrir_con_documento(this, "Tfcrucesdoc", 31, CBusccomp->texto("FACT_ID"));
 }
 
 void Tfbuscfactura::SBAbonosClick() {

@@ -128,6 +128,22 @@ int Tfdmcar::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kCartera, tipo, prefijo, preguntar);
 }
 
+int Tfdmcar::contabilice_notadb(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notadb, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_notacr(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notacr, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_aplica(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::aplica, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_deterioro(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::deterioro, id_doc, id_interfaz, fecha);
+}
+
 namespace {
 // A unit of work of receivables: again when another desk's lock made it fail, up to five attempts in all.
 template <typename F>

@@ -47,13 +47,13 @@ class Tfdmcja : public QObject {
   void valide_fecha_caja(int caja, QDate& fecha);
 
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_recibo)
+  int contabilice_recibo(int id_doc, int id_interfaz, const QDate& fecha);
   // Posts with the lowest receipt interface of the prefix when none is given.
   int contabilice_recicaja(int id_doc, const QString& prefijo, int id_interfaz, const QDate& fecha);
-  KV_CONTABILICE(contabilice_reciprov)
-  KV_CONTABILICE(contabilice_egreso)
-  KV_CONTABILICE(contabilice_trascaja)
-  KV_CONTABILICE(contabilice_consignatj)
+  int contabilice_reciprov(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_egreso(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_trascaja(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_consignatj(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 
   // Stores the counter receipt with its payment lines, its paid invoice, the invoice's payment forms and

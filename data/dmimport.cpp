@@ -62,6 +62,14 @@ Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) {
   }
 }
 
+int Tfdmimport::contabilice_facturai(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::facturai, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmimport::contabilice_cierrefaci(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::cierrefaci, id_doc, id_interfaz, fecha);
+}
+
 QString Tfdmimport::nombre_transportador(const QString& nit) {
   return kv::valor_unico(fdm->Ketrova,
                          "SELECT T.TERC_NOM FROM TERCEROS T JOIN TRANSPORTADORES_INTERNAC R ON R.TERC_NIT = T.TERC_NIT "

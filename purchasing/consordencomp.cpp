@@ -15,6 +15,7 @@
 #include "data/dm.h"
 #include "data/dmter.h"
 #include "data/modulos.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
@@ -307,14 +308,7 @@ Decimal Tfconsordencomp::suma_mercancia() const {
 
 Decimal Tfconsordencomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "ORDC_"); }
 
-void Tfconsordencomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "23";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsordencomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 23, QString::number(id())); }
 
 kv::wms::Documento Tfconsordencomp::documento_wms() const {
   kv::wms::Textos o;

@@ -617,8 +617,7 @@ void VistaDocumento::SpeedButton2Click() {
     return;
   }
   contabilizar_desde_vista(this, fila_.contable,
-                           {int(marco->id()), texto("PREF_PRE"), CEntrada->valor(fila_.columna_fecha).toDate()},
-                           [this](const QString& clase) { return abrir_hija(clase); });
+                           {int(marco->id()), texto("PREF_PRE"), CEntrada->valor(fila_.columna_fecha).toDate()});
 }
 
 void VistaDocumento::AdvGlowButton1Click() {
