@@ -60,7 +60,7 @@ void revisar_con_f2(PrincipalPrueba& p) {
 // options send the document to the file `nombre` + ".pdf" of the installation folder. The PDF read back; empty when
 // none was written.
 std::optional<LectorPdf> imprimir_por_teclas(PrincipalPrueba& p, const QString& nombre,
-                                            const std::function<void(QDialog*)>& en_ventana = {}) {
+                                             const std::function<void(QDialog*)>& en_ventana = {}) {
   const QString ruta = p.e->inst.ruta(nombre + ".pdf");
   p.e->dialogos.al_ejecutar([en_ventana](QDialog* d) {
     if (en_ventana) en_ventana(d);
@@ -82,10 +82,10 @@ std::optional<LectorPdf> imprimir_por_teclas(PrincipalPrueba& p, const QString& 
   return LectorPdf(ruta);
 }
 
-QString lineas(const LectorPdf& pdf, int pagina) { return pdf.renglones(pagina).join("\n"); }
-QString todo(const LectorPdf& pdf) {
+QString lineas_pdf(const LectorPdf& pdf, int pagina) { return pdf.renglones(pagina).join("\n"); }
+QString texto_pdf(const LectorPdf& pdf) {
   QStringList t;
-  for (int i = 0; i < pdf.paginas(); ++i) t << lineas(pdf, i);
+  for (int i = 0; i < pdf.paginas(); ++i) t << lineas_pdf(pdf, i);
   return t.join("\n");
 }
 
@@ -103,8 +103,9 @@ void encabeza_la_compania(const LectorPdf& pdf, int pagina, const QString& sucur
 // goes on none of them.
 TEST(ImpresionesUsuario, FacturaDeCompraUnaPaginaPorBodega) {
   PrincipalPrueba p("ADMIN", true);
-  ASSERT_NE(vista_impresiones(p, 21, "SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND FACO_NUMERO = "
-                                     "'000101'"),
+  ASSERT_NE(vista_impresiones(p, 21,
+                              "SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND FACO_NUMERO = "
+                              "'000101'"),
             nullptr)
       << p.mensajes().toStdString();
   revisar_con_f2(p);
@@ -121,7 +122,7 @@ TEST(ImpresionesUsuario, FacturaDeCompraUnaPaginaPorBodega) {
     ASSERT_TRUE(casilla->isChecked());
   });
   ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-  ASSERT_EQ(pdf->paginas(), 2) << todo(*pdf).toStdString();
+  ASSERT_EQ(pdf->paginas(), 2) << texto_pdf(*pdf).toStdString();
   struct Pagina {
     QString numero, bodega;
     QStringList lineas, sumas, ajenas;
@@ -142,10 +143,11 @@ TEST(ImpresionesUsuario, FacturaDeCompraUnaPaginaPorBodega) {
   for (int i = 0; i < 2; ++i) {
     const Pagina& pg = paginas[i];
     SCOPED_TRACE(pg.bodega.toStdString());
-    const QString t = lineas(*pdf, i);
+    const QString t = lineas_pdf(*pdf, i);
     EXPECT_EQ(pdf->renglones(i).value(0), pg.numero) << t.toStdString();
     EXPECT_TRUE(pdf->buscar(i, pg.bodega)) << t.toStdString();
-    for (const QString& s : pg.lineas + pg.sumas) EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
+    for (const QString& s : pg.lineas + pg.sumas)
+      EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     for (const QString& s : pg.ajenas) EXPECT_FALSE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("MERCANCIAS EN ALMACEN")) << "the whole invoice's posting lines";
     encabeza_la_compania(*pdf, i, "NORTE");
@@ -185,7 +187,7 @@ TEST(ImpresionesUsuario, NotasDeProveedorConSusRotulos) {
         << fdm->barra()->texto().toStdString() << " " << p.mensajes().toStdString();
     const auto pdf = imprimir_por_teclas(p, QString("nota%1").arg(n.tipo));
     ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-    const QString t = todo(*pdf);
+    const QString t = texto_pdf(*pdf);
     for (const QString& s : n.montos + QStringList{"Contabilización Decreto 2649", "Contabilización NIIF",
                                                    "Cuenta Nombre de la cuenta Débito Crédito", n.cuenta,
                                                    "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
@@ -200,16 +202,16 @@ TEST(ImpresionesUsuario, NotasDeProveedorConSusRotulos) {
 // them, who stored it and who prints it.
 TEST(ImpresionesUsuario, AplicacionDeProveedorConTotalYUsuarios) {
   PrincipalPrueba p("ADMIN", true);
-  ASSERT_NE(vista_impresiones(p, 53,
-                              "SELECT APPR_ID FROM APLICACION_PROVEDOR WHERE PREF_PRE = 'APP' AND APPR_NUMERO = '000001'"),
+  ASSERT_NE(vista_impresiones(
+                p, 53, "SELECT APPR_ID FROM APLICACION_PROVEDOR WHERE PREF_PRE = 'APP' AND APPR_NUMERO = '000001'"),
             nullptr)
       << p.mensajes().toStdString();
   const auto pdf = imprimir_por_teclas(p, "app000001");
   ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-  const QString t = todo(*pdf);
-  for (const QString& s : QStringList{"Documento Prefijo Número Retefuente Aplicado",
-                                      "FACTCOMP FC 000101 0.00 116,500.00", "Totales 0.00 233,000.00",
-                                      "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
+  const QString t = texto_pdf(*pdf);
+  for (const QString& s :
+       QStringList{"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00",
+                   "Totales 0.00 233,000.00", "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
     EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
   encabeza_la_compania(*pdf, 0, "NORTE");
 }
@@ -243,7 +245,7 @@ TEST(ImpresionesUsuario, DocumentosDeInventarioDelCajero) {
     ASSERT_NE(vista_impresiones(p, c.tipo, c.sql), nullptr) << p.mensajes().toStdString();
     const auto pdf = imprimir_por_teclas(p, QString("inventario%1").arg(c.tipo));
     ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-    const QString t = todo(*pdf);
+    const QString t = texto_pdf(*pdf);
     for (const QString& s : c.dice) EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     for (const QString& s : c.no_dice) EXPECT_FALSE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     encabeza_la_compania(*pdf, 0, "PRINCIPAL");
@@ -258,7 +260,7 @@ TEST(ImpresionesUsuario, EgresoNombraAlUsuarioDelDemo) {
       << p.mensajes().toStdString();
   const auto pdf = imprimir_por_teclas(p, "ce000001");
   ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-  const QString t = todo(*pdf);
+  const QString t = texto_pdf(*pdf);
   EXPECT_TRUE(t.contains("Registró: ADMIN")) << t.toStdString();
   EXPECT_FALSE(t.contains("SYSDBA")) << t.toStdString();
   encabeza_la_compania(*pdf, 0, "PRINCIPAL");
@@ -275,7 +277,8 @@ TEST(ImpresionesUsuario, ElComprobanteSeNombraComoEnSuEditor) {
   p.tecla(Qt::Key_F11);
   const auto f = kv::filas(fdm->Ketrova,
                            "SELECT TRIM(PRCO_PREF), TRIM(ENCO_NUMERO), ENCO_FECHA FROM COMPROBANTE_ENCABEZADO WHERE "
-                           "ENCO_TIPOREF = 14 AND ENCO_IDREF = (" + ajuste + ")");
+                           "ENCO_TIPOREF = 14 AND ENCO_IDREF = (" +
+                               ajuste + ")");
   ASSERT_EQ(f.size(), 1u) << p.mensajes().toStdString();
   const QString prefijo = f[0][0].toString(), numero = f[0][1].toString();
   EXPECT_EQ(prefijo, "IN");
@@ -284,7 +287,7 @@ TEST(ImpresionesUsuario, ElComprobanteSeNombraComoEnSuEditor) {
   ASSERT_EQ(p.activa() ? p.activa()->objectName() : QString(), "fedtmovimien") << p.mensajes().toStdString();
   const auto pdf = imprimir_por_teclas(p, "comprobante");
   ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-  const QString t = todo(*pdf);
+  const QString t = texto_pdf(*pdf);
   const QString fecha = QDate::fromString(f[0][2].toString().trimmed(), "yyyyMMdd").toString("yyyy/MM/dd");
   for (const QString& s : {"IN " + numero, "COMPROBANTES DE CONTABILIDAD Fecha: " + fecha,
                            QString("613505 COSTO DE MERCANCIAS VENDIDAS"), QString("Imprimió: ADMINISTRADOR DEMO")})
@@ -316,7 +319,7 @@ TEST(ImpresionesUsuario, UnArchivoPdfEsUnPdf) {
   p.tecla(Qt::Key_F2);
   LectorPdf pdf(ruta);
   ASSERT_TRUE(pdf.valido()) << "a file named .pdf is a PDF";
-  EXPECT_TRUE(todo(pdf).contains("ENSAMBLE DE PRODUCTOS")) << todo(pdf).toStdString();
+  EXPECT_TRUE(texto_pdf(pdf).contains("ENSAMBLE DE PRODUCTOS")) << texto_pdf(pdf).toStdString();
   ASSERT_NE(vista_impresiones(p, 15, ensamble), nullptr) << p.mensajes().toStdString();
   p.e->dialogos.al_ejecutar([](QDialog* d) {
     QTest::keyClick(d, Qt::Key_F2);
@@ -335,33 +338,36 @@ TEST(ImpresionesUsuario, LasFilasDelDemoNombranASusUsuarios) {
   kv::test::Entorno e;
   kv::test::documentos_del_dia(e);
   e.conectar("ADMIN");
-  const auto columnas = kv::filas(e.dm->Ketrova,
-                                  "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
-                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                  "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
-                                  "AND RF.RDB$FIELD_NAME CONTAINING 'USUARIO' AND RF.RDB$RELATION_NAME <> "
-                                  "'CAMBIOS_ESQUEMA'");
+  const auto columnas =
+      kv::filas(e.dm->Ketrova,
+                "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                "AND RF.RDB$FIELD_NAME CONTAINING 'USUARIO' AND RF.RDB$RELATION_NAME <> "
+                "'CAMBIOS_ESQUEMA'");
   ASSERT_GT(columnas.size(), 30u);
   QStringList con_motor;
   for (const auto& c : columnas) {
     const QString tabla = c[0].toString(), columna = c[1].toString();
-    const int n = kv::valor_unico(e.dm->Ketrova, QString("SELECT COUNT(*) FROM \"%1\" WHERE TRIM(\"%2\") = 'SYSDBA'")
-                                                     .arg(tabla, columna))
-                      .toInt();
+    const int n =
+        kv::valor_unico(e.dm->Ketrova,
+                        QString("SELECT COUNT(*) FROM \"%1\" WHERE TRIM(\"%2\") = 'SYSDBA'").arg(tabla, columna))
+            .toInt();
     if (n > 0) con_motor << QString("%1.%2: %3").arg(tabla, columna).arg(n);
   }
   EXPECT_TRUE(con_motor.isEmpty()) << con_motor.join("\n").toStdString();
-  const auto distintos = kv::filas(e.dm->Ketrova,
-                                   "SELECT COUNT(*) FROM AUDITORIA A JOIN FACTURAS F ON F.FACT_ID = A.AUDI_IDDOC "
-                                   "WHERE A.TIDO_COD = 31 AND TRIM(A.AUDI_USUARIO) <> TRIM(F.FACT_USUARIO) "
-                                   "UNION ALL SELECT COUNT(*) FROM AUDITORIA A JOIN EGRESOS G ON G.EGRE_ID = A.AUDI_IDDOC "
-                                   "WHERE A.TIDO_COD = 62 AND TRIM(A.AUDI_USUARIO) <> TRIM(G.EGRE_USUARIO)");
+  const auto distintos =
+      kv::filas(e.dm->Ketrova,
+                "SELECT COUNT(*) FROM AUDITORIA A JOIN FACTURAS F ON F.FACT_ID = A.AUDI_IDDOC "
+                "WHERE A.TIDO_COD = 31 AND TRIM(A.AUDI_USUARIO) <> TRIM(F.FACT_USUARIO) "
+                "UNION ALL SELECT COUNT(*) FROM AUDITORIA A JOIN EGRESOS G ON G.EGRE_ID = A.AUDI_IDDOC "
+                "WHERE A.TIDO_COD = 62 AND TRIM(A.AUDI_USUARIO) <> TRIM(G.EGRE_USUARIO)");
   EXPECT_EQ(distintos[0][0].toInt(), 0);
   EXPECT_EQ(distintos[1][0].toInt(), 0);
-  EXPECT_GT(kv::valor_unico(e.dm->Ketrova,
-                            "SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 31 AND AUDI_USUARIO = 'CAJERO'")
-                .toInt(),
-            0);
+  EXPECT_GT(
+      kv::valor_unico(e.dm->Ketrova, "SELECT COUNT(*) FROM AUDITORIA WHERE TIDO_COD = 31 AND AUDI_USUARIO = 'CAJERO'")
+          .toInt(),
+      0);
 }
 
 }  // namespace
