@@ -35,7 +35,7 @@ constexpr int kTipoTraslado = 13;
 constexpr int kTipoAjuste = 14;
 // A second desk saving the same sheet is refused by the version, never retried.
 const kv::PoliticaReintento kUnIntento{};
-// Three attempts in all when another desk holds the transfer's row.
+// The transfer's row is waited for in its turn; three attempts in all when another desk changed a row meanwhile.
 const kv::PoliticaReintento kTrasladoEnCurso{
     .intentos = 3, .aviso = "Otro equipo está grabando este traslado en este momento. Intente de nuevo."};
 
@@ -229,9 +229,9 @@ kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmad
           rechazo.clear();
           ya = false;
           paso("bloqueo");
-          const auto f = kv::filas(
-              t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK",
-              {id});
+          // Desks confirming the same transfer take its row one after another: the later one finds it confirmed.
+          const auto f = u.bloquee_en_su_turno(
+              "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
           if (f.empty()) {
             rechazo = "No se encuentra el traslado solicitado";
           } else if (texto(f[0][0]) == "S") {

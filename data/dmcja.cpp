@@ -246,7 +246,12 @@ void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, in
 bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QString& documento, int intentos,
                              QStringList& mensajes) {
   try {
-    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos, .pausa = true}).ejecutar([&](kv::UnidadTrabajo& u) {
+    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos}).ejecutar([&](kv::UnidadTrabajo& u) {
+      // The entry's row is the lock: desks finishing the same entry at once (each counter does when it starts)
+      // take it one after another, and a later one finds it turned into its voucher and leaves that voucher be.
+      const auto entrada = u.bloquee_en_su_turno(
+          "SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_ID = ? WITH LOCK", {id_contabilizacion});
+      if (!entrada.empty() && kv::texto_valor(entrada[0][0]).trimmed() == "S") return;
       kv::contabiliza_pendiente(u.t(), id_contabilizacion);
     });
     return true;
@@ -714,7 +719,6 @@ int GrabacionReciboCaja::grabe() {
   // several before their turn, and the cashier is only told when the wait has run out.
   const kv::PoliticaReintento politica{
       .plazo = m_.espera_otra_caja,
-      .pausa = true,
       .aviso =
           "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para "
           "intentarlo de nuevo."};

@@ -147,7 +147,10 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
   f.boton_observacion = "F5:Continuar";
   if (edicion) {
     // Edit mode: the current line's quantity changes, and F2 saves the order before printing it.
-    f.bajo_lineas = {{.titulo = "Cantidad:", .columna = "OCDE_CANT", .edicion = kv::EdicionCampo::Texto}};
+    f.bajo_lineas = {{.titulo = "Cantidad:",
+                      .columna = "OCDE_CANT",
+                      .edicion = kv::EdicionCampo::Texto,
+                      .clase_monto = kv::ClaseMonto::Cantidad}};
     f.antes_de_imprimir = [](VistaDocumento& v) { return vista_orden(v).grabar(); };
   }
   f.lineas_en_pantalla = true;

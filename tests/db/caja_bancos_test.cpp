@@ -521,8 +521,9 @@ TEST_F(CajaBancos, GeneradoresDeLlaves) {
     EXPECT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
   }
-  // Keys continue after the demo rows (six cash interfaces, two keys taken above).
-  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(), 9);
+  // Keys continue after the demo's rows (two keys taken above).
+  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(),
+            uno("SELECT MAX(INCJ_ID) FROM INTERFAZ_CAJA").toInt() + 3);
 }
 
 }  // namespace
