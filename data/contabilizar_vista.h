@@ -24,7 +24,8 @@ struct FilaContableVista {
   std::function<int(int id, int interfaz, const QDate& fecha)> contabilice;
   // Option of module "CONTABILIDAD" that opening an existing voucher needs.
   int opcion_comprobante = 31;
-  // Told when another desk's posting of the same document got there first ("... comprobante FV FV-12.") or holds it.
+  // Told when another desk's posting of the same document got there first ("... comprobante FACTURAS DE VENTA
+  // FV-12.") or holds it.
   QString ya_contabilizado = "El documento ya fue contabilizado desde otro equipo: comprobante ";
   QString en_curso = "Otro equipo está contabilizando este documento en este momento. Intente de nuevo.";
 };
@@ -95,8 +96,8 @@ ResultadoVista contabilizar_desde_vista(Ventana* vista, const FilaContableVista&
                                   [vista](const QString& clase) { return vista->abrir_hija(clase); });
 }
 
-// What a posting made tells the user: the document's voucher named in the status bar ("Contabilizado en el
-// comprobante CC CP-000004."); nothing when the document has none.
+// What a posting made tells the user: the document's voucher named in the status bar as its editor names it
+// ("Contabilizado en el comprobante COMPROBANTES DE CONTABILIDAD CP-000004."); nothing when the document has none.
 void avise_comprobante(int tipo, int id);
 
 // The end of that flow for an entry a document's own save prepared (`revisar`: its posting asked for the review):

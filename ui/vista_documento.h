@@ -10,7 +10,7 @@
 // order's dates, destination, taxes box and line observation) change only the rows the view holds, for what it
 // sends, and closing drops them. Example: the entry EN 000001 opens from a cross-reference with its
 // three lines, "Registro: 2026/12/07-10:31:05-ADMIN", quantities with the configured decimals, and F11 makes its
-// voucher CC IN-000001.
+// voucher, named "COMPROBANTES DE CONTABILIDAD IN-000001".
 #pragma once
 
 #include <QString>

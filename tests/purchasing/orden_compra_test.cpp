@@ -257,9 +257,9 @@ TEST_F(OrdenCompra, SeAbreDesdeLasOrdenesDelArticulo) {
   delete ordenes.data();
 }
 
-// A printout per warehouse: the three warehouses of the range in one job (one PDF), each from page 1 with its own
-// lines and only its warehouse heading the columns; one copy counted per command. Unticked, one printout of every
-// line, each quantity under its warehouse's column.
+// A printout per warehouse: the three warehouses of the range in one job (one PDF), its pages numbered in order,
+// each with its own lines and only its warehouse heading the columns; one copy counted per command. Unticked, one
+// printout of every line, each quantity under its warehouse's column.
 TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
   conf("COMPRAS", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
   formato_bodegas();
@@ -273,8 +273,8 @@ TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
   LectorPdf p(ruta);
   ASSERT_EQ(p.paginas(), 3);
   EXPECT_EQ(p.renglones(0), QStringList({"1 01", "2001 01 200", "2002 01 60"}));
-  EXPECT_EQ(p.renglones(1), QStringList({"1 02", "2002 02 150"}));
-  EXPECT_EQ(p.renglones(2), QStringList({"1 03", "2003 03 100", "2001 03 50"}));
+  EXPECT_EQ(p.renglones(1), QStringList({"2 02", "2002 02 150"}));
+  EXPECT_EQ(p.renglones(2), QStringList({"3 03", "2003 03 100", "2001 03 50"}));
   EXPECT_EQ(copias(1), antes + 1);
 
   ASSERT_TRUE(abrir_impresion(1));
