@@ -1,7 +1,6 @@
 #include "accounting/imprcomproba.h"
 
 #include <QCheckBox>
-#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -49,8 +48,9 @@ const QHash<QString, QString> kDetalleNumero = {
     {"PORCENTAJE ITEM", "PORC"},
 };
 const QHash<QString, QString> kEncabezadoTexto = {
-    {"TIPO", "TIPO"},         {"NOMBRE TIPO", "NOMTIPO"}, {"PREFIJO", "PREF"},          {"NUMERO", "NUMERO"},
-    {"CONCEPTO", "CONCEPTO"}, {"REFERENCIA", "REFER"},    {"ENCABEZADO NIT", "NITENC"}, {"ENCABEZADO NOMBRE", "NOMENC"},
+    {"TIPO", "TIPO"},         {"NOMBRE TIPO", "NOMTIPO"},   {"PREFIJO", "PREF"},
+    {"NUMERO", "NUMERO"},     {"FECHA", "FECHA"},           {"CONCEPTO", "CONCEPTO"},
+    {"REFERENCIA", "REFER"},  {"ENCABEZADO NIT", "NITENC"}, {"ENCABEZADO NOMBRE", "NOMENC"},
     {"OBSERVACIONES", "OBS"},
 };
 
@@ -133,12 +133,6 @@ ValorItem Tfimprcomproba::encabezado(const QString& d) {
   if (it != kEncabezadoTexto.end()) {
     const QString t = texto(0, *it);
     return ValorItem::texto_o_nada(t);
-  }
-  if (d == "FECHA") {
-    // The voucher keeps its date as "yyyymmdd"; the print gives it as every other print gives a date.
-    const QString t = texto(0, "FECHA");
-    const QDate f = QDate::fromString(t, "yyyyMMdd");
-    return ValorItem::texto_o_nada(f.isValid() ? f.toString("yyyy/MM/dd") : t);
   }
   if (d == "TOTAL DEBITOS") return ValorItem::numero(suma_db_, true);
   if (d == "TOTAL CREDITOS") return ValorItem::numero(suma_cr_, true);

@@ -12,15 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/ajustes.h"
-#include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
-#include "platform/instalacion.h"
 #include "printing/sistema_impresion.h"
 
 using namespace kv::impresion;
@@ -40,36 +36,16 @@ QString filtro_qt(const QString& filtro) {
 
 bool nombre_con_punto(const QString& ruta) { return QFileInfo(ruta).fileName().contains('.'); }
 
-// The file format the user last chose, by its name in the list: the next dialog, of any print and in any later run
-// of the program, proposes it. It is kept in the installation folder's "impresion.cfg" ("Formato=...").
-constexpr auto kArchivoFormato = "impresion.cfg";
-
+// The file format the user last chose, by its name in the list: the next dialog of this run, of any print,
+// proposes it.
 QString& formato_en_memoria_setupform() {
   static QString formato;
   return formato;
 }
 
-QString formato_recordado() {
-  if (const auto dir = kv::directorio_instalacion()) {
-    if (const auto texto = kv::leer_archivo_instalacion(kv::ruta_instalacion(*dir, kArchivoFormato))) {
-      const QString f = kv::valor_en_ajustes(*texto, QString(), QStringLiteral("Formato"));
-      if (!f.isEmpty()) return f;
-    }
-  }
-  return formato_en_memoria_setupform();
-}
+QString formato_recordado() { return formato_en_memoria_setupform(); }
 
-void recordar_formato(const QString& formato) {
-  formato_en_memoria_setupform() = formato;
-  const auto dir = kv::directorio_instalacion();
-  if (!dir) return;
-  // A print is never stopped by a choice it could not keep.
-  QSaveFile f(kv::ruta_instalacion(*dir, kArchivoFormato));
-  if (f.open(QIODevice::WriteOnly)) {
-    f.write("Formato=" + formato.toUtf8() + "\r\n");
-    f.commit();
-  }
-}
+void recordar_formato(const QString& formato) { formato_en_memoria_setupform() = formato; }
 
 }  // namespace
 

@@ -4,8 +4,7 @@
 // back, "Cancelar" cancels the run. Within a print run of several jobs it opens on the run's choice (see
 // CorridaImpresion). Example: destination "&Archivo" with the name «factura» and the PDF
 // format writes «factura.pdf»; the name «factura.pdf» picks the PDF format whatever the list showed, and the format
-// picked afterwards sets the name's extension. The format chosen last is proposed again, also in a later run of the
-// program (the installation's "impresion.cfg").
+// picked afterwards sets the name's extension. The format chosen last is proposed again by the next dialog.
 #pragma once
 
 #include <QDialog>

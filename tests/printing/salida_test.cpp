@@ -488,28 +488,7 @@ TEST_F(Salida, UnaImpresionNuevaProponeElUltimoFormatoElegido) {
       return d->result();
     });
     EXPECT_FALSE(siguiente.ejecutar(dibujo(formato_simple(), 1), nullptr));
-    QFile guardado(e.inst.ruta("impresion.cfg"));
-    ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
-    EXPECT_EQ(guardado.readAll(),
-              QByteArray("Formato=") + (formato == 2 ? "Adobe Acrobat (PDF)" : "Rave Snapshot File (NDR)") + "\r\n");
   }
-}
-
-// A program started anew proposes the format the installation kept from an earlier run.
-TEST_F(Salida, UnaCorridaNuevaDelProgramaProponeElFormatoGuardado) {
-  e.inst.escribir_archivo("impresion.cfg", "Formato=Adobe Acrobat (PDF)\r\n");
-  SistemaImpresion s;
-  con_impresora(s);
-  e.dialogos.al_ejecutar([&](QDialog* d) {
-    auto* f = static_cast<TdtSetupForm*>(d);
-    EXPECT_EQ(f->cboxFormat->currentText(), "Adobe Acrobat (PDF)");
-    f->FileRB->click();
-    f->editFileName->setText(dir.filePath("ea1"));
-    f->bbtnOK->click();
-    return d->result();
-  });
-  ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
-  EXPECT_TRUE(LectorPdf(dir.filePath("ea1.pdf")).valido());
 }
 
 TEST_F(Salida, DialogoSinImpresoraSoloOfreceLaVista) {
