@@ -259,7 +259,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    etiqueta("Tipo:"), campo(ETipoFE, "ETipoFE", ro), etiqueta(LOrdenCli, "LOrdenCli", "Orden compra:"),
                    campo(EOrdenCli, "EOrdenCli", ro)},
                   {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
-                   campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
+                   campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", {.codigo = true})},
                   // The service authorisation and the mark share the convenio's row: a row more would take a
                   // line of the grid at the counter's screen size.
                   {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro),

@@ -56,6 +56,7 @@ struct CampoVista {
   std::function<QString(const VistaDocumento&)> valor = {};
   EdicionCampo edicion = EdicionCampo::Ninguna;
   std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
+  bool codigo = false;  // a long code the user copies (a CUDS): kept at its cell's width, scrolled by a click
 };
 
 // A right the view tests before an action: refused, the action does nothing, and tells so when `avisa`.
