@@ -202,7 +202,7 @@ TEST_F(CabeEnPantalla, ElEditorDelProveedorDesdeLaImportacionEnLaPrincipal) {
 // A purchase document of the demo as shipped, printed from its view: the installation names no provider address.
 struct DocumentoSinEnviar {
   const char* nombre;
-  int tipo;  // its kind
+  int tipo;             // its kind
   const char* sql;      // its key
   const char* archivo;  // the file its document stays in
 };
@@ -215,7 +215,7 @@ const DocumentoSinEnviar kSinEnviar[] = {
     {"nota_credito", 52, "SELECT NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_NUMERO = '000001'", "NCP1.XML"},
 };
 
-// F2 in the view (opened as the lists of documents open it), F2 in its print: the red notice says what was not sent
+// F2 in the view (opened as the lists of documents open it), its print window up: the red notice says what was not sent
 // and what to ask for; the main window keeps the screen's width, the bar shows what fits and its tool tip the whole;
 // the setting and the file are in the error log.
 TEST_P(AvisoEnLaBarra, NoEnsanchaLaVentanaPrincipal) {
@@ -230,18 +230,17 @@ TEST_P(AvisoEnLaBarra, NoEnsanchaLaVentanaPrincipal) {
   p.procesar();
   ASSERT_NE(p.activa(), p.recibo()) << p.mensajes().toStdString();
   ASSERT_EQ(p.principal->width(), kv::test::kPantalla.width());
-  p.e->dialogos.al_ejecutar([&](QDialog*) {
-    p.tecla(Qt::Key_F2);
-    return int(QDialog::Rejected);
-  });
+  // The print window submits the document as it opens; it is left with Esc.
+  p.e->dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
   p.tecla(Qt::Key_F2);
   p.procesar();
 
   const QString aviso = fdm->barra()->texto();
   ASSERT_EQ(fdm->barra()->estado(), kv::BarraEstado::Estado::Advertencia)
       << aviso.toStdString() << p.mensajes().toStdString();
-  EXPECT_TRUE(aviso.contains(" no se envió a FACTURATECH: pida al administrador que configure la dirección de ese "
-                             "proveedor."))
+  EXPECT_TRUE(
+      aviso.contains(" no se envió a FACTURATECH: pida al administrador que configure la dirección de ese "
+                     "proveedor."))
       << aviso.toStdString();
   for (const char* tecnico : {"CXPAGAR", "URL WEBSERVICE", "/", ".XML"})
     EXPECT_FALSE(aviso.contains(tecnico)) << aviso.toStdString();
