@@ -253,9 +253,12 @@ Nodo campo(QLineEdit*& destino, const QString& nombre, Opciones o) {
     if (o.solo_lectura || o.codigo) solo_lectura(e);
     if (o.codigo) {
       e->setFocusPolicy(Qt::ClickFocus);
-    } else if (o.solo_lectura) {
-      // What is only shown is read whole: the user cannot scroll it.
-      QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) { ensanchar(e, ancho_para(e, t)); });
+    } else if (!o.clave) {
+      // What is shown is read whole: a field only shown cannot be scrolled, and a stored text shown in a field the
+      // user may change reads whole until the user types in it.
+      QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+        if (e->isReadOnly() || !e->hasFocus()) ensanchar(e, ancho_para(e, t));
+      });
     }
   });
 }

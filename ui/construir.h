@@ -41,8 +41,9 @@ struct Opciones {
   int ancho = 0;  // fixed width in pixels (0: as the layout gives)
   int alto = 0;   // fixed height in pixels
   int largo = 0;  // most characters a field takes
-  // Shown only: Tab skips it, a long text shows from its start, and the field widens to show its text whole (up to
-  // kAnchoLectura; its width, or the layout's, is the least it takes). A list shown only is off.
+  // Shown only: Tab skips it and a long text shows from its start. A list shown only is off. Every field widens to
+  // show the text it is given whole (up to kAnchoLectura; its width, or the layout's, is the least it takes), and
+  // every closed list its choice; a field the user types in, not while the user types.
   bool solo_lectura = false;
   // A long code the user copies (a CUFE): shown only, at the width it is given; a click puts the cursor in it to
   // scroll it and copy it.

@@ -142,10 +142,12 @@ QStringList textos_cortados(QWidget* ventana) {
       if (qobject_cast<QPushButton*>(b)) tiene.setHeight(b->height());
     } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
                                                       !qobject_cast<QComboBox*>(w->parentWidget())) {
-      // A field the user types in scrolls its text: only its height is the layout's. A field that is only read
-      // (an amount, a name shown) cannot be scrolled: its width is the layout's too.
+      // A field that is only read (an amount, a name shown) cannot be scrolled, and one the user may change shows
+      // its text whole until the user types in it: its width is the layout's too. A password shows no text.
       texto = e->text();
-      const int ancho = solo_se_lee(e) ? ancho_campo(e, texto) : 0;
+      const int ancho = solo_se_lee(e) || (!e->isReadOnly() && e->echoMode() == QLineEdit::Normal && !e->hasFocus())
+                            ? ancho_campo(e, texto)
+                            : 0;
       necesita = QSize(ancho, e->minimumSizeHint().height());
       tiene = QSize(e->width(), e->height());
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
