@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "accounting/edtmovimien.h"
 #include "articles/buscarti.h"
 #include "articles/imprarticulo.h"
 #include "articles/movarti.h"
@@ -197,6 +198,35 @@ TEST_F(CabeEnPantalla, ElEditorDelProveedorDesdeLaImportacionEnLaPrincipal) {
   proveedor_desde_importacion(p.activa<TFconsfactpro>(),
                               [&](Tfmodproveedor* editor) { faltas = fuera_de_la_pantalla(p, editor); });
   EXPECT_EQ(faltas.join("\n").toStdString(), "");
+}
+
+// The voucher of an invoice (a local-book voucher of type CC, "COMPROBANTES DE CONTABILIDAD"), opened with F11 from
+// the invoice's view as the cashier reaches it: every text of the editor reads whole, its type's name too.
+TEST_F(CabeEnPantalla, ElEditorDelComprobanteMuestraSuTipoEntero) {
+  ASSERT_NE(p.recibo(), nullptr) << p.mensajes().toStdString();
+  const QDate fecha = kv::valor_unico(fdm->Ketrova, "SELECT FACT_FECHA FROM FACTURAS WHERE FACT_ID = 60").toDate();
+  kv::ejecutar(fdm->Ketrova,
+               "INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA, "
+               "ENCO_CONCEPTO, ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF, ENCO_USUARIO, ENCO_DESCONTABLE, ENCO_REPNIIF, "
+               "ENCO_OK) VALUES (NEXT VALUE FOR GEN_COMPROBANTE_ID, 'CC', 'CC', '000090', ?, 'FACTURA FV00000009', "
+               "'00000009', 31, 60, 'CAJERO', 'S', 'N', 'S')",
+               {fecha.toString("yyyyMMdd")});
+  p.teclear(p.recibo()->findChild<QLineEdit*>("Nrofac"), Qt::Key_F8);
+  auto* busqueda = p.activa<Tfbuscfactura>();
+  ASSERT_NE(busqueda, nullptr);
+  busqueda->RaNumero->click();
+  busqueda->TxBuscar->setFocus();
+  QTest::keyClicks(busqueda->TxBuscar, "00000009");
+  p.tecla(Qt::Key_Return);
+  ASSERT_TRUE(busqueda->CBusccomp->localizar("FACT_NUMERO", "00000009"));
+  busqueda->DBGrid1->setFocus();
+  p.tecla(Qt::Key_F4);
+  ASSERT_NE(p.activa<Tfconsfactventa>(), nullptr) << p.mensajes().toStdString();
+  p.tecla(Qt::Key_F11);
+  auto* editor = p.activa<Tfedtmovimien>();
+  ASSERT_NE(editor, nullptr) << p.mensajes().toStdString();
+  EXPECT_EQ(editor->ETipo->text(), "COMPROBANTES DE CONTABILIDAD");
+  EXPECT_EQ(kv::test::textos_cortados(editor).join("\n").toStdString(), "");
 }
 
 // A purchase document of the demo as shipped, printed from its view: the installation names no provider address.
