@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/campo_monto.h"
 #include "data/contabilizar_vista.h"
 #include "ui/marco_vista.h"
 #include "ui/ventana.h"
@@ -35,6 +36,7 @@ class QPushButton;
 
 namespace kv {
 
+class CamposMonto;
 class ClientDataSet;
 class Grilla;
 class Navegador;
@@ -56,6 +58,8 @@ struct CampoVista {
   std::function<QString(const VistaDocumento&)> valor = {};
   EdicionCampo edicion = EdicionCampo::Ninguna;
   std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
+  // A line's field typed as Texto that the view stores: what its amount holds (data/campo_monto.h).
+  std::optional<ClaseMonto> clase_monto = {};
   bool codigo = false;  // a long code the user copies (a CUDS): kept at its cell's width, scrolled by a click
 };
 
@@ -174,6 +178,7 @@ class VistaDocumento : public Ventana {
   std::vector<QCheckBox*> casillas;             // documento().casillas
   std::vector<QLineEdit*> campos_linea;         // documento().panel_linea
   std::vector<QWidget*> controles_bajo_lineas;  // documento().bajo_lineas: a QLineEdit, or a QPlainTextEdit for a note
+  CamposMonto* montos_bajo_lineas = nullptr;    // those of them that hold an amount
   QFrame* PanelLinea = nullptr;                 // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
@@ -227,8 +232,9 @@ class VistaDocumento : public Ventana {
 
   FilaDocumentoVista fila_;
   bool replica_ = false;
-  bool abierta_ = false;    // the opening ended: a change of line shows the kind's box
-  bool mostrando_ = false;  // the controls are being filled from the rows, not changed by the user
+  bool abierta_ = false;          // the opening ended: a change of line shows the kind's box
+  bool mostrando_ = false;        // the controls are being filled from the rows, not changed by the user
+  bool tecleando_monto_ = false;  // an amount under the lines goes into its line as it is typed
   std::vector<QDateEdit*> fechas_;
   std::vector<QComboBox*> listas_;
 };
