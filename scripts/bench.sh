@@ -219,6 +219,7 @@ cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Line
 cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
 cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
 echo "Documentos de compra de 200 lineas (escritura forzada); piso medido en cada vuelta"
+cifra "Vista de la factura de compra (Tfconsfactcomp), veces el piso" BM_VistaCompra200Lineas veces_piso "" - "<3"
 cifra "Impresion de la devolucion en compra a PDF, veces el piso" BM_ImpresionDevolucionCompra200LineasPdf veces_piso "" - "<2"
 cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200LineasDosDestinos veces_piso "" - "<2"
 cifra "Documento soporte por la libreria del proveedor, veces el piso" BM_LibreriaCompra200Lineas veces_piso "" - "<2"
