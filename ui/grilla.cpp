@@ -169,6 +169,40 @@ bool FiltroGrilla::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 namespace {
 
+// The row numbers' header. Its width is the widest number's, read on the first and the last rows (the rows come
+// in their order until a title sorts them, so the last holds the largest number) once for each number of rows:
+// Qt's own reads the first and the last hundred each time the rows change, a grid of a few hundred rows every one
+// of them.
+class CabeceraFilas : public QHeaderView {
+ public:
+  explicit CabeceraFilas(QWidget* padre) : QHeaderView(Qt::Vertical, padre) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  QSize sizeHint() const override {
+    if (count() <= 2 * kFilas) return QHeaderView::sizeHint();
+    if (count() != medidas_) {
+      medida_ = QSize();
+      for (int v = 0; v < count(); v = v == kFilas - 1 ? count() - kFilas : v + 1)
+        if (const int l = logicalIndex(v); !isSectionHidden(l))
+          medida_ = medida_.expandedTo(sectionSizeFromContents(l));
+      medidas_ = count();
+    }
+    return medida_;
+  }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) medidas_ = -1;
+    QHeaderView::changeEvent(e);
+  }
+
+ private:
+  static constexpr int kFilas = 20;
+  mutable int medidas_ = -1;  // the number of rows medida_ was read for
+  mutable QSize medida_;
+};
+
 // The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts where
 // the cells start (after the frame and the row header) and is as wide as what the grid shows of them. It follows
 // the columns as they are widened, moved or scrolled sideways, and the grid as it is resized.
@@ -217,6 +251,7 @@ class ColocadorFiltros : public QObject {
 
 Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre)
     : QTableView(padre), titulo_impresion(titulo), nombre_archivo(archivo) {
+  setVerticalHeader(new CabeceraFilas(this));
   modelo_ = new ModeloGrilla(ds, this);
   filtro_ = new FiltroGrilla(this);
   filtro_->setSourceModel(modelo_);
@@ -363,18 +398,20 @@ void Grilla::aplicar_columnas() {
     anchos_ajustados_ = true;
     const bool antes = ajustando_;
     ajustando_ = true;
-    horizontalHeader()->setResizeContentsPrecision(20);
-    const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    horizontalHeader()->setResizeContentsPrecision(kFilasMedidas);
+    // A cell's text has the style's margin on each side, as the view draws it; an amount a gap more.
+    const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int c = 0; c < filtro_->columnCount(); ++c) {
       if (isColumnHidden(c)) continue;
       // An amount is read whole whatever row holds the largest one: every row read counts, not a sample. A text
-      // (or a check box) takes what its first rows need, up to a width.
-      if (const std::optional<int> valores = ancho_valores(c)) {
-        setColumnWidth(c, std::max(horizontalHeader()->sectionSizeHint(c), *valores + margen));
-        continue;
+      // takes what its first rows need, up to a width; a check box what the view's own measure gives it.
+      if (es_columna_texto(c)) {
+        setColumnWidth(c, std::min(std::max(horizontalHeader()->sectionSizeHint(c), ancho_textos(c) + margen), 300));
+      } else if (const std::optional<int> valores = ancho_valores(c)) {
+        setColumnWidth(c, std::max(horizontalHeader()->sectionSizeHint(c), *valores + margen + 5));
+      } else {
+        resizeColumnToContents(c);
       }
-      resizeColumnToContents(c);
-      if (es_columna_texto(c) && columnWidth(c) > 300) setColumnWidth(c, 300);
     }
     // A total wider than its column's rows would run into the next one's: the footer widens what it needs.
     pie_->actualizar();
@@ -450,6 +487,19 @@ std::optional<int> Grilla::ancho_valores(int columna) const {
         if (ch.isDigit()) ch = ancha;
       r = std::max(r, m.horizontalAdvance(t));
     }
+  return r;
+}
+
+int Grilla::ancho_textos(int columna) const {
+  const QFontMetrics propia = fontMetrics();
+  int r = 0;
+  for (int f = 0; f < std::min(filtro_->rowCount(), kFilasMedidas); ++f) {
+    const QModelIndex i = filtro_->index(f, columna);
+    const QString t = i.data(Qt::DisplayRole).toString();
+    const QVariant fuente = i.data(Qt::FontRole);
+    r = std::max(
+        r, fuente.isValid() ? QFontMetrics(fuente.value<QFont>()).horizontalAdvance(t) : propia.horizontalAdvance(t));
+  }
   return r;
 }
 

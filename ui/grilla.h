@@ -187,6 +187,9 @@ class Grilla : public QTableView {
   // The width of the widest value a column of values (numbers, dates) shows among the rows read, its text alone;
   // nothing for a text column, a check box or a column without a field.
   std::optional<int> ancho_valores(int columna) const;
+  // The width of the widest of a text column's first kFilasMedidas texts, alone.
+  int ancho_textos(int columna) const;
+  static constexpr int kFilasMedidas = 20;
   bool ajustando_ = false;                            // a width the grid sets itself
   bool anchos_propios_ = false;                       // the widths are still the grid's own (nobody set one since)
   QHash<int, int> naturales_;                         // each column's width before any gave way
