@@ -96,20 +96,50 @@ TEST_F(FilasFacturaCompra, BasesPorTarifaEnOrdenYSumasRedondeadasUnaVez) {
   factura(9102, "009102");
   const Linea lineas[] = {
       {.item = 1, .articulo = "2001", .precio = "1900", .iva_porc = "19", .iva = "361", .consumo = "0.003"},
-      {.item = 2, .articulo = "2001", .precio = "100.005", .iva_porc = "0", .iva = "0", .consumo = "0.003",
+      {.item = 2,
+       .articulo = "2001",
+       .precio = "100.005",
+       .iva_porc = "0",
+       .iva = "0",
+       .consumo = "0.003",
        .bolsa = "0.5"},
-      {.item = 3, .articulo = "2001", .precio = "500", .iva_porc = "5", .iva = "25", .consumo = "0.003",
+      {.item = 3,
+       .articulo = "2001",
+       .precio = "500",
+       .iva_porc = "5",
+       .iva = "25",
+       .consumo = "0.003",
        .ultra = "0.004"},
-      {.item = 4, .articulo = "2001", .precio = "1600", .iva_porc = "16", .iva = "256", .consumo = "0.003",
+      {.item = 4,
+       .articulo = "2001",
+       .precio = "1600",
+       .iva_porc = "16",
+       .iva = "256",
+       .consumo = "0.003",
        .bolsa = "0.5"},
-      {.item = 5, .articulo = "2001", .precio = "800", .iva_porc = "8", .iva = "64", .consumo = "0.003",
+      {.item = 5,
+       .articulo = "2001",
+       .precio = "800",
+       .iva_porc = "8",
+       .iva = "64",
+       .consumo = "0.003",
        .ultra = "0.004"},
       {.item = 6, .articulo = "2001", .precio = "1200", .iva_porc = "12", .iva = "144", .consumo = "0.003"},
-      {.item = 7, .articulo = "2001", .precio = "1000", .iva_porc = "10", .iva = "100", .consumo = "0.003",
+      {.item = 7,
+       .articulo = "2001",
+       .precio = "1000",
+       .iva_porc = "10",
+       .iva = "100",
+       .consumo = "0.003",
        .ultra = "0.004"},
       {.item = 8, .articulo = "2001", .precio = "400", .iva_porc = "4", .iva = "16", .consumo = "0.003"},
       // Cancelled: counts nowhere.
-      {.item = 9, .articulo = "2001", .precio = "7000", .iva_porc = "19", .iva = "1330", .consumo = "5",
+      {.item = 9,
+       .articulo = "2001",
+       .precio = "7000",
+       .iva_porc = "19",
+       .iva = "1330",
+       .consumo = "5",
        .anulada = "S"},
   };
   for (const Linea& l : lineas) linea(9102, l);
@@ -118,10 +148,9 @@ TEST_F(FilasFacturaCompra, BasesPorTarifaEnOrdenYSumasRedondeadasUnaVez) {
       "IVA4, PORIVA5, BASEIVA5, IVA5, PORIVA6, BASEIVA6, IVA6, CONSUMO, IMPBA, IMPUPM FROM BASES_DOCUMENTO(21, ?)",
       {9102});
   ASSERT_EQ(f.size(), 1u);
-  const char* esperados[] = {"100.01", "4",    "400",  "16",   "5",  "500",  "25",   "8",    "800", "64",  "10",
-                             "1000",   "100",  "12",   "1200", "144", "16",  "3500", "617",  "0.02", "1",  "0.01"};
-  for (size_t i = 0; i < std::size(esperados); ++i)
-    EXPECT_EQ(a_dec(f[0][int(i)]), dec(esperados[i])) << "column " << i;
+  const char* esperados[] = {"100.01", "4",   "400", "16",   "5",   "500", "25",   "8",   "800",  "64", "10",
+                             "1000",   "100", "12",  "1200", "144", "16",  "3500", "617", "0.02", "1",  "0.01"};
+  for (size_t i = 0; i < std::size(esperados); ++i) EXPECT_EQ(a_dec(f[0][int(i)]), dec(esperados[i])) << "column " << i;
 }
 
 }  // namespace
