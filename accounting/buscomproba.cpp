@@ -14,6 +14,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "ui/busqueda.h"
@@ -235,12 +236,7 @@ void Tfbuscomproba::SBOkrangoClick() {
 
 void Tfbuscomproba::SBDoctosClick() {
   if (!clave()) return;
-  fdm->id_doc = QString::number(clave());
-  fdm->tipo_doc = "1";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
+  kv::abrir_con_documento(this, "Tfnotasdoc", 1, QString::number(clave()));
 }
 
 void Tfbuscomproba::FormClose() {

@@ -26,6 +26,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "ui/construir.h"
@@ -314,11 +315,16 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
     FiltroLocal->aplicar();
   });
   for (QLineEdit* e : {DBEdit6, DBEdit8}) e->installEventFilter(this);
-  kv::al_pulsar(BContinuarDoc, [this] { GDocumento->hide(); });
+  // "Continuar" closes its box and the line's grid takes the keys again: the next key belongs to the lines.
+  kv::al_pulsar(BContinuarDoc, [this] {
+    GDocumento->hide();
+    libro()->grilla->setFocus(Qt::OtherFocusReason);
+  });
   kv::al_pulsar(BContinuar, [this] {
     kv::LineasComprobante* libro = this->libro();
     if (!libro->lineas->vacio()) libro->asignar("ARTI_COD", o_nulo(EArticulo->text().trimmed()));
     GArticulo->hide();
+    libro->grilla->setFocus(Qt::OtherFocusReason);
   });
   kv::al_pulsar(SBArticulo, [this] { SBArticuloClick(); });
 
@@ -933,14 +939,7 @@ void Tfedtmovimien::FormClose() {
   }
 }
 
-void Tfedtmovimien::AdvGlowButton3Click() {
-  fdm->id_doc = QString::number(consec_);
-  fdm->tipo_doc = "1";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfedtmovimien::AdvGlowButton3Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 1, QString::number(consec_)); }
 
 void Tfedtmovimien::SBPlantillaClick() {
   fdm->modo_mantenimiento = false;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -17,6 +19,7 @@
 #include "data/dmcnt.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 
 using namespace kv::ui;
@@ -32,7 +35,11 @@ void preparar_fecha(QDateEdit* d) {
   d->setDate(kSinFecha);
 }
 
-QVariant fecha_de(QDateEdit* d) { return d->date() == kSinFecha ? QVariant() : QVariant(d->date()); }
+// The date the field shows (a date not typed whole stops the store); the empty one is NULL.
+QVariant fecha_de(QDateEdit* d) {
+  const QDate f = kv::ui::fecha_del_campo(d);
+  return f == kSinFecha ? QVariant() : QVariant(f);
+}
 
 // A number typed in a field: empty is NULL; anything else that is not a number stops the store.
 QVariant numero_de(QLineEdit* e, const QString& titulo, bool entero) {
@@ -161,6 +168,9 @@ VentanaActivo::VentanaActivo(QWidget* parent, bool edicion) : kv::Ventana(parent
           },
           4));
   for (QComboBox* b : {DBLookupComboBox1, DBLookupComboBox2}) b->setEditable(false);
+  // Months are whole numbers: a letter is not taken.
+  for (QLineEdit* e : {DBMesdep, DBDepniif})
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
   preparar_fecha(DBFecing);
   preparar_fecha(DBFecgar);
 

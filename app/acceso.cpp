@@ -14,12 +14,14 @@
 #include <stdexcept>
 
 #include "data/dm.h"
+#include "data/dmcja.h"
 #include "data/errores.h"
 #include "data/replica.h"
 #include "data/secretos_conf.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 
 using namespace kv::ui;
@@ -226,14 +228,18 @@ void Tfacceso::TCiaExit() {
   QString vend = u.empty() ? QString() : kv::texto_valor(u[0][0]).trimmed();
   p.cobrador = vend.isEmpty() ? "0" : vend;
   QString caja = u.empty() ? QString() : kv::texto_valor(u[0][1]).trimmed();
+  fdm->sucursal = u.empty() || u[0][2].isNull() ? 0 : u[0][2].toInt();
   if (!caja.isEmpty()) {
     p.caja = caja;
     // The user's own register shows even when it is inactive.
     CCajas->set_filtro([caja](const kv::Registro& r) { return kv::texto_valor(r.valor("CAJA_ID")) == caja; });
   } else {
-    CCajas->set_filtro([](const kv::Registro& r) { return r.valor("CAJA_ACTIVA").toString() == "S"; });
+    // The active registers of the user's branch: those whose count the user prints.
+    const int suc = fdm->sucursal;
+    CCajas->set_filtro([suc](const kv::Registro& r) {
+      return r.valor("CAJA_ACTIVA").toString() == "S" && kv::caja_de_la_sucursal(r.valor("SUCU_ID"), suc);
+    });
   }
-  fdm->sucursal = u.empty() || u[0][2].isNull() ? 0 : u[0][2].toInt();
 
   CCobrador->set_filtro([](const kv::Registro& r) { return r.valor("COBR_ESTADO").toString() == "S"; });
   CCobrador->abrir();
@@ -287,6 +293,8 @@ void Tfacceso::BitBtn1Click() {
     LCobr->setFocus();
     return;
   }
+  // The work date is one the field shows whole, or nothing is taken.
+  const QDate trabajo = kv::ui::fecha_del_campo(Fecha);
   auto& p = fdm->principal();
   fdm->nombre_usuario = TNomUsr->text().toUpper();
   // The identity is the one the open connections were made with, not whatever the field holds now.
@@ -295,7 +303,7 @@ void Tfacceso::BitBtn1Click() {
   p.prefijo_recibo = LPref->currentData().toString();
   p.prefijo_factura = LPrfac->currentData().toString();
   p.cobrador = LCobr->currentIndex() >= 0 ? LCobr->currentData().toString() : QString();  // empty: none chosen
-  fdm->fecha_trabajo = Fecha->date().toString("yyyy/MM/dd");
+  fdm->fecha_trabajo = trabajo.toString("yyyy/MM/dd");
   p.caja = DBLookupComboboxEh1->currentIndex() >= 0 ? DBLookupComboboxEh1->currentData().toString() : QString();
   // Secrets an older installation left in the company's configuration move now, an administrator's event: the
   // program's log says what became of each, and no clerk's window is told of it.

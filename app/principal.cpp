@@ -38,6 +38,9 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
 
   auto* central = new QWidget(this);
   mdi = new QMdiArea(central);
+  // A child that closes hands the keys to the one used before it, which is the one on top: in the order of
+  // creation the area would pick one from under the others (often the counter receipt).
+  mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   const Opciones cabecera{.solo_lectura = true};
   construir(central,
             columna({panel(AdvPanel1, "AdvPanel1",

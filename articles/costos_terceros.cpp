@@ -19,6 +19,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -152,14 +153,14 @@ bool TFExistercero::FormCreate() {
 
 void TFExistercero::calcular() {
   CTerceros->cerrar();
-  CTerceros->set_parametros({articulo_, FecInicio->date(), FecCorte->date()});
+  CTerceros->set_parametros({articulo_, kv::ui::fecha_del_campo(FecInicio), kv::ui::fecha_del_campo(FecCorte)});
   CTerceros->abrir();
   if (!fdm->valide_acceso(modulo_, 5)) {
     PCostos->hide();
     return;
   }
   const QString u = CBUnidad->currentText();
-  const QDate d = FecCorte->date();
+  const QDate d = kv::ui::fecha_del_campo(FecCorte);
   const kv::Decimal iva = CArticulo->decimal("TAIV_PORC");
   kv::Decimal consumo;
   if (fdm->configuracion("FACTURACION", "ARTICULOS", "IMPOCONSUMO INCLUIDO EN EL PRECIO BASE DE VENTA ANTES DE IVA") ==
@@ -294,7 +295,7 @@ void Tfhistcostos::FormActivate() {
 
 void Tfhistcostos::leer() {
   CCostos->cerrar();
-  CCostos->set_parametros({articulo_, Fecha->date(), ckMoneda->isChecked() ? 1 : 0});
+  CCostos->set_parametros({articulo_, kv::ui::fecha_del_campo(Fecha), ckMoneda->isChecked() ? 1 : 0});
   CCostos->abrir();
   DBGrid1->aplicar_columnas();
   // Neto = COSTO, by date ascending (the rows already come in that order).

@@ -13,11 +13,13 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
+#include "data/errores.h"
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/replica.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -115,13 +117,7 @@ TFExistencias::TFExistencias(QWidget* parent) : kv::Ventana(parent) {
       columna({rejilla({{etiqueta("Artículo:"), campo(Descripcion, "Descripcion", {.solo_lectura = true}).estirar(1)},
                         {etiqueta("Unidad:"), lista(CBUnidad, "CBUnidad")},
                         {etiqueta("Fecha:"), fecha(FecExist, "FecExist")}}),
-               control(DBGrid1, "DBGrid1").estirar(1),
-               panel("Pie", fila({etiqueta("Totales"), estirar(),
-                                  etiqueta(SumExistencia, "SumExistencia", {}, {.monto = true}),
-                                  etiqueta(SumReservado, "SumReservado", {}, {.monto = true}),
-                                  etiqueta(SumDisponible, "SumDisponible", {}, {.monto = true}),
-                                  etiqueta(SumOrdenado, "SumOrdenado", {}, {.monto = true})},
-                                 0)),
+               control(DBGrid1->con_pie("CajaDBGrid1"), "CajaDBGrid1").estirar(1),
                rejilla({{etiqueta(LbPromedio, "LbPromedio", "Costo promedio:"), costo(EdPromedio, "EdPromedio"),
                          etiqueta(LbImpuestos, "LbImpuestos", "más Imptos"), costo(EdPromedioImp, "EdPromedioImp")},
                         {etiqueta(LbUltimo, "LbUltimo", "Ultimo costo:"), costo(EdUltimo, "EdUltimo"), nada(),
@@ -178,8 +174,15 @@ TFExistencias::TFExistencias(QWidget* parent) : kv::Ventana(parent) {
   });
   connect(ckSinExistencia, &QCheckBox::toggled, this, [this] { kv::proteger([this] { abrir_seriales(); }); });
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { kv::proteger([this] { SBLotesClick(); }); });
-  connect(CExistencias, &kv::ClientDataSet::estructura_cambiada, this, [this] { sumar(); });
+  // The totals under their columns are this company's stock: the rows of the company consulted besides are shown,
+  // never added in (that company keeps the copies of this one's movements, so its stock is not more of this article).
+  for (const char* c : {"EXISTENCIA", "RESERVADO", "DISPONIBLE", "ORDENADO"})
+    DBGrid1->sumar(c, {}, [this](int fila) {
+      return etiqueta_otra_.isEmpty() || CExistencias->valor(fila, "NOMBOD").toString() != etiqueta_otra_;
+    });
 }
+
+TFExistencias::~TFExistencias() = default;
 
 bool TFExistencias::FormCreate() {
   modulo_ = fdm->modulo;
@@ -224,7 +227,7 @@ void TFExistencias::FormActivate() {
 
 void TFExistencias::compone_query() {
   const QString unidad = CBUnidad->currentText();
-  const QDate fecha = FecExist->date();
+  const QDate fecha = kv::ui::fecha_del_campo(FecExist);
   QString sql = "select * from existencias_unidad(?, ?, ?)";
   if (fdm->configuracion("FACTURACION", "FACTURAS",
                          "VER SOLAMENTE LAS BODEGAS FACTURABLES EN CONSULTA DE EXISTENCIAS") == "SI")
@@ -257,29 +260,49 @@ void TFExistencias::compone_query() {
   EdUltimoImp->setText(
       kv::costo_con_impuestos(fdmArt->ultimo_costo(articulo_, principal, fecha), iva, consumo, mayor_costo, factor)
           .toGrouped(2));
-  sumar();
 }
 
 // The second company's warehouses, shown and summed below the own ones and never stored. Its database is
-// named by a company code (the own server's "datos" folder) or given whole when the setting holds a ":".
+// named by a company code (the own server's "datos" folder) or given whole when the setting holds a ":". One
+// opening connects to it once: a refusal is said once and not asked again until the window opens anew (a server
+// delays every repeated refusal), a connection made serves every change of unit or date.
 void TFExistencias::agregar_segunda_compania(const QString& sql, const QVariantList& parametros) {
   const QString codigo =
       fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS").trimmed();
   if (codigo.isEmpty()) return;
+  auto avisar = [&codigo](const QString& por_que) {
+    fdm->mostrar_advertencia("No se pudo consultar las existencias de la compañía " + codigo + ": " + por_que);
+  };
+  if (!otra_intentada_) {
+    otra_intentada_ = true;
+    const auto& p = fdm->principal();
+    QString ruta;
+    try {
+      ruta = codigo.contains(':') ? codigo : kv::ruta_replica(p.servidor, codigo, p.separador);
+    } catch (const kv::DbError& e) {
+      avisar(e.mensaje());  // the code is no company's: the sentence is this program's own
+      return;
+    }
+    kv::OpcionesConexion o;
+    o.cifrado_requerido = kv::servidor_remoto(ruta);
+    o.espera_segundos = 5;
+    auto otra = std::make_unique<kv::Attachment>();
+    try {
+      otra->conectar(ruta, p.usuario_acceso, p.clave_usuario, o);
+    } catch (const std::exception& e) {
+      avisar(kv::anotar_y_traducir(e));
+      return;
+    }
+    otra_ = std::move(otra);
+  }
+  if (!otra_) return;
   struct Fila {
     QVariant bodega, existencia, reservado, ordenado, stand;
   };
   std::vector<Fila> filas;
   try {
-    const auto& p = fdm->principal();
-    const QString ruta = codigo.contains(':') ? codigo : kv::ruta_replica(p.servidor, codigo, p.separador);
-    kv::OpcionesConexion o;
-    o.cifrado_requerido = kv::servidor_remoto(ruta);
-    o.espera_segundos = 5;
-    kv::Attachment otra;
-    otra.conectar(ruta, p.usuario_acceso, p.clave_usuario, o);
     kv::ClientDataSet ds("CExistencias2");
-    ds.set_conexion(&otra);
+    ds.set_conexion(otra_.get());
     ds.set_sql(sql);
     ds.set_parametros(parametros);
     ds.abrir();
@@ -287,8 +310,7 @@ void TFExistencias::agregar_segunda_compania(const QString& sql, const QVariantL
       filas.push_back(
           {ds.valor("BODEGA"), ds.valor("EXISTENCIA"), ds.valor("RESERVADO"), ds.valor("ORDENADO"), ds.valor("STAND")});
   } catch (const std::exception& e) {
-    fdm->mostrar_advertencia("No se pudo consultar las existencias de la compañía " + codigo + ": " +
-                             QString::fromUtf8(e.what()));
+    avisar(kv::anotar_y_traducir(e));
     return;
   }
   for (const Fila& f : filas) {
@@ -308,24 +330,6 @@ void TFExistencias::agregar_segunda_compania(const QString& sql, const QVariantL
   CExistencias->primero();
 }
 
-void TFExistencias::sumar() {
-  const bool activo = CExistencias->activo();
-  // This company's stock: the rows of the company consulted besides are shown, never added in (that company keeps
-  // the copies of this one's movements, so its stock is not more of this article).
-  auto suma = [&](const char* c) {
-    kv::Decimal t;
-    if (activo)
-      for (int i = 0; i < CExistencias->registros(); ++i)
-        if (etiqueta_otra_.isEmpty() || CExistencias->valor(i, "NOMBOD").toString() != etiqueta_otra_)
-          t += kv::decimal_de(CExistencias->valor(i, c));
-    return t.toGrouped(2);
-  };
-  SumExistencia->setText(suma("EXISTENCIA"));
-  SumReservado->setText(suma("RESERVADO"));
-  SumDisponible->setText(suma("DISPONIBLE"));
-  SumOrdenado->setText(suma("ORDENADO"));
-}
-
 QColor TFExistencias::color_fondo(int fila) const {
   if (bodega_resaltada_.isEmpty() || !CExistencias->activo() || fila < 0 || fila >= CExistencias->registros())
     return {};
@@ -339,7 +343,7 @@ void TFExistencias::SBLotesClick() {
   const QString bodega = CExistencias->texto("BODEGA");
   if (control == "L") {
     CLotes->cerrar();
-    CLotes->set_parametros({articulo_, bodega, FecExist->date()});
+    CLotes->set_parametros({articulo_, bodega, kv::ui::fecha_del_campo(FecExist)});
     CLotes->abrir();
     SumLotes->setText(CLotes->suma("SALDO").toGrouped(2));
     PSeriales->hide();
@@ -383,7 +387,7 @@ void TFExistencias::SBMovSerialClick() {
 
 void TFExistencias::SBReservasClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
+  fdm->fecha_existencia = kv::ui::fecha_del_campo(FecExist).toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   fdm->bodega_lotes = CExistencias->vacio() ? QString() : CExistencias->texto("BODEGA");
   abrir_hija("Tfreservart");
@@ -391,7 +395,7 @@ void TFExistencias::SBReservasClick() {
 
 void TFExistencias::SBOrdenesClick() {
   if (!abierta_) return;
-  fdm->fecha_existencia = FecExist->date().toString(kFormatoFechaExistencias);
+  fdm->fecha_existencia = kv::ui::fecha_del_campo(FecExist).toString(kFormatoFechaExistencias);
   fdm->codigo_articulo_exist = articulo_;
   abrir_hija("Tfordeninvart");
 }
@@ -401,6 +405,7 @@ void TFExistencias::FormClose() {
   CExistencias->cerrar();
   CLotes->cerrar();
   CSeriales->cerrar();
+  otra_.reset();
 }
 
 // --- Tfreservart -----------------------------------------------------------------------------------------------------

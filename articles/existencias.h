@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDate>
 
+#include <memory>
+
 #include "data/decimal.h"
 #include "ui/ventana.h"
 
@@ -18,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace kv {
+class Attachment;
 class ClientDataSet;
 class Grilla;
 
@@ -31,6 +34,7 @@ class TFExistencias : public kv::Ventana {
   Q_OBJECT
  public:
   explicit TFExistencias(QWidget* parent = nullptr);
+  ~TFExistencias() override;
 
   kv::ClientDataSet* CArticulo;
   kv::ClientDataSet* CExistencias;
@@ -42,10 +46,6 @@ class TFExistencias : public kv::Ventana {
   QLineEdit* Descripcion;
   QComboBox* CBUnidad;
   QDateEdit* FecExist;
-  QLabel* SumExistencia;
-  QLabel* SumReservado;
-  QLabel* SumDisponible;
-  QLabel* SumOrdenado;
   QLabel* LbPromedio;
   QLabel* LbUltimo;
   QLabel* LbImpuestos;
@@ -89,9 +89,11 @@ class TFExistencias : public kv::Ventana {
   // The warehouse name of the rows of the company consulted besides (INVENTARIO/EXISTENCIAS "CODIGO COMPANIA
   // CONSULTA EXISTENCIAS"); empty without one.
   QString etiqueta_otra_;
+  // That company's database, connected at the first query of this opening; otra_intentada_ once it was tried.
+  std::unique_ptr<kv::Attachment> otra_;
+  bool otra_intentada_ = false;
   void abrir_seriales();
   void agregar_segunda_compania(const QString& sql, const QVariantList& parametros);
-  void sumar();
   QString modulo_;
   QString articulo_;
   QString bodega_resaltada_;

@@ -12,6 +12,7 @@
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/fb.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -91,7 +92,7 @@ void Tfhistprecios::FormCreate() {
 void Tfhistprecios::leer() {
   bool ok = false;
   const int lista = lista_.toInt(&ok);
-  CHistorico->set_parametros({articulo_, ok ? lista : -1, EDesde->date()});
+  CHistorico->set_parametros({articulo_, ok ? lista : -1, kv::ui::fecha_del_campo(EDesde)});
   CHistorico->abrir();
   DBGrid1->aplicar_columnas();
   DBChart1->mostrar(*CHistorico, "CAPR_FECHA", "NETO");

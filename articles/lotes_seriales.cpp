@@ -14,6 +14,7 @@
 #include "data/dmart.h"
 #include "data/fb.h"
 #include "data/modulos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -113,7 +114,8 @@ void Tfmovlote::FormActivate() {
 
 void Tfmovlote::actualice_movimiento() {
   CMovlote->cerrar();
-  CMovlote->set_parametros({articulo_, bodega_, lote_, FecIni->date(), FecFin->date(), fdm->sucursal});
+  CMovlote->set_parametros(
+      {articulo_, bodega_, lote_, kv::ui::fecha_del_campo(FecIni), kv::ui::fecha_del_campo(FecFin), fdm->sucursal});
   CMovlote->abrir();
   SumEntradas->setText(CMovlote->suma("CANTENT").toGrouped(2));
   SumSalidas->setText(CMovlote->suma("CANTSAL").toGrouped(2));

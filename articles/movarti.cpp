@@ -16,6 +16,7 @@
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -147,9 +148,11 @@ void Tfmovarti::columnas_kardex() {
 }
 
 void Tfmovarti::actualice_movimiento() {
+  // A date not typed whole is told before anything is read.
+  const QDate desde = kv::ui::fecha_del_campo(FecIni), hasta = kv::ui::fecha_del_campo(FecFin);
   CMovarti->cerrar();
-  CMovarti->set_parametros({articulo_, FecIni->date(), FecFin->date(), ckkardex->isChecked() ? "S" : "N",
-                            ckniif->isChecked() ? "S" : "N", fdm->sucursal});
+  CMovarti->set_parametros(
+      {articulo_, desde, hasta, ckkardex->isChecked() ? "S" : "N", ckniif->isChecked() ? "S" : "N", fdm->sucursal});
   CMovarti->abrir();
   sumar();
 }

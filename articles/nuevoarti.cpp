@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "articles/listas_articulo.h"
@@ -444,6 +446,15 @@ void TFNuevoarti::campo_cambiado(const QString& campo) {
     if (!des.isEmpty()) {
       kv::mostrar("El código ya está asignado al artículo:" + des.trimmed());
       CArticulo->set_valor("ARTI_COD", QVariant());
+      // The code is typed again where it goes: the keys that were on their way to "Descripción" come back.
+      if (ECodigo->focusPolicy() != Qt::NoFocus) {
+        QPointer<QLineEdit> codigo(ECodigo);
+        auto volver = [codigo] {
+          if (codigo && codigo->isVisible()) codigo->setFocus(Qt::OtherFocusReason);
+        };
+        volver();
+        QTimer::singleShot(0, ECodigo, volver);
+      }
     }
     enlaces->mostrar();
   } else if (campo == "GRUP_COD") {

@@ -74,8 +74,6 @@ void registrar_ventanas_articles() {
   registrar_ventana("Tfvtasanualesa", "Ventas anuales por artículo", fabrica_con_creacion<Tfvtasanualesa>());
   registrar_ventana("Tfartxcli", "Ventas por cliente", fabrica_con_creacion<Tfartxcli>());
   registrar_ventana("Tflistartmas", "Listas de artículos", fabrica_con_creacion<Tflistartmas>());
-  // Not built yet: the customers area's sales detail of one article to one customer.
-  if (!ventana_disponible("Tfdetallevtas")) registrar_ventana("Tfdetallevtas", "Detalle de ventas por cliente");
 }
 
 }  // namespace kv

@@ -17,6 +17,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -284,7 +285,7 @@ void Tfartxcli::FormCreate() {
 
 void Tfartxcli::consultar() {
   CClientes->cerrar();
-  CClientes->set_parametros({Desde->date(), Hasta->date(), articulo_, fdm->sucursal});
+  CClientes->set_parametros({kv::ui::fecha_del_campo(Desde), kv::ui::fecha_del_campo(Hasta), articulo_, fdm->sucursal});
   CClientes->abrir();
   SumCantidad->setText(CClientes->suma("CANTIDAD").toGrouped(2));
   SumBase->setText(CClientes->suma("BASE").toGrouped(2));
@@ -298,8 +299,8 @@ void Tfartxcli::SBDetalleClick() {
   if (!CClientes->activo() || CClientes->vacio()) return;
   fdmter->nit_tercero = CClientes->texto("NIT");
   fdm->codigo_articulo = articulo_;
-  fdm->fecha_inicial = Desde->date().toString(kFormatoFechaVentasPrecios);
-  fdm->fecha_final = Hasta->date().toString(kFormatoFechaVentasPrecios);
+  fdm->fecha_inicial = kv::ui::fecha_del_campo(Desde).toString(kFormatoFechaVentasPrecios);
+  fdm->fecha_final = kv::ui::fecha_del_campo(Hasta).toString(kFormatoFechaVentasPrecios);
   if (abrir_hija("Tfdetallevtas")) return;
   // No window took the fields.
   fdmter->nit_tercero.clear();

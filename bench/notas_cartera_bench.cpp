@@ -40,7 +40,7 @@ void correr_f11(benchmark::State& state, Modo modo) {
     fila.tipo = 41;
     fila.interfaz = [](const QString& prefijo) { return fdmcar->abre_interfaz(41, prefijo, true); };
     fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return kv::contabilizar(kv::miembro_contable("contabilice_notadb"), id, interfaz, fecha);
+      return kv::contabilizar(kv::Contable::notadb, id, interfaz, fecha);
     };
     fila.ya_contabilizado = "La nota débito ya fue contabilizada desde otro equipo: comprobante ";
     fila.en_curso = "Otro equipo está contabilizando esta nota débito en este momento. Intente de nuevo.";

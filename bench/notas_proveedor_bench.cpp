@@ -135,7 +135,7 @@ void BM_F11NotaProveedorServidor(benchmark::State& state) {
     fila.tipo = 51;
     fila.interfaz = [](const QString& prefijo) { return fdmcxp->abre_interfaz(51, prefijo, true); };
     fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return kv::contabilizar(kv::miembro_contable("contabilice_notadbpr"), id, interfaz, fecha);
+      return kv::contabilizar(kv::Contable::notadbpr, id, interfaz, fecha);
     };
     int id = 90000, numero = 900000;
     kv::bench::contra_piso(

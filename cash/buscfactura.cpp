@@ -24,7 +24,9 @@
 #include "data/dm.h"
 #include "data/dmfact.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -205,6 +207,9 @@ QString Tfbuscfactura::columna_busqueda() const {
 }
 
 void Tfbuscfactura::SBBuscarClick() {
+  // A date not typed whole is told, and keeps the keys, before they move on.
+  kv::ui::fecha_del_campo(FecIni);
+  kv::ui::fecha_del_campo(FecFin);
   ckfiltro->setFocus();
   int lugar = fdm->sucursal;
   QString punto = fdm->principal().punto_venta.trimmed();
@@ -219,8 +224,9 @@ void Tfbuscfactura::SBBuscarClick() {
 void Tfbuscfactura::buscar(int lugar) {
   lugar_ = lugar;
   // Every value, the column name too, travels as a parameter; the procedure picks the column from its own list.
-  CBusccomp->set_parametros({lugar, FecIni->date(), FecFin->date(), TxBuscar->text(), columna_busqueda(),
-                             CkDesorden->isChecked() ? "S" : "N"});
+  const QDate desde = kv::ui::fecha_del_campo(FecIni), hasta = kv::ui::fecha_del_campo(FecFin);
+  CBusccomp->set_parametros(
+      {lugar, desde, hasta, TxBuscar->text(), columna_busqueda(), CkDesorden->isChecked() ? "S" : "N"});
   CBusccomp->cerrar();
   PrimerPaqueteALaVista primeras(CBusccomp, DBGrid1);
   CBusccomp->abrir();
@@ -264,12 +270,7 @@ void Tfbuscfactura::SBConsultarClick() {
 
 void Tfbuscfactura::SBCrucesClick() {
   if (!CBusccomp->activo() || CBusccomp->vacio()) return;
-  fdm->tipo_doc = "31";
-  fdm->id_doc = CBusccomp->texto("FACT_ID");
-  if (!abrir_hija("Tfcrucesdoc")) {
-    fdm->tipo_doc.clear();
-    fdm->id_doc.clear();
-  }
+  kv::abrir_con_documento(this, "Tfcrucesdoc", 31, CBusccomp->texto("FACT_ID"));
 }
 
 void Tfbuscfactura::SBAbonosClick() {
@@ -283,7 +284,10 @@ void Tfbuscfactura::SBAbonosClick() {
 }
 
 void Tfbuscfactura::Enter() {
-  if (focusWidget() == TxBuscar) {
+  // Enter in a search field searches: the text, and the dates around it.
+  QWidget* f = focusWidget();
+  const auto en = [f](QWidget* campo) { return f && (f == campo || campo->isAncestorOf(f)); };
+  if (en(TxBuscar) || en(FecIni) || en(FecFin)) {
     SBBuscarClick();
   } else if (!ckfiltro->isChecked()) {
     if (modo_seleccion_)

@@ -69,7 +69,7 @@ class Tfbuscfactura : public kv::Ventana {
   void SBCrucesClick();
   void SBAbonosClick();
   void SBSalirClick();
-  // Enter: search from the text, else select (selection mode) or view, unless the filter row is shown.
+  // Enter: search from the text or a date, else select (selection mode) or view, unless the filter row is shown.
   void Enter();
 
  protected:

@@ -25,6 +25,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -825,35 +826,15 @@ void Tfconsfactventa::SBContabilidadClick() {
         "Zeta");
     return;
   }
-  kv::FilaContableVista fila;
-  fila.tipo = 31;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(31, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_factura(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La factura ya fue contabilizada desde otra caja: comprobante ";
-  fila.en_curso = "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.";
-  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+  const kv::FilaContableVista fila = kv::fila_contable(
+      31, fdmfact, &Tfdmfact::contabilice_factura, "La factura ya fue contabilizada desde otra caja: comprobante ",
+      "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.");
+  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 
-void Tfconsfactventa::SBNotasClick() {
-  fdm->id_doc = QString::number(id_);
-  fdm->tipo_doc = "31";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsfactventa::SBNotasClick() { kv::abrir_con_documento(this, "Tfnotasdoc", 31, QString::number(id_)); }
 
-void Tfconsfactventa::SBCrucesClick() {
-  fdm->tipo_doc = "31";
-  fdm->id_doc = QString::number(id_);
-  if (!abrir_hija("Tfcrucesdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsfactventa::SBCrucesClick() { kv::abrir_con_documento(this, "Tfcrucesdoc", 31, QString::number(id_)); }
 
 void Tfconsfactventa::SBRotulosClick() {
   const QVariant marcados = kv::valor_unico(fdm->Ketrova,

@@ -18,6 +18,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/marco_vista.h"
@@ -290,27 +291,14 @@ void Tfconsrecicaja::SBImprimirClick() {
 
 void Tfconsrecicaja::SBContabilidadClick() {
   if (!SBContabilidad->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = 61;
-  fila.interfaz = [](const QString& prefijo) { return fdmcja->abre_interfaz(61, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcja->contabilice_recibo(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "El recibo ya fue contabilizado desde otra caja: comprobante ";
-  fila.en_curso = "Otra caja está contabilizando este recibo en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila = kv::fila_contable(
+      61, fdmcja, &Tfdmcja::contabilice_recibo, "El recibo ya fue contabilizado desde otra caja: comprobante ",
+      "Otra caja está contabilizando este recibo en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
-      this, fila, {int(marco_->id()), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()},
-      [this](const QString& clase) { return abrir_hija(clase); });
+      this, fila, {int(marco_->id()), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()});
 }
 
-void Tfconsrecicaja::SBNotasClick() {
-  fdm->id_doc = QString::number(marco_->id());
-  fdm->tipo_doc = "61";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsrecicaja::SBNotasClick() { kv::abrir_con_documento(this, "Tfnotasdoc", 61, QString::number(marco_->id())); }
 
 void Tfconsrecicaja::SBCrucesClick() {
   CCruces->set_parametros({marco_->id()});

@@ -9,10 +9,12 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "data/dmcja.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "printing/textos_formato.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/ventana.h"
 
@@ -134,9 +136,8 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
     ds->set_sql(sql);
     return ds;
   };
-  CCajas = nuevo_ds("CCajas",
-                    "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS "
-                    "WHERE (:SUCURSAL = 0 OR COALESCE(SUCU_ID, 0) IN (0, :SUCURSAL)) ORDER BY CAJA_ID");
+  CCajas = nuevo_ds(
+      "CCajas", "SELECT CAJA_ID, CAJA_NOMBRE, CAJA_CUENTA, CAJA_RESP, CAJE_ID, SUCU_ID FROM CAJAS ORDER BY CAJA_ID");
   // One walk of the day's receipts gives the totals ('T', first, one a row) and the payment documents in the
   // order they print.
   CImpfactura = nuevo_ds("CImpfactura",
@@ -163,20 +164,30 @@ Tfcuadcaja::Tfcuadcaja(QWidget* padre) : VentanaImpresion(padre) {
 void Tfcuadcaja::FormCreate() {
   fdm->ConfigurarProviders(this);
   Fecini->setDate(QDate::currentDate());
-  CCajas->set_parametro("SUCURSAL", fdm->sucursal);
+  // The registers of the user's branch, as the log-in offers them, and the one the log-in chose (the receipts'),
+  // which comes chosen.
+  const int sucursal = fdm->sucursal;
+  const QString elegida = fdm->principal().caja.trimmed();
+  CCajas->set_filtro([sucursal, elegida](const kv::Registro& r) {
+    return kv::caja_de_la_sucursal(r.valor("SUCU_ID"), sucursal) ||
+           (!elegida.isEmpty() && kv::texto_valor(r.valor("CAJA_ID")).trimmed() == elegida);
+  });
   CCajas->abrir();
   Cajaini->clear();
   for (int i = 0; i < CCajas->registros(); ++i)
     Cajaini->addItem(kv::texto_valor(CCajas->valor(i, "CAJA_ID")).trimmed() + " - " +
                          kv::texto_valor(CCajas->valor(i, "CAJA_NOMBRE")).trimmed(),
                      CCajas->valor(i, "CAJA_ID"));
-  if (Cajaini->count() > 0) Cajaini->setCurrentIndex(0);
+  int i = -1;
+  for (int k = 0; k < Cajaini->count() && i < 0; ++k)
+    if (kv::texto_valor(Cajaini->itemData(k)).trimmed() == elegida) i = k;
+  if (Cajaini->count() > 0) Cajaini->setCurrentIndex(std::max(i, 0));
 }
 
 int Tfcuadcaja::caja() const { return Cajaini->currentIndex() < 0 ? 0 : Cajaini->currentData().toInt(); }
 
 ValorItem Tfcuadcaja::encabezado(const QString& d) {
-  const QDate dia = Fecini->date();
+  const QDate dia = dia_;
   const auto t = &ValorItem::texto_o_nada;
   if (d == "FECHA") return t(dia.toString("yyyy/MM/dd"));
   if (d == "FECHA LETRAS") return t(fecha_letras(dia));
@@ -205,9 +216,12 @@ ValorItem Tfcuadcaja::encabezado(const QString& d) {
 }
 
 void Tfcuadcaja::imprimir() {
-  const QString dia = Fecini->date().toString("yyyy/MM/dd");
+  // The figures and the heading are of one day, read once: the one the field shows (a date not typed whole is
+  // refused before anything is printed).
+  dia_ = kv::ui::fecha_del_campo(Fecini);
+  const QString dia = dia_.toString("yyyy/MM/dd");
   for (auto* ds : {CImpfactura, CImpdocumentos, CImpegre}) {
-    ds->set_parametro("FECHA", Fecini->date());
+    ds->set_parametro("FECHA", dia_);
     ds->set_parametro("CAJA", caja());
     ds->abrir();
   }

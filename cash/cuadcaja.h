@@ -3,6 +3,7 @@
 // Example: "Cierre" / "Cuadre caja" (Ctrl+E) of the main window, then "F2: Imprimir", prints today's count.
 #pragma once
 
+#include <QDate>
 #include <QHash>
 
 #include "printing/ventana_impresion.h"
@@ -42,5 +43,6 @@ class Tfcuadcaja : public kv::impresion::VentanaImpresion {
  private:
   kv::impresion::ValorItem encabezado(const QString& dato);
   int caja() const;
+  QDate dia_;                    // the day being printed
   QHash<QString, int> totales_;  // each total's row of CImpfactura, by its column's name
 };

@@ -46,4 +46,4 @@ bool Tfcomicobro::FormCreate() {
   return CatalogoVendedor::FormCreate();
 }
 
-bool Tfcomicobro::guardar() { return kv::vendedores::grabe_numerados(*TTabla, "COBR_COD", "CMCB_ITEM"); }
+bool Tfcomicobro::guardar() { return kv::vendedores::grabe_numerados(*TTabla, "COBRADORES", "COBR_COD", "CMCB_ITEM"); }

@@ -46,4 +46,4 @@ bool Tfcomiventa::FormCreate() {
   return CatalogoVendedor::FormCreate();
 }
 
-bool Tfcomiventa::guardar() { return kv::vendedores::grabe_numerados(*TTabla, "VEND_COD", "COMI_ID"); }
+bool Tfcomiventa::guardar() { return kv::vendedores::grabe_numerados(*TTabla, "VENDEDORES", "VEND_COD", "COMI_ID"); }

@@ -1001,9 +1001,7 @@ void Tfmodcliente::campo_cambiado(const QString& campo) {
 
 void Tfmodcliente::tipo_cambiado(bool mover_foco) {
   const QString tipo = CTercero->texto("TERC_TIPOID").trimmed();
-  QString natur = "N";
-  if (!tipo.isEmpty() && CTipos->localizar("TIID_COD", tipo)) natur = CTipos->texto("TIID_NATUR").trimmed();
-  const bool juridica = natur == "J";
+  const bool juridica = kv::tipo_persona_juridica(fdm->Ketrova, tipo);
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
   if (!mover_foco) return;
   if (juridica)
@@ -1113,7 +1111,7 @@ void Tfmodcliente::SBGrabarClick() {
   DBGContactos->terminar_edicion();
   DBGComisiones->terminar_edicion();
   if (!CTercero->editando()) CTercero->editar();
-  kv::componer_nombre_tercero(*CTercero);
+  kv::componer_nombre_tercero(fdm->Ketrova, *CTercero);
   enlaces->mostrar();
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
   const cli::DatosCliente d{t("TERC_TIPOID"),

@@ -216,7 +216,7 @@ void Tfmodtercero::campo_cambiado(const QString& campo) {
 }
 
 void Tfmodtercero::tipo_cambiado(bool mover_foco) {
-  const bool juridica = CTercero->texto("TERC_TIPOID").trimmed() == "J";
+  const bool juridica = kv::tipo_persona_juridica(fdm->Ketrova, CTercero->texto("TERC_TIPOID"));
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
   if (juridica && mover_foco)
     for (const char* c : {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"})
@@ -265,7 +265,7 @@ bool Tfmodtercero::eventFilter(QObject* o, QEvent* e) {
 void Tfmodtercero::SBGrabarClick() {
   enlaces->escribir();
   if (!CTercero->editando()) CTercero->editar();
-  kv::componer_nombre_tercero(*CTercero);
+  kv::componer_nombre_tercero(fdm->Ketrova, *CTercero);
   enlaces->mostrar();
   if (const QString falta = kv::falta_en_tercero(*CTercero, false, obligatorios_); !falta.isEmpty()) {
     kv::mostrar(falta);

@@ -209,7 +209,7 @@ void Tfnvotercero::revisar_nit() {
 }
 
 void Tfnvotercero::tipo_cambiado(bool mover_foco) {
-  const bool juridica = CTercero->texto("TERC_TIPOID").trimmed() == "J";
+  const bool juridica = kv::tipo_persona_juridica(fdm->Ketrova, CTercero->texto("TERC_TIPOID"));
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
   if (juridica)
     for (const char* c : {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"})
@@ -225,7 +225,7 @@ void Tfnvotercero::SBGrabarClick() {
   EObs->setFocus(Qt::OtherFocusReason);
   enlaces->escribir();
   if (!CTercero->editando()) CTercero->editar();
-  kv::componer_nombre_tercero(*CTercero);
+  kv::componer_nombre_tercero(fdm->Ketrova, *CTercero);
   enlaces->mostrar();
   if (const QString falta = kv::falta_en_tercero(*CTercero, true, obligatorios_); !falta.isEmpty()) {
     kv::mostrar(falta);

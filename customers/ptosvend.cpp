@@ -17,6 +17,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -94,7 +95,7 @@ bool Tfptosvend::FormCreate() {
   vendedor_ = fdmter->codigo_vendedor.trimmed().toInt();
   cargar_movimientos();
   const QVariant acumulados = kv::valor_unico(fdm->Ketrova, "SELECT PTACUM FROM CONSULTA_PUNTOS_VENDEDOR(?, ?)",
-                                              {vendedor_, DTFechaFin->date()});
+                                              {vendedor_, kv::ui::fecha_del_campo(DTFechaFin)});
   EAcumulados->setText(QString::number(acumulados.toLongLong()));
   fdmter->codigo_vendedor.clear();
   creada_ = true;
@@ -103,7 +104,7 @@ bool Tfptosvend::FormCreate() {
 
 void Tfptosvend::cargar_movimientos() {
   CPuntos->cerrar();
-  CPuntos->set_parametros({vendedor_, DTFechaFin->date(), DTFechaIni->date()});
+  CPuntos->set_parametros({vendedor_, kv::ui::fecha_del_campo(DTFechaFin), kv::ui::fecha_del_campo(DTFechaIni)});
   CPuntos->abrir();
   DBGrid1->aplicar_columnas();
   LDebitos->setText("Débitos: " + CPuntos->suma("PTVT_DB").toString(2));
@@ -142,7 +143,7 @@ void Tfptosvend::SBImportarClick() {
     filas = kv::puntos::puntos_iniciales(kv::puntos::lea_csv(contenido));
     ProgressBar1->setRange(0, std::max<int>(1, int(filas.size())));
     ProgressBar1->setValue(0);
-    kv::puntos::importe_puntos_iniciales(fdm->Ketrova, filas, DTFechaImp->date(), [this](int hechas) {
+    kv::puntos::importe_puntos_iniciales(fdm->Ketrova, filas, kv::ui::fecha_del_campo(DTFechaImp), [this](int hechas) {
       ProgressBar1->setValue(hechas);
       QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       return true;

@@ -145,8 +145,10 @@ std::optional<Redencion> redencion_incompleta(Attachment& att) {
 const QStringList& pasos_redencion() { return kPasosRedencion.nombres(); }
 
 Redencion grabe_redencion(Attachment& att, Redencion r, bool incompleta) {
-  // Another desk's lock, or the number it took first, makes a new redemption count again (twenty attempts in all);
-  // completing the one left incomplete is tried once.
+  // A new redemption takes its number under the lock of the redemptions' document type (81), so a desk storing one
+  // meanwhile is waited for and its number followed; another desk's change of a row this store writes, or a number
+  // it took without the lock, makes it count again (twenty attempts in all). Completing the one left incomplete is
+  // tried once.
   const PoliticaReintento politica{.intentos = incompleta ? 1 : 20, .clave_repetida = true};
   return UnidadTrabajo(att, politica, &kPasosRedencion, &antes_de_paso).ejecutar([&](UnidadTrabajo& u) {
     Transaction& t = u.t();
@@ -156,6 +158,7 @@ Redencion grabe_redencion(Attachment& att, Redencion r, bool incompleta) {
     paso("numero");
     QString numero_nuevo = r.numero;
     if (!incompleta) {
+      u.bloquee_en_su_turno("SELECT TIDO_COD FROM TIPO_DOCUMENTO WHERE TIDO_COD = 81 WITH LOCK");
       const QVariant v = valor_unico(t, "SELECT MAX(PTVR_NUMERO) FROM PUNTOS_VEND_REDENCION");
       numero_nuevo = complete_numero(QString::number(v.toString().trimmed().toLongLong() + 1));
     }

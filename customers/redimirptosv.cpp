@@ -14,6 +14,7 @@
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 
 using namespace kv::ui;
@@ -107,7 +108,7 @@ void Tfredimirptosv::SBGrabarClick() {
     DBEdit4->setFocus();
     return;
   }
-  redencion.fecha = DBFecha->date();
+  redencion.fecha = kv::ui::fecha_del_campo(DBFecha);
   redencion.vendedor = vendedor;
   redencion.premio = DBEdit3->text().trimmed();
   redencion.puntos = *puntos;

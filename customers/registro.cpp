@@ -78,10 +78,6 @@ void registrar_ventanas_customers() {
                     fabrica_con_creacion<Tfconsrediptosv>());
   registrar_ventana("Tfimpredencionv", QString::fromUtf8("Imprimir Redención puntos"),
                     fabrica_con_creacion<Tfimpredencionv>());
-  // Not built yet.
-  registrar_ventana("TfaplicacionCaR", "Consulta Aplicaciones");
-  registrar_ventana("Tfconscausacredito", "Causar Crédito");
-  registrar_ventana("Tfbuscnotas", "Notas de clientes");
 }
 
 }  // namespace kv

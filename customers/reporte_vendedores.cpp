@@ -14,6 +14,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "printing/proyecto_reporte.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/ventana.h"
@@ -139,8 +140,8 @@ QString ReporteVendedores::agencia() const {
 }
 
 QString ReporteVendedores::titulo_rango(const QString& inicio, const QString& desde, const QString& hasta) const {
-  return inicio + desde + "..." + hasta + " Fechas:" + DTFechaIni->date().toString("yyyy/MM/dd") + "..." +
-         DTFechaFin->date().toString("yyyy/MM/dd");
+  return inicio + desde + "..." + hasta + " Fechas:" + kv::ui::fecha_del_campo(DTFechaIni).toString("yyyy/MM/dd") +
+         "..." + kv::ui::fecha_del_campo(DTFechaFin).toString("yyyy/MM/dd");
 }
 
 void ReporteVendedores::correr(bool exportar) {

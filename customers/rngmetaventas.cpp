@@ -5,6 +5,7 @@
 
 #include "data/dataset.h"
 #include "data/dm.h"
+#include "ui/campo_fecha.h"
 
 // The target compliance report ("Cumplimiento metas de ventas"): each target of a range of salespeople and dates with
 // the salesperson's sales of its month up to its date and the commission of its percentage; printed through the report
@@ -38,7 +39,8 @@ void Tfrngmetaventas::consultar(const QString& desde, const QString& hasta) {
   QReporte->cerrar();
   QReporte->set_sql(
       "SELECT CODVEND, NOMVEND, FECHA, META, VENTAS, COMIPORC, COMIMONTO FROM REP_METAS_VENTAS(?, ?, ?, ?, ?)");
-  QReporte->set_parametros({desde, hasta, DTFechaIni->date(), DTFechaFin->date(), agencia()});
+  QReporte->set_parametros(
+      {desde, hasta, kv::ui::fecha_del_campo(DTFechaIni), kv::ui::fecha_del_campo(DTFechaFin), agencia()});
   QReporte->abrir();
 }
 

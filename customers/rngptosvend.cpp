@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "printing/proyecto_reporte.h"
+#include "ui/campo_fecha.h"
 #include "ui/grilla.h"
 
 // The points report ("Puntos vendedor"): the points movements of a range of salespeople and dates, by group and name,
@@ -59,7 +60,8 @@ void Tfrngptosvend::consultar(const QString& desde, const QString& hasta) {
   QReporte->set_sql(
       "SELECT GRUPO, CODVEN, NOMVEN, CLIENTE, GRUPO AS GRUPO2, FECDOC, NUMDOC, MONDOC, FECREC, NUMREC, MONREC, BASE, "
       "COMI, PORC, DB, CR FROM PUNTOS_VENDEDOR_FECHAS(?, ?, ?, ?) ORDER BY GRUPO, NOMVEN");
-  QReporte->set_parametros({desde.toInt(), hasta.toInt(), DTFechaIni->date(), DTFechaFin->date()});
+  QReporte->set_parametros(
+      {desde.toInt(), hasta.toInt(), kv::ui::fecha_del_campo(DTFechaIni), kv::ui::fecha_del_campo(DTFechaFin)});
   QReporte->abrir();
 }
 

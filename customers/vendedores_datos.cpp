@@ -74,23 +74,33 @@ void escribir(Transaction& t, ClientDataSet& ds, const QString& tabla, const QSt
 
 }  // namespace
 
-bool grabe_numerados(ClientDataSet& ds, const QString& campo_dueno, const QString& campo_numero) {
+bool grabe_numerados(ClientDataSet& ds, const QString& tabla_dueno, const QString& campo_dueno,
+                     const QString& campo_numero) {
   if (ds.editando()) ds.grabar();
   const QString tabla = ds.tabla_actualizacion();
   auto manejador = ds.error_actualizacion;
   ds.error_actualizacion = nullptr;
+  const UnidadTrabajo* unidad = nullptr;
+  QVariantList bloqueados;  // the owners this attempt holds
   ds.antes_actualizar = [&](ClientDataSet& d, Transaction& t, int fila, TipoActualizacion tipo) {
     if (tipo != TipoActualizacion::Insertar) return;
     const QVariant dueno = d.valor_fila(fila, d.indice_campo(campo_dueno));
+    if (!bloqueados.contains(dueno)) {
+      unidad->bloquee_en_su_turno(
+          "SELECT " + campo_dueno + " FROM " + tabla_dueno + " WHERE " + campo_dueno + " = ? WITH LOCK", {dueno});
+      bloqueados << dueno;
+    }
     const QVariant maximo =
         valor_unico(t, "SELECT MAX(" + campo_numero + ") FROM " + tabla + " WHERE " + campo_dueno + " = ?", {dueno});
     d.set_valor_fila(fila, campo_numero, (maximo.isNull() ? 0 : maximo.toInt()) + 1);
   };
   bool hecho = false;
   try {
-    // Each attempt's transaction is rolled back: another desk took the number meanwhile, so count again (eight
-    // attempts in all).
+    // Eight attempts in all when another desk changed a line this store changes, or took a number without the
+    // owner's lock; the owner's lock is waited for in its turn.
     UnidadTrabajo(fdm->Ketrova, {.intentos = 8, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+      unidad = &u;
+      bloqueados.clear();
       ds.aplicar_cambios(u.t());
     });
     hecho = true;

@@ -35,7 +35,7 @@ constexpr int kTipoTraslado = 13;
 constexpr int kTipoAjuste = 14;
 // A second desk saving the same sheet is refused by the version, never retried.
 const kv::PoliticaReintento kUnIntento{};
-// Three attempts in all when another desk holds the transfer's row.
+// The transfer's row is waited for in its turn; three attempts in all when another desk changed a row meanwhile.
 const kv::PoliticaReintento kTrasladoEnCurso{
     .intentos = 3, .aviso = "Otro equipo está grabando este traslado en este momento. Intente de nuevo."};
 
@@ -87,23 +87,13 @@ QString rechazo_lineas(const kv::ClientDataSet& cab, const kv::ClientDataSet& li
 }  // namespace
 
 kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
-  kv::FilaContableVista f;
-  f.tipo = tipo;
-  f.interfaz = [tipo](const QString& prefijo) { return fdmInv->abre_interfaz(tipo, prefijo, true); };
-  if (tipo == kTipoAjuste) {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmInv->contabilice_ajuste(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "El ajuste ya fue contabilizado desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.";
-  } else {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmInv->contabilice_traslamercancia(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "El traslado ya fue contabilizado desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.";
-  }
-  return f;
+  if (tipo == kTipoAjuste)
+    return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_ajuste,
+                             "El ajuste ya fue contabilizado desde otro equipo: comprobante ",
+                             "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.");
+  return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_traslamercancia,
+                           "El traslado ya fue contabilizado desde otro equipo: comprobante ",
+                           "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.");
 }
 
 kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote,
@@ -170,8 +160,7 @@ kv::GrabacionAjuste TfdmInv::grabar_ajuste(kv::DocumentoAjuste& doc) {
               paso("movimientos");
               kv::ejecutar(t, "EXECUTE PROCEDURE MUEVA_AJUSTE(?)", {doc.id});
               paso("contabilizacion");
-              posteo = kv::prepare_contabilizacion(t, kv::miembro_contable("contabilice_ajuste"), doc.id, doc.interfaz,
-                                                   doc.fecha);
+              posteo = kv::prepare_contabilizacion(t, kv::Contable::ajuste, doc.id, doc.interfaz, doc.fecha);
               if (posteo.id != 0 && !posteo.revisar) {
                 // A voucher the database refuses leaves the entry prepared, never the adjustment unsaved.
                 if (auto fallo = u.en_punto_de_guardado("KV_COMPROBANTE_AJUSTE", [&] {
@@ -229,20 +218,18 @@ kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmad
           rechazo.clear();
           ya = false;
           paso("bloqueo");
-          const auto f = kv::filas(
-              t, "SELECT TRAN_CONFIRMA, TRAN_ANULADO, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK",
-              {id});
+          // Desks confirming the same transfer take its row one after another: the later one finds it confirmed.
+          const auto f = u.bloquee_en_su_turno(
+              "SELECT TRAN_CONFIRMA, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
           if (f.empty()) {
             rechazo = "No se encuentra el traslado solicitado";
           } else if (texto(f[0][0]) == "S") {
             ya = true;
             rechazo = "La entrega de este traslado ya fue confirmada.";
-          } else if (texto(f[0][1]) == "S") {
-            rechazo = "El traslado está anulado: no se puede confirmar su entrega.";
           } else if (!acceso_en(t, "INVENTARIO", 33)) {
             rechazo = kSinAccesoAjustesTraslados;
           } else if (fdm->sucursal != 0 &&
-                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][2]}).toInt() !=
+                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][1]}).toInt() !=
                          fdm->sucursal) {
             rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
           }

@@ -35,7 +35,8 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
   }
   auto actual = [&](const QString& c) { return renombradas.value(c, c); };
 
-  // Five attempts in all: another desk's lock, or the number it took first for a new group.
+  // Five attempts in all when another desk changed a row this store changes or took a number without the
+  // warehouse's lock; the warehouse's own lock is waited for in its turn.
   std::vector<std::pair<int, int>> numeros;  // group row, number taken
   UnidadTrabajo(att, {.intentos = 5, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
     numeros.clear();
@@ -61,8 +62,9 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
         continue;
       }
       if (!siguiente.contains(bodega)) {
-        // The warehouse's row is the lock: two desks numbering its groups wait for each other.
-        ejecutar(t, "UPDATE BODEGA SET BODE_NOM = BODE_NOM WHERE BODE_COD = ?", {bodega});
+        // The warehouse's row is the lock: two desks numbering its groups wait for each other, and the later one
+        // numbers after what the earlier stored.
+        u.bloquee_en_su_turno("SELECT BODE_COD FROM BODEGA WHERE BODE_COD = ? WITH LOCK", {bodega});
         siguiente.insert(
             bodega, valor_unico(t, "SELECT COALESCE(MAX(BODG_ITEM), 0) FROM BODEGA_GRUPOS WHERE BODE_COD = ?", {bodega})
                         .toInt());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QObject;
@@ -17,9 +18,56 @@ namespace kv {
 
 class Transaction;
 
-// One posting method of a data module: which procedures it runs and where their errors are read.
+// The posting members of the suite, one row each of the posting table (data/contabilizacion.cpp); an area module's
+// posting function names its row by one of these: TfdmInv::contabilice_entrada posts Contable::entrada, whose row
+// runs contabil_entrada and contabil_entrada_niif.
+enum class Contable {
+  // cash
+  recibo,
+  recicaja,
+  reciprov,
+  egreso,
+  trascaja,
+  consignatj,
+  // sales
+  factura,
+  factprofv,
+  devolucion,
+  remiclie,
+  rutero,
+  // receivables
+  notadb,
+  notacr,
+  aplica,
+  deterioro,
+  // banks
+  consigna,
+  notadebito,
+  notacredito,
+  devolcheq,
+  traslacuenta,
+  // inventory
+  entrada,
+  salida,
+  traslamercancia,
+  ajuste,
+  ensamble,
+  desensamble,
+  // purchases and payables
+  factcomp,
+  remiprov,
+  devolcomp,
+  notadbpr,
+  notacrpr,
+  aplicapr,
+  // imports
+  facturai,
+  cierrefaci,
+};
+
+// One row of the posting table: which procedures a member runs and where their errors are read.
 struct MiembroContable {
-  const char* metodo;                  // e.g. "contabilice_recibo"
+  Contable miembro;                    // the row's own member, at its place in the table
   int tipo;                            // document type
   const char* procedimiento;           // local book
   const char* niif;                    // NIIF twin, or nullptr
@@ -32,9 +80,9 @@ struct MiembroContable {
   bool ambos_libros = false;
 };
 
-// Every posting method of the suite, one row each.
-const std::vector<MiembroContable>& miembros_contables();
-const MiembroContable& miembro_contable(const char* metodo);
+// The posting table, in the order of Contable.
+std::span<const MiembroContable> miembros_contables();
+const MiembroContable& miembro_contable(Contable miembro);
 
 // What preparing a document's posting gave: the prepared entry (0 when nothing was prepared), whether it asks
 // for the review window, and the error lists to show (one message per book with errors).
@@ -47,12 +95,12 @@ struct Contabilizacion {
 // Runs the member's procedure (and its NIIF twin when the document's year is at or after
 // CONTABILIDAD/GENERAL "ANO BALANCE DE APERTURA NIIF") inside the caller's transaction and reads the errors they
 // wrote for this document; shows nothing, so a document flow can post inside its own unit of work.
-Contabilizacion prepare_contabilizacion(Transaction& t, const MiembroContable& m, int id_doc, int id_interfaz,
+Contabilizacion prepare_contabilizacion(Transaction& t, Contable miembro, int id_doc, int id_interfaz,
                                         const QDate& fecha);
 
 // The same in a transaction of its own: shows the errors in one message, sets Tfdm::revisar_contabilizacion
 // and returns the posting id (0 when nothing was prepared).
-int contabilizar(const MiembroContable& m, int id_doc, int id_interfaz, const QDate& fecha);
+int contabilizar(Contable miembro, int id_doc, int id_interfaz, const QDate& fecha);
 
 // Runs CONTABILIZA_PENDIENTE for a prepared entry (in a transaction of its own, or in the caller's).
 void contabiliza_pendiente(int id_contabilizacion);

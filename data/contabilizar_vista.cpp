@@ -22,13 +22,17 @@ void paso_contabilizar_vista(const char* nombre) {
   if (antes_de_paso_vista()) antes_de_paso_vista()(nombre);
 }
 
-// The document's first voucher as (key, "type prefix-number"), nothing when it has none.
+// The document's first voucher as (key, its name), nothing when it has none. The name is the voucher editor's: the
+// type's name, then prefix and number ("COMPROBANTES DE CONTABILIDAD IN-000003"); the type's code only for a type
+// without a name.
 std::optional<std::pair<QString, QString>> comprobante(Transaction& t, int tipo, int id) {
-  const auto filas = kv::filas(t,
-                               "SELECT FIRST 1 ENCO_CONSEC, TRIM(TICO_COD) || ' ' || TRIM(PRCO_PREF) || '-' || "
-                               "TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = ? AND "
-                               "ENCO_IDREF = ? ORDER BY ENCO_CONSEC",
-                               {tipo, id});
+  const auto filas =
+      kv::filas(t,
+                "SELECT FIRST 1 E.ENCO_CONSEC, COALESCE(NULLIF(TRIM(T.TICO_NOM), ''), TRIM(E.TICO_COD)) "
+                "|| ' ' || TRIM(E.PRCO_PREF) || '-' || TRIM(E.ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO E "
+                "LEFT JOIN TIPO_COMPROBANTE T ON T.TICO_COD = E.TICO_COD WHERE E.ENCO_TIPOREF = ? AND "
+                "E.ENCO_IDREF = ? ORDER BY E.ENCO_CONSEC",
+                {tipo, id});
   if (filas.empty()) return std::nullopt;
   return std::pair{texto_valor(filas[0][0]).trimmed(), filas[0][1].toString()};
 }

@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QString>
+#include <concepts>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -22,10 +24,37 @@ struct FilaContableVista {
   std::function<int(int id, int interfaz, const QDate& fecha)> contabilice;
   // Option of module "CONTABILIDAD" that opening an existing voucher needs.
   int opcion_comprobante = 31;
-  // Told when another desk's posting of the same document got there first ("... comprobante FV FV-12.") or holds it.
+  // Told when another desk's posting of the same document got there first ("... comprobante FACTURAS DE VENTA
+  // FV-12.") or holds it.
   QString ya_contabilizado = "El documento ya fue contabilizado desde otro equipo: comprobante ";
   QString en_curso = "Otro equipo está contabilizando este documento en este momento. Intente de nuevo.";
 };
+
+// The row of a document whose area's module chooses the interface of its type and prefix, asking when several fit
+// (`abre_interfaz(tipo, prefijo, true)` of `area`), and posts it by one of a module's posting functions
+// (`&Tfdmfact::contabilice_remiclie`); the modules are the program's (fdmfact...), read when the row runs. The texts
+// name the document for another desk's posting.
+template <class Area, class Modulo>
+FilaContableVista fila_contable(int tipo, Area* const& area, Modulo* const& modulo,
+                                int (Modulo::*contabilice)(int, int, const QDate&), QString ya_contabilizado,
+                                QString en_curso) {
+  FilaContableVista f;
+  f.tipo = tipo;
+  f.interfaz = [tipo, &area](const QString& prefijo) { return area->abre_interfaz(tipo, prefijo, true); };
+  f.contabilice = [&modulo, contabilice](int id, int interfaz, const QDate& fecha) {
+    return (modulo->*contabilice)(id, interfaz, fecha);
+  };
+  f.ya_contabilizado = std::move(ya_contabilizado);
+  f.en_curso = std::move(en_curso);
+  return f;
+}
+
+// The same where the module that posts also chooses the interface.
+template <class Modulo>
+FilaContableVista fila_contable(int tipo, Modulo* const& modulo, int (Modulo::*contabilice)(int, int, const QDate&),
+                                QString ya_contabilizado, QString en_curso) {
+  return fila_contable(tipo, modulo, modulo, contabilice, std::move(ya_contabilizado), std::move(en_curso));
+}
 
 struct DocumentoVista {
   int id = 0;
@@ -57,8 +86,18 @@ using AbrirHija = std::function<bool(const QString& clase)>;
 ResultadoVista contabilizar_desde_vista(QWidget* vista, const FilaContableVista& fila, const DocumentoVista& doc,
                                         const AbrirHija& abrir = {});
 
-// What a posting made tells the user: the document's voucher named in the status bar ("Contabilizado en el
-// comprobante CC CP-000004."); nothing when the document has none.
+// The same from a window that opens the voucher editor as its own child (kv::Ventana::abrir_hija).
+template <class Ventana>
+requires requires(Ventana* v, const QString& clase) {
+  { v->abrir_hija(clase) } -> std::convertible_to<bool>;
+}
+ResultadoVista contabilizar_desde_vista(Ventana* vista, const FilaContableVista& fila, const DocumentoVista& doc) {
+  return contabilizar_desde_vista(static_cast<QWidget*>(vista), fila, doc,
+                                  [vista](const QString& clase) { return vista->abrir_hija(clase); });
+}
+
+// What a posting made tells the user: the document's voucher named in the status bar as its editor names it
+// ("Contabilizado en el comprobante COMPROBANTES DE CONTABILIDAD CP-000004."); nothing when the document has none.
 void avise_comprobante(int tipo, int id);
 
 // The end of that flow for an entry a document's own save prepared (`revisar`: its posting asked for the review):

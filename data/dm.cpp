@@ -291,6 +291,8 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
 
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
+  ctx.conflicto = dbe && dbe->es_conflicto();
+  ctx.termina_accion = true;
   if (proveedor && ds) {
     ctx.origen = kv::OrigenError::Actualizacion;
     ctx.tabla = proveedor->origen().mid(1);

@@ -149,13 +149,25 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
   // The report of an apply error is ours: a code taken meanwhile is tried again, not shown.
   auto informe = std::move(art.error_actualizacion);
   art.error_actualizacion = nullptr;
-  // A code another desk took meanwhile is tried again with the next free one, twenty attempts in all; a lock
+  // Automatic codes are taken one desk after another, under the lock of the setting that makes them automatic: a
+  // desk taking one meanwhile is waited for, and a code it took is replaced by the next free one. A code taken all
+  // the same (by a desk that typed it) is tried again with the next free one, twenty attempts in all; a lock
   // conflict is told at once.
   const auto tomado = [&](const kv::DbError& e) { return automatico && insertada && clave_repetida(e); };
   const kv::PoliticaReintento politica{.intentos = 20, .repetible = tomado};
   try {
     kv::UnidadTrabajo(fdm->Ketrova, politica).ejecutar([&](kv::UnidadTrabajo& u) {
-      if (automatico && insertada && u.intento() > 1) {
+      bool libre = true;
+      if (automatico && insertada) {
+        u.bloquee_en_su_turno(
+            "SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = ? AND CONF_CATEGORIA = ? AND "
+            "CONF_PROPIEDAD = 'CODIFICAR CON NUMERACION CONSECUTIVA' WITH LOCK",
+            {kInventarioDmartMaestro, kArticulosDmartMaestro});
+        libre =
+            kv::valor_unico(u.t(), "SELECT 1 FROM ARTICULO WHERE ARTI_COD = ?", {texto_dmart_maestro(art, "ARTI_COD")})
+                .isNull();
+      }
+      if (automatico && insertada && (u.intento() > 1 || !libre)) {
         kv::CodigoArticulo c =
             siguiente_codigo(u.t(), n.modo, n.digitos, texto_dmart_maestro(art, "GRUP_COD"),
                              texto_dmart_maestro(art, "SUBG_COD"), texto_dmart_maestro(art, "MARC_COD"));

@@ -137,3 +137,23 @@ int Tfdmbnc::abre_interfaz(int tipo, int cuenta, const QString& prefijo, bool pr
                                  : QString())
       .value_or(0);
 }
+
+int Tfdmbnc::contabilice_consigna(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::consigna, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmbnc::contabilice_notadebito(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notadebito, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmbnc::contabilice_notacredito(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notacredito, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmbnc::contabilice_devolcheq(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::devolcheq, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmbnc::contabilice_traslacuenta(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::traslacuenta, id_doc, id_interfaz, fecha);
+}

@@ -21,11 +21,11 @@ class Tfdmbnc : public QObject {
   // The interfaces abre_interfaz chooses among; read in 'en' when given.
   std::vector<std::pair<int, QString>> interfaces(int tipo, int cuenta, const QString& prefijo,
                                                   kv::Transaction* en = nullptr);
-  KV_CONTABILICE(contabilice_consigna)
-  KV_CONTABILICE(contabilice_notadebito)
-  KV_CONTABILICE(contabilice_notacredito)
-  KV_CONTABILICE(contabilice_devolcheq)
-  KV_CONTABILICE(contabilice_traslacuenta)
+  int contabilice_consigna(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_notadebito(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_notacredito(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_devolcheq(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_traslacuenta(int id_doc, int id_interfaz, const QDate& fecha);
 
  private:
   bool por_cuenta(int tipo);

@@ -128,13 +128,27 @@ int Tfdmcar::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kCartera, tipo, prefijo, preguntar);
 }
 
+int Tfdmcar::contabilice_notadb(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notadb, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_notacr(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::notacr, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_aplica(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::aplica, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcar::contabilice_deterioro(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::deterioro, id_doc, id_interfaz, fecha);
+}
+
 namespace {
 // A unit of work of receivables: again when another desk's lock made it fail, up to five attempts in all.
 template <typename F>
 auto con_reintentos(F&& trabajo) {
-  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 5}).ejecutar([&](kv::UnidadTrabajo& u) {
-    return trabajo(u.t());
-  });
+  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 5}).ejecutar([&](kv::UnidadTrabajo& u) { return trabajo(u); });
 }
 
 int escriba_lote(kv::Transaction& t, const std::vector<Tfdmcar::DocumentoLote>& documentos, int destino) {
@@ -150,13 +164,15 @@ int escriba_lote(kv::Transaction& t, const std::vector<Tfdmcar::DocumentoLote>& 
 }  // namespace
 
 int Tfdmcar::grabe_lote(const std::vector<DocumentoLote>& documentos, int destino) {
-  return con_reintentos([&](kv::Transaction& t) { return escriba_lote(t, documentos, destino); });
+  return con_reintentos([&](kv::UnidadTrabajo& u) { return escriba_lote(u.t(), documentos, destino); });
 }
 
 int Tfdmcar::consolide_pendientes(const std::vector<DocumentoLote>& documentos, int destino) {
-  return con_reintentos([&](kv::Transaction& t) {
-    const int lote = escriba_lote(t, documentos, destino);
-    kv::filas(t, "SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote});
+  return con_reintentos([&](kv::UnidadTrabajo& u) {
+    const int lote = escriba_lote(u.t(), documentos, destino);
+    // The procedure locks each document it consolidates: a desk consolidating the same one meanwhile is waited
+    // for in its turn, and what is pending then is read again.
+    u.bloquee_en_su_turno("SELECT ITEMS FROM CONSOLIDE_PENDIENTES(?)", {lote});
     return lote;
   });
 }
@@ -169,7 +185,8 @@ void Tfdmcar::marque_sin_referencia(const QString& tabla, const QString& columna
 }
 
 void Tfdmcar::anule_credito(int id, const QString& razon) {
-  con_reintentos([&](kv::Transaction& t) {
+  con_reintentos([&](kv::UnidadTrabajo& u) {
+    kv::Transaction& t = u.t();
     kv::ejecutar(t, "UPDATE CREDITO_CARTERA SET CRCA_ANULADO = 'S' WHERE CRCA_ID = ? AND CRCA_ANULADO = 'N'", {id});
     if (!razon.isEmpty())
       kv::ejecutar(t, "UPDATE AUDITORIA SET AUDI_RAZON = ? WHERE TIDO_COD = 48 AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'",
@@ -179,7 +196,8 @@ void Tfdmcar::anule_credito(int id, const QString& razon) {
 }
 
 bool Tfdmcar::elimine_credito(int id, const QString& razon) {
-  const bool borrado = con_reintentos([&](kv::Transaction& t) {
+  const bool borrado = con_reintentos([&](kv::UnidadTrabajo& u) {
+    kv::Transaction& t = u.t();
     const bool pagada = !kv::filas(t,
                                    "SELECT FIRST 1 1 FROM CREDITO_CARTERA_CUOTAS Q JOIN MOVIMIENTO_CLIENTES M "
                                    "ON M.MVCL_TIPOREF = 49 AND M.MVCL_IDREF = Q.CRCC_IDCUOTA "

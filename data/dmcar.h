@@ -52,10 +52,10 @@ class Tfdmcar : public QObject {
   kv::Decimal saldo_doc_cartera_sinr(int tipo, int id, const QDate& fecha);
 
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_notadb)
-  KV_CONTABILICE(contabilice_notacr)
-  KV_CONTABILICE(contabilice_aplica)
-  KV_CONTABILICE(contabilice_deterioro)
+  int contabilice_notadb(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_notacr(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_aplica(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_deterioro(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 
  private:

@@ -94,6 +94,26 @@ int Tfdmcja::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kCaja, tipo, prefijo, preguntar);
 }
 
+int Tfdmcja::contabilice_recibo(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::recibo, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcja::contabilice_reciprov(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::reciprov, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcja::contabilice_egreso(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::egreso, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcja::contabilice_trascaja(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::trascaja, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcja::contabilice_consignatj(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::consignatj, id_doc, id_interfaz, fecha);
+}
+
 int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_interfaz, const QDate& fecha) {
   if (id_interfaz == 0) {
     QVariant menor = kv::valor_unico(
@@ -105,7 +125,7 @@ int Tfdmcja::contabilice_recicaja(int id_doc, const QString& prefijo, int id_int
     }
     id_interfaz = menor.toInt();
   }
-  return kv::contabilizar(kv::miembro_contable("contabilice_recicaja"), id_doc, id_interfaz, fecha);
+  return kv::contabilizar(kv::Contable::recicaja, id_doc, id_interfaz, fecha);
 }
 
 // --- storing a counter receipt ----------------------------------------------------------------------------------
@@ -210,16 +230,16 @@ QString sin_contabilizar(const QString& documento, const QString& causa) {
 // the voucher itself, so that nothing but the voucher is written to disk. An entry that has to outlive the store,
 // to be reviewed or because its voucher was refused, is kept (GUARDE_CONTABILIZACION) as a pending entry that the
 // review, or the next opening of the window, posts.
-void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, int interfaz, const QDate& fecha,
+void contabilice_en(kv::Transaction& t, kv::Contable miembro, int id, int interfaz, const QDate& fecha,
                     const QString& documento, Posteo& posteo) {
+  const int tipo = kv::miembro_contable(miembro).tipo;
   kv::valor_unico(t, "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'CONTABILIZACION EN CURSO', 'S') FROM RDB$DATABASE");
   auto guarde = [&](int id_contabilizacion) {
     kv::ejecutar(t, "EXECUTE PROCEDURE GUARDE_CONTABILIZACION(?)", {id_contabilizacion});
   };
   kv::Contabilizacion c;
-  if (auto fallo = kv::en_punto_de_guardado(t, "KV_CONTABILIZACION", [&] {
-        c = kv::prepare_contabilizacion(t, kv::miembro_contable(metodo), id, interfaz, fecha);
-      })) {
+  if (auto fallo = kv::en_punto_de_guardado(
+          t, "KV_CONTABILIZACION", [&] { c = kv::prepare_contabilizacion(t, miembro, id, interfaz, fecha); })) {
     registre_error(t, tipo, id, 91, *fallo);
     posteo.mensajes << sin_contabilizar(documento, *fallo);
     return;
@@ -246,7 +266,12 @@ void contabilice_en(kv::Transaction& t, const char* metodo, int tipo, int id, in
 bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QString& documento, int intentos,
                              QStringList& mensajes) {
   try {
-    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos, .pausa = true}).ejecutar([&](kv::UnidadTrabajo& u) {
+    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = intentos}).ejecutar([&](kv::UnidadTrabajo& u) {
+      // The entry's row is the lock: desks finishing the same entry at once (each counter does when it starts)
+      // take it one after another, and a later one finds it turned into its voucher and leaves that voucher be.
+      const auto entrada = u.bloquee_en_su_turno(
+          "SELECT CNTB_PROCESADO FROM CONTABILIZACION WHERE CNTB_ID = ? WITH LOCK", {id_contabilizacion});
+      if (!entrada.empty() && kv::texto_valor(entrada[0][0]).trimmed() == "S") return;
       kv::contabiliza_pendiente(u.t(), id_contabilizacion);
     });
     return true;
@@ -358,20 +383,23 @@ class GrabacionReciboCaja {
 };
 
 const std::vector<GrabacionReciboCaja::Paso> GrabacionReciboCaja::kPasos = {
-    {"interfaz", &GrabacionReciboCaja::busque_interfaz},
-    {"clave", &GrabacionReciboCaja::tome_clave},
-    {"factura", &GrabacionReciboCaja::bloquee_factura, true, true},
-    {"saldo", &GrabacionReciboCaja::revise_saldo, true},
-    {"recibo", &GrabacionReciboCaja::escriba_recibo},
-    {"detalle", &GrabacionReciboCaja::escriba_detalle},
-    {"cruces", &GrabacionReciboCaja::escriba_cruces},
-    {"formas de pago", &GrabacionReciboCaja::escriba_formas_de_pago, true},
-    {"pagos", &GrabacionReciboCaja::escriba_pagos},
-    {"contabilizacion", &GrabacionReciboCaja::contabilice_el_recibo},
-    {"consignaciones", &GrabacionReciboCaja::contabilice_las_consignaciones},
-    {"numero", &GrabacionReciboCaja::tome_numero, false, true},
-    {"confirmar", &GrabacionReciboCaja::confirme},
-    {"revision", &GrabacionReciboCaja::revise_contabilizaciones, false, true, true},
+    {.nombre = "interfaz", .hacer = &GrabacionReciboCaja::busque_interfaz},
+    {.nombre = "clave", .hacer = &GrabacionReciboCaja::tome_clave},
+    {.nombre = "factura", .hacer = &GrabacionReciboCaja::bloquee_factura, .con_factura = true, .se_nombra = true},
+    {.nombre = "saldo", .hacer = &GrabacionReciboCaja::revise_saldo, .con_factura = true},
+    {.nombre = "recibo", .hacer = &GrabacionReciboCaja::escriba_recibo},
+    {.nombre = "detalle", .hacer = &GrabacionReciboCaja::escriba_detalle},
+    {.nombre = "cruces", .hacer = &GrabacionReciboCaja::escriba_cruces},
+    {.nombre = "formas de pago", .hacer = &GrabacionReciboCaja::escriba_formas_de_pago, .con_factura = true},
+    {.nombre = "pagos", .hacer = &GrabacionReciboCaja::escriba_pagos},
+    {.nombre = "contabilizacion", .hacer = &GrabacionReciboCaja::contabilice_el_recibo},
+    {.nombre = "consignaciones", .hacer = &GrabacionReciboCaja::contabilice_las_consignaciones},
+    {.nombre = "numero", .hacer = &GrabacionReciboCaja::tome_numero, .se_nombra = true},
+    {.nombre = "confirmar", .hacer = &GrabacionReciboCaja::confirme},
+    {.nombre = "revision",
+     .hacer = &GrabacionReciboCaja::revise_contabilizaciones,
+     .se_nombra = true,
+     .tras_confirmar = true},
 };
 
 const kv::PasosFlujo& pasos_flujo_recibo() {
@@ -596,7 +624,7 @@ void GrabacionReciboCaja::escriba_pagos(kv::UnidadTrabajo& u) { p.aplicar_cambio
 void GrabacionReciboCaja::contabilice_el_recibo(kv::UnidadTrabajo& u) {
   const QString documento_provisional =
       "El recibo " + (numerar ? kNumeroPorTomar : numero_visible(prefijo, r.texto("RECA_NUMERO")));
-  contabilice_en(u.t(), "contabilice_recibo", 61, id, doc_.id_interfaz, fecha, documento_provisional, posteo);
+  contabilice_en(u.t(), kv::Contable::recibo, id, doc_.id_interfaz, fecha, documento_provisional, posteo);
   revisar_recibo = posteo.revisar;
 }
 
@@ -614,12 +642,12 @@ void GrabacionReciboCaja::contabilice_las_consignaciones(kv::UnidadTrabajo& u) {
     if (dep.tipo == 71) {
       const int id_interfaz = interfaz(t, 71, kv::texto_valor(f[2]).toInt(), dep.prefijo);
       if (id_interfaz != 0)
-        contabilice_en(t, "contabilice_consigna", 71, dep.id, id_interfaz, fecha, "La consignación " + marca, posteo);
+        contabilice_en(t, kv::Contable::consigna, dep.id, id_interfaz, fecha, "La consignación " + marca, posteo);
     } else {
       const int id_interfaz = interfaz(t, 64, -1, dep.prefijo);
       if (id_interfaz != 0)
-        contabilice_en(t, "contabilice_consignatj", 64, dep.id, id_interfaz, fecha,
-                       "La consignación de tarjetas " + marca, posteo);
+        contabilice_en(t, kv::Contable::consignatj, dep.id, id_interfaz, fecha, "La consignación de tarjetas " + marca,
+                       posteo);
     }
   }
   posteo.revisar = revisar_recibo;
@@ -714,7 +742,6 @@ int GrabacionReciboCaja::grabe() {
   // several before their turn, and the cashier is only told when the wait has run out.
   const kv::PoliticaReintento politica{
       .plazo = m_.espera_otra_caja,
-      .pausa = true,
       .aviso =
           "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para "
           "intentarlo de nuevo."};
@@ -808,3 +835,12 @@ QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
     kv::mostrar("Hay recibos de caja sin contabilizar que deben revisarse: " + numeros.join(", ") + ".");
   return quedan;
 }
+
+namespace kv {
+
+bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal) {
+  const int s = sucursal_caja.isNull() ? 0 : sucursal_caja.toInt();
+  return sucursal == 0 || s == 0 || s == sucursal;
+}
+
+}  // namespace kv

@@ -47,13 +47,13 @@ class Tfdmcja : public QObject {
   void valide_fecha_caja(int caja, QDate& fecha);
 
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_recibo)
+  int contabilice_recibo(int id_doc, int id_interfaz, const QDate& fecha);
   // Posts with the lowest receipt interface of the prefix when none is given.
   int contabilice_recicaja(int id_doc, const QString& prefijo, int id_interfaz, const QDate& fecha);
-  KV_CONTABILICE(contabilice_reciprov)
-  KV_CONTABILICE(contabilice_egreso)
-  KV_CONTABILICE(contabilice_trascaja)
-  KV_CONTABILICE(contabilice_consignatj)
+  int contabilice_reciprov(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_egreso(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_trascaja(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_consignatj(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 
   // Stores the counter receipt with its payment lines, its paid invoice, the invoice's payment forms and
@@ -85,4 +85,9 @@ Deducciones deducciones_de_linea(const ClientDataSet& detalle, int i);
 // The steps of grabar_recibo_caja, in order, as antes_de_paso names them. Those up to "confirmar" run inside the
 // receipt's transaction.
 const QStringList& pasos_recibo_caja();
+
+// Whether a register of the branch `sucursal_caja` (0 or none: of every branch) belongs to a user of the branch
+// `sucursal` (0: every register does). The log-in offers and the cash count lists the registers by this one rule,
+// so a register a user can take receipts at is one whose count the user can print.
+bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal);
 }  // namespace kv

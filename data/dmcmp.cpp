@@ -16,3 +16,15 @@ int Tfdmcmp::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   if (id && *id == 0) kv::mostrar("La interfaz contable para este documento es incorrecta (ID=0).");
   return id.value_or(0);
 }
+
+int Tfdmcmp::contabilice_factcomp(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::factcomp, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_remiprov(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::remiprov, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmcmp::contabilice_devolcomp(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::devolcomp, id_doc, id_interfaz, fecha);
+}

@@ -51,9 +51,9 @@ class Tfdmcmp : public QObject {
   std::vector<FilaSugerida> Csugerido;
   // An interface whose id is 0 is refused.
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_factcomp)
-  KV_CONTABILICE(contabilice_remiprov)
-  KV_CONTABILICE(contabilice_devolcomp)
+  int contabilice_factcomp(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_remiprov(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_devolcomp(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
   // The purchase order view opens in place-editing mode; set by the opener.
   bool editar_orden = false;

@@ -1016,13 +1016,15 @@ int Tfdmcnt::agregue_documento_activo(const QString& codigo_, const QString& nom
   if (nombre.trimmed().isEmpty()) rechace("Debe indicar el título del documento.");
   if (pdf.isEmpty()) rechace("Debe elegir el archivo PDF del documento.");
   if (!pdf.startsWith("%PDF-")) rechace("El archivo elegido no es un documento PDF.");
-  // The item is the asset's highest + 1 when the row is written; a desk that wrote the same item first makes the
-  // insert a duplicate, and the work is done again over what it stored.
+  // The item is the asset's highest + 1, read under the asset's lock: a desk adding a document to the same asset
+  // meanwhile is waited for, and this one takes the item after its. An item a desk wrote without the lock makes
+  // the work start again (eleven attempts in all).
   try {
     return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 11, .clave_repetida = true})
         .ejecutar([&](kv::UnidadTrabajo& u) {
           kv::Transaction& t = u.t();
-          if (kv::valor_unico(t, "SELECT 1 FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ?", {codigo}).isNull()) {
+          if (u.bloquee_en_su_turno("SELECT ACFJ_COD FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ? WITH LOCK", {codigo})
+                  .empty()) {
             t.rollback();
             rechace("No se encontró el activo " + codigo);
           }

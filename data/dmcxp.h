@@ -15,9 +15,9 @@ class Tfdmcxp : public QObject {
   bool seleccion_documento = false;     // the payables list hands a document back
   bool sin_seleccion_multiple = false;  // ... and only one
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_notadbpr)
-  KV_CONTABILICE(contabilice_notacrpr)
-  KV_CONTABILICE(contabilice_aplicapr)
+  int contabilice_notadbpr(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_notacrpr(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_aplicapr(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
 };
 

@@ -14,6 +14,22 @@ int Tfdmfact::abre_interfaz(int tipo, const QString& prefijo, bool preguntar) {
   return kv::abre_interfaz_area(this, kVentas, tipo, prefijo, preguntar);
 }
 
+int Tfdmfact::contabilice_factprofv(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::factprofv, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmfact::contabilice_devolucion(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::devolucion, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmfact::contabilice_remiclie(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::remiclie, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmfact::contabilice_rutero(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::rutero, id_doc, id_interfaz, fecha);
+}
+
 kv::Decimal Tfdmfact::recargo_cliente(const QString& nit, const QString& sucursal) {
   return kv::decimal_de(
       kv::valor_unico(fdm->Ketrova, "SELECT CLSU_RECARGO FROM CLIENTE_SUCURSALES WHERE TERC_NIT = ? AND CLCU_COD = ?",
@@ -42,5 +58,5 @@ int Tfdmfact::contabilice_factura(int id_doc, int id_interfaz, const QDate& fech
     fdm->revisar_contabilizacion = false;
     return 0;
   }
-  return kv::contabilizar(kv::miembro_contable("contabilice_factura"), id_doc, id_interfaz, fecha);
+  return kv::contabilizar(kv::Contable::factura, id_doc, id_interfaz, fecha);
 }

@@ -50,13 +50,13 @@ class Tfdmfact : public QObject {
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
   // A cash-sale invoice is posted online only when configuration says so.
   int contabilice_factura(int id_doc, int id_interfaz, const QDate& fecha);
-  KV_CONTABILICE(contabilice_factprofv)
-  KV_CONTABILICE(contabilice_devolucion)
+  int contabilice_factprofv(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_devolucion(int id_doc, int id_interfaz, const QDate& fecha);
   // Marks a sales return "Env. sin referencia a FE" in one statement, while its credit note is not sent; the mark
   // is never cleared.
   void marque_devolucion_sin_referencia(qlonglong id);
-  KV_CONTABILICE(contabilice_remiclie)
-  KV_CONTABILICE(contabilice_rutero)
+  int contabilice_remiclie(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_rutero(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
   // The surcharge of a customer's branch (CLSU_RECARGO) and the customer's usual discount rate (CLIE_DTOPOR)
   // that orders and quotations price with; 0 when the branch or customer does not exist or has none.

@@ -22,12 +22,12 @@ const char* const kGastoEnCurso =
 // Runs one unit of work over the lines in its own transaction, again when another desk's lock made it fail. The
 // lines' change log is forgotten only after the commit; a failure is told once the transaction is rolled back.
 // `trabajo` returns a refusal to tell (nothing written) or an empty text.
-bool en_transaccion_gastos(kv::ClientDataSet& gastos, const std::function<QString(kv::Transaction&)>& trabajo) {
+bool en_transaccion_gastos(kv::ClientDataSet& gastos, const std::function<QString(kv::UnidadTrabajo&)>& trabajo) {
   QString rechazo;
   try {
     kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kIntentosGasto, .aviso = kGastoEnCurso})
         .ejecutar([&](kv::UnidadTrabajo& u) {
-          rechazo = trabajo(u.t());
+          rechazo = trabajo(u);
           if (!rechazo.isEmpty()) u.t().rollback();
         });
   } catch (const kv::Abortar&) {
@@ -62,6 +62,14 @@ Tfdmimport::Tfdmimport(QObject* parent) : QObject(parent) {
   }
 }
 
+int Tfdmimport::contabilice_facturai(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::facturai, id_doc, id_interfaz, fecha);
+}
+
+int Tfdmimport::contabilice_cierrefaci(int id_doc, int id_interfaz, const QDate& fecha) {
+  return kv::contabilizar(kv::Contable::cierrefaci, id_doc, id_interfaz, fecha);
+}
+
 QString Tfdmimport::nombre_transportador(const QString& nit) {
   return kv::valor_unico(fdm->Ketrova,
                          "SELECT T.TERC_NOM FROM TERCEROS T JOIN TRANSPORTADORES_INTERNAC R ON R.TERC_NIT = T.TERC_NIT "
@@ -87,9 +95,11 @@ bool Tfdmimport::grabar_gastos(kv::ClientDataSet& gastos, int id) {
   const auto hook = gastos.antes_actualizar;
   const auto error = gastos.error_actualizacion;
   gastos.error_actualizacion = nullptr;
-  const bool ok = en_transaccion_gastos(gastos, [&](kv::Transaction& t) -> QString {
+  const bool ok = en_transaccion_gastos(gastos, [&](kv::UnidadTrabajo& u) -> QString {
+    kv::Transaction& t = u.t();
     paso("numero");
-    const auto f = kv::filas(t, "SELECT ITEM, ESTADO, ANULADO FROM ITEM_GASTO_IMPORTACION(?)", {id});
+    // The procedure locks the invoice's row: desks storing expenses of one invoice number them one after another.
+    const auto f = u.bloquee_en_su_turno("SELECT ITEM, ESTADO, ANULADO FROM ITEM_GASTO_IMPORTACION(?)", {id});
     const QString estado = f.empty() ? QString() : kv::texto_valor(f[0][1]).trimmed();
     if (estado.isEmpty()) return "No se encontró la factura de importación " + QString::number(id) + ".";
     int item = f[0][0].toInt();
@@ -124,9 +134,9 @@ bool Tfdmimport::anule_gasto(kv::ClientDataSet& gastos) {
   gastos.grabar();
   const auto error = gastos.error_actualizacion;
   gastos.error_actualizacion = nullptr;
-  const bool ok = en_transaccion_gastos(gastos, [&](kv::Transaction& t) -> QString {
+  const bool ok = en_transaccion_gastos(gastos, [&](kv::UnidadTrabajo& u) -> QString {
     if (antes_de_paso_gasto) antes_de_paso_gasto("gastos");
-    gastos.aplicar_cambios(t);
+    gastos.aplicar_cambios(u.t());
     if (antes_de_paso_gasto) antes_de_paso_gasto("confirmar");
     return {};
   });

@@ -49,6 +49,6 @@ class Tfdmimport : public QObject {
   std::function<void(const char* paso)> antes_de_paso_gasto;  // tests stop a store or a void at a step
 
   // Their interfaces are chosen with Tfdmcmp::abre_interfaz (types 137 and 132).
-  KV_CONTABILICE(contabilice_facturai)
-  KV_CONTABILICE(contabilice_cierrefaci)
+  int contabilice_facturai(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_cierrefaci(int id_doc, int id_interfaz, const QDate& fecha);
 };

@@ -58,12 +58,12 @@ class TfdmInv : public QObject {
   QString id_reserva, id_orden_mercancia, id_orden_produccion, id_entrada_produccion, id_plan_produccion;
   QString id_salida_produccion, id_devolucion_produccion;
   int abre_interfaz(int tipo, const QString& prefijo, bool preguntar);
-  KV_CONTABILICE(contabilice_entrada)
-  KV_CONTABILICE(contabilice_salida)
-  KV_CONTABILICE(contabilice_traslamercancia)
-  KV_CONTABILICE(contabilice_ajuste)
-  KV_CONTABILICE(contabilice_ensamble)
-  KV_CONTABILICE(contabilice_desensamble)
+  int contabilice_entrada(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_salida(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_traslamercancia(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_ajuste(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_ensamble(int id_doc, int id_interfaz, const QDate& fecha);
+  int contabilice_desensamble(int id_doc, int id_interfaz, const QDate& fecha);
   QString nombre_copia(int tipo, int id) { return kv::nombre_copia(tipo, id); }
   // Stores a counting sheet's header and lines in one transaction, after checking that it is still a counting
   // sheet and that no other desk saved it since it was read. When the header's "Sólo imprimir sin ajustar" is off

@@ -27,9 +27,21 @@ QString tabla_rechazada(const QString& m, const char* clase) {
   return t < 0 ? QString() : entre_comillas(m, t);
 }
 
+// What the user may do about a refusal that ended the action.
+const QString kQueHacer =
+    QStringLiteral(" Presione F2 para intentarlo de nuevo; si vuelve a pasar, llame al administrador del sistema.");
+
+QString con_consejo(const QString& texto, const ContextoError& ctx) {
+  return ctx.termina_accion ? texto + kQueHacer : texto;
+}
+
 }  // namespace
 
 QString traducir_error(const QString& m, const ContextoError& ctx) {
+  // Another desk's lock outlasted the store's bound: the engine's "deadlock / update conflicts with concurrent
+  // update / concurrent transaction number is ..." means nothing to the user.
+  if (ctx.conflicto && ctx.origen != OrigenError::ClienteDataSet)
+    return con_consejo(QStringLiteral("Otro equipo estaba grabando los mismos datos al mismo tiempo."), ctx);
   switch (ctx.origen) {
     case OrigenError::Actualizacion:
       if (m.contains("violation of PRIMARY")) return "Ya existe el registro en la tabla " + ctx.tabla + " " + m;
@@ -84,7 +96,7 @@ QString traducir_error(const QString& m, const ContextoError& ctx) {
   // A key the engine refused in a store's own statement (no dataset to name): the table its message names, and
   // nothing of the engine's wording, which the error log keeps.
   if (const QString tabla = tabla_rechazada(m, "violation of PRIMARY"); !tabla.isEmpty())
-    return "Ya existe el registro en la tabla " + tabla + ".";
+    return con_consejo("Ya existe el registro en la tabla " + tabla + ".", ctx);
   if (const QString tabla = tabla_rechazada(m, "violation of FOREIGN"); !tabla.isEmpty())
     return "Está borrando o insertando un registro en la tabla " + tabla + " que tiene una relación con otra tabla.";
   return "Se presento el siguiente error: " + m;
@@ -96,6 +108,7 @@ QString anotar_y_traducir(const std::exception& e) {
   anotar_error(m);
   ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
+  ctx.conflicto = dbe && dbe->es_conflicto();
   return traducir_error(m, ctx);
 }
 

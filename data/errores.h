@@ -20,6 +20,10 @@ struct ContextoError {
   QString tabla;                   // provider's source dataset name without its first letter
   QStringList titulos_requeridos;  // captions of required fields without value
   QStringList titulos_indice;      // captions of the fields of the dataset's index
+  bool conflicto = false;          // another desk held or changed the rows (kv::DbError::es_conflicto)
+  // The message ends what the user was doing (the central handler's dialog, not a sentence of a store's own): a
+  // refusal says also what the user may do.
+  bool termina_accion = false;
 };
 
 QString traducir_error(const QString& mensaje, const ContextoError& ctx);

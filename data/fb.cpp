@@ -190,9 +190,11 @@ bool DbError::tiene_codigo(intptr_t gds) const {
 
 bool DbError::es_conflicto() const {
   constexpr intptr_t kDeadlock = 335544336, kLockConflict = 335544345, kUpdateConflict = 335544451,
-                     kConcurrentTransaction = 335544878;
+                     kConcurrentTransaction = 335544878, kRandom = 335544382;
+  // A row this statement waited for and the holder then deleted: Firebird 3 says so only in words.
   return tiene_codigo(kDeadlock) || tiene_codigo(kLockConflict) || tiene_codigo(kUpdateConflict) ||
-         tiene_codigo(kConcurrentTransaction);
+         tiene_codigo(kConcurrentTransaction) ||
+         (tiene_codigo(kRandom) && mensaje_.contains(QLatin1String("cannot update erased record")));
 }
 
 bool DbError::es_clave_repetida() const {

@@ -43,8 +43,8 @@ class DbError : public std::runtime_error {
   const std::vector<intptr_t>& codigos() const { return codigos_; }
   int sqlcode() const { return sqlcode_; }
   bool tiene_codigo(intptr_t gds) const;
-  // A row another transaction holds or changed meanwhile (deadlock, lock or update conflict): the work may be
-  // tried again.
+  // A row another transaction holds or changed meanwhile (deadlock, lock or update conflict, or deleted while this
+  // statement waited for it): the work may be tried again.
   bool es_conflicto() const;
   // A primary, unique key or unique index refused a second row with the same value.
   bool es_clave_repetida() const;

@@ -14,12 +14,27 @@ QString nombre_compuesto(const QString& apellido1, const QString& apellido2, con
   return apellido1 + " " + apellido2 + " " + nombre1 + " " + nombre2;
 }
 
-void componer_nombre_tercero(ClientDataSet& ds) {
+bool tipo_persona_juridica(Attachment& att, const QString& tipo) {
+  const QString t = tipo.trimmed();
+  if (t.isEmpty()) return false;
+  if (t == "J") return true;
+  return valor_unico(att, "SELECT TIID_NATUR FROM TIPO_ID WHERE TIID_COD = ?", {t}).toString().trimmed() == "J";
+}
+
+void componer_nombre_tercero(Attachment& att, ClientDataSet& ds, int largo) {
   auto t = [&ds](const char* c) { return ds.texto(c).trimmed(); };
-  if (t("TERC_TIPOID") != "J" && !t("TERC_TIPOID").isEmpty())
-    ds.set_valor(
-        "TERC_NOM",
-        nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(100));
+  const QString tipo = t("TERC_TIPOID");
+  if (tipo.isEmpty() || tipo_persona_juridica(att, tipo)) return;
+  const char* const partes[] = {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"};
+  const int fila = ds.fila_actual();
+  bool cambiadas = false;
+  for (const char* c : partes)
+    if (t(c) != ds.original_fila(fila, ds.indice_campo(c)).toString().trimmed()) cambiadas = true;
+  if (!cambiadas && !t("TERC_NOM").isEmpty()) return;
+  const QString nombre =
+      nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2"));
+  if (nombre.trimmed().isEmpty()) return;
+  ds.set_valor("TERC_NOM", nombre.left(largo));
 }
 
 QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios) {

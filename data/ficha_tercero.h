@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace kv {
+class Attachment;
 class ClientDataSet;
 
 // The access module of the third parties' windows: the session's module, the payables one counting as "CAJA".
@@ -15,8 +16,15 @@ QString modulo_terceros();
 QString nombre_compuesto(const QString& apellido1, const QString& apellido2, const QString& nombre1,
                          const QString& nombre2);
 
-// Before a save: a person's name (any identification type but 'J') composed from its parts into TERC_NOM.
-void componer_nombre_tercero(ClientDataSet& ds);
+// Whether an identification type is a legal person's: 'J' itself, or a type whose TIPO_ID row says so (TIID_NATUR
+// 'J', as the NIT "31" of a company). Every window of a third party asks this one question, for its name and for its
+// name parts' fields.
+bool tipo_persona_juridica(Attachment& att, const QString& tipo);
+
+// Before a save: a natural person's name composed from its parts into TERC_NOM, when the parts were changed since
+// the row was read (or the name is empty). A legal person's name, a name whose parts were left alone, and a stored
+// name whose parts are all empty stay as they are: a stored name is never blanked. The name is cut to `largo`.
+void componer_nombre_tercero(Attachment& att, ClientDataSet& ds, int largo = 100);
 // The message of the first data the record lacks — the NIT when `con_nit`, the identification type and the name
 // always, the address, phone, e-mail, city and country when `todos_obligatorios` —; empty when nothing lacks.
 QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios);

@@ -647,7 +647,6 @@ struct OrigenCopia {
   QChar letra;                // queue letter
   const char* nombre;         // "la factura " in the messages
   const char* titulo;         // "Factura " in the status bar after a copy; nullptr: nothing said after a copy
-  const char* anulado;        // the void column (of a kind whose name is feminine); nullptr: copied void or not
   // The destinations of a document: company, location, destination prefix, destination point of sale (or NULL).
   const char* destinos;
   bool por_punto_venta;      // the destinations are also chosen by the document's PTVT_ID, which the copy changes
@@ -664,7 +663,6 @@ const OrigenCopia kCopiaFactura{"FACTURAS",
                                 'F',
                                 "la factura ",
                                 "Factura ",
-                                nullptr,
                                 "SELECT RPVE_COD, RPVE_SERVIDOR, RPVE_PREFDES, RPVE_PTVTDES FROM REPLICA_VENTAS "
                                 "WHERE RPVE_COD > '' AND RPVE_PREF = ? AND RPVE_PTVT = ? ORDER BY RPVE_COD",
                                 true,
@@ -684,7 +682,6 @@ const OrigenCopia kCopiaFacturaCompra{"FACTURAS_COMPRA",
                                       'C',
                                       "la factura de compra ",
                                       nullptr,
-                                      "FACO_ANULADO",
                                       kDestinosCompras,
                                       false,
                                       nullptr};
@@ -699,7 +696,6 @@ const OrigenCopia kCopiaDevolucionCompra{"DEVOLUCIONES_COMPRAS",
                                          'd',
                                          "la devolución en compra ",
                                          nullptr,
-                                         "DVCO_ANULADO",
                                          kDestinosCompras,
                                          false,
                                          nullptr};
@@ -715,7 +711,6 @@ const OrigenCopia kCopiaNotaDebitoProveedor{"NOTAS_DEBITO_PROVEEDOR",
                                             'N',
                                             "la nota débito de proveedor ",
                                             "Nota débito de proveedor ",
-                                            nullptr,
                                             kDestinosCompras,
                                             false,
                                             nullptr};
@@ -730,7 +725,6 @@ const OrigenCopia kCopiaNotaCreditoProveedor{"NOTAS_CREDITO_PROVEEDOR",
                                              'n',
                                              "la nota crédito de proveedor ",
                                              "Nota crédito de proveedor ",
-                                             nullptr,
                                              kDestinosCompras,
                                              false,
                                              nullptr};
@@ -747,12 +741,6 @@ ResultadoCopiaFactura replique_documento(const OrigenCopia& o, qlonglong id) {
   if (doc.empty()) return r;
   const QString pref = doc.front().valor("PREF_PRE").toString().trimmed();
   const QString numero = doc.front().valor(o.numero).toString().trimmed();
-  if (o.anulado && doc.front().valor(o.anulado).toString() == "S") {
-    QString nombre = QString(o.nombre) + pref + numero;
-    nombre[0] = nombre[0].toUpper();
-    mostrar(nombre + " está anulada: no se copia en las compañías relacionadas.");
-    return r;
-  }
   QVariantList filtro{pref};
   if (o.por_punto_venta) filtro << doc.front().valor("PTVT_ID");
   const auto destinos = filas(fdm->Ketrova, o.destinos, filtro);

@@ -37,6 +37,8 @@ void TablaTeclas::agregar(int tecla, Qt::KeyboardModifiers m, std::function<void
 
 void TablaTeclas::quitar(int tecla) { acciones_.remove(tecla); }
 
+void TablaTeclas::anteponer(int tecla, std::function<bool()> antes) { previas_[tecla].append(std::move(antes)); }
+
 bool TablaTeclas::contiene(int tecla) const { return acciones_.contains(tecla); }
 
 bool TablaTeclas::pasa_regla(Qt::KeyboardModifiers m) const {
@@ -52,9 +54,17 @@ bool TablaTeclas::pasa_regla(Qt::KeyboardModifiers m) const {
 }
 
 bool TablaTeclas::atender(QKeyEvent* k) {
+  const Qt::KeyboardModifiers m = modificadores(k);
+  if (auto p = previas_.constFind(k->key()); p != previas_.constEnd() && pasa_regla(m)) {
+    const QList<std::function<bool()>> previas = *p;  // a copy: one may change the table
+    for (const auto& f : previas)
+      if (f()) {
+        k->accept();
+        return true;
+      }
+  }
   auto it = acciones_.constFind(k->key());
   if (it == acciones_.constEnd()) return false;
-  const Qt::KeyboardModifiers m = modificadores(k);
   std::function<void()> accion;
   for (const Accion& a : *it) {
     if (a.exacta ? a.modificadores == m : pasa_regla(m)) {

@@ -34,6 +34,9 @@ class TablaTeclas : public QObject {
   // The key acts only with exactly these modifiers, whatever the rule (e.g. Shift+F12).
   void agregar(int tecla, Qt::KeyboardModifiers modificadores, std::function<void()> accion);
   void quitar(int tecla);
+  // Asked before the key's own action, under the window's rule: true spends the key (a panel shown over the window
+  // takes Esc before the window does). quitar leaves it.
+  void anteponer(int tecla, std::function<bool()> antes);
   bool contiene(int tecla) const;
 
   // Runs the action the key calls for; true when one ran (the key is then spent).
@@ -62,6 +65,7 @@ class TablaTeclas : public QObject {
   bool pasa_regla(Qt::KeyboardModifiers m) const;
   QWidget* ventana_;
   QHash<int, QList<Accion>> acciones_;
+  QHash<int, QList<std::function<bool()>>> previas_;
 };
 
 // The test most windows use for Enter as Tab: line edits, combo boxes, date and number fields.

@@ -79,14 +79,22 @@ void UnidadTrabajo::en_su_turno(const char* nombre, const std::function<void()>&
   });
 }
 
-std::chrono::steady_clock::time_point UnidadTrabajo::limite() const { return inicio_ + politica_.plazo; }
+std::vector<QVariantList> UnidadTrabajo::bloquee_en_su_turno(const QString& sql, const QVariantList& parametros) const {
+  std::vector<QVariantList> r;
+  kv::en_su_turno(limite(), [&] { r = filas(*t_, sql, parametros); });
+  return r;
+}
+
+std::chrono::steady_clock::time_point UnidadTrabajo::limite() const {
+  return inicio_ + (politica_.plazo.count() > 0 ? politica_.plazo : politica_.turno);
+}
 
 bool UnidadTrabajo::otra_vez(const DbError& e) {
   if (!es_reintentable(e, politica_)) return false;
   const bool queda =
       politica_.plazo.count() > 0 ? std::chrono::steady_clock::now() < limite() : intento_ < politica_.intentos;
   if (queda) {
-    if (politica_.pausa) pausa_entre_intentos(intento_);
+    pausa_entre_intentos(intento_);
     return true;
   }
   if (politica_.aviso.isEmpty()) return false;

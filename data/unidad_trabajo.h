@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "data/dataset.h"
 #include "data/fb.h"
@@ -21,29 +22,31 @@
 namespace kv {
 
 // How a unit of work meets a row another desk holds or changed meanwhile (kv::DbError::es_conflicto). The work is
-// done again in a new transaction while the bound allows, then the desk is told.
+// done again in a new transaction, after a short random pause, while the bound allows, then the desk is told.
 struct PoliticaReintento {
   // Attempts in all, the first included; ignored when `plazo` is given.
   int intentos = 1;
   // Tried again for this long after the first attempt began instead of a number of attempts: on a busy counter a
   // desk may meet several conflicts before its turn.
   std::chrono::milliseconds plazo{0};
+  // How long a statement sent in its turn (UnidadTrabajo::en_su_turno, bloquee_en_su_turno) waits for the desks
+  // ahead of it when the policy counts attempts; with `plazo`, that time.
+  std::chrono::milliseconds turno{std::chrono::seconds(10)};
   // A duplicate key means another desk took the same number first (the next item of a list): tried again too.
   bool clave_repetida = false;
   // When given, what is tried again in place of the two above (a store that takes a new code on a taken one).
   std::function<bool(const DbError&)> repetible;
-  // Waits a short random while before trying again (longer after each attempt), so that desks woken together do
-  // not meet again at once.
-  bool pausa = false;
   // What the desk is told, with the transaction undone, when the failures tried again outlast the bound (and then
-  // kv::Abortar); empty: the last one goes on to the caller, whose handler tells it.
+  // kv::Abortar); empty: the last one goes on to the caller, whose handler tells it (the central handler words a
+  // conflict in Spanish, data/errores.h).
   QString aviso;
 };
 
 // Whether the failure is one the policy tries again.
 bool es_reintentable(const DbError& e, const PoliticaReintento& politica);
 
-// The short random wait before attempt `intento` + 1 (10 to 40 ms, times the attempt up to five).
+// The short random wait before attempt `intento` + 1 (10 to 40 ms, times the attempt up to five), so that desks
+// woken together by one commit do not meet again at once.
 void pausa_entre_intentos(int intento);
 
 // The named steps of a flow in the order it runs them. The failure-at-each-step tests walk this table, and the
@@ -109,6 +112,12 @@ class UnidadTrabajo {
   void paso(const char* nombre) const;
   // The step, whose statement is sent again in its turn (en_su_turno) until the policy's time runs out.
   void en_su_turno(const char* paso, const std::function<void()>& sentencia) const;
+  // Locks the rows a SELECT ... WITH LOCK reads, in their turn, and returns them. A store that numbers its row after
+  // the highest stored (an item of a list, a document's number) takes the number only under such a lock of the
+  // row the numbers belong to: a desk whose insert meets a key another desk's unfinished store holds waits for that
+  // store, and the server may end that wait only at its next deadlock scan (DeadlockTimeout, 10 s by default),
+  // where a desk waiting for a locked row goes on as soon as the holder commits.
+  std::vector<QVariantList> bloquee_en_su_turno(const QString& sql, const QVariantList& parametros = {}) const;
   std::optional<QString> en_punto_de_guardado(const char* nombre, const std::function<void()>& f) const {
     return kv::en_punto_de_guardado(*t_, nombre, f);
   }
@@ -117,6 +126,7 @@ class UnidadTrabajo {
   // After a failed attempt: true to try again (after the pause), false to let it go on; told and kv::Abortar when
   // the policy's bound ran out and it has a message.
   bool otra_vez(const DbError& e);
+  // Until when a statement sent in its turn waits.
   std::chrono::steady_clock::time_point limite() const;
 
   Attachment& att_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/dm.h"
 #include "data/dmbnc.h"
 #include "data/dmcar.h"
 #include "data/dmcja.h"
@@ -64,6 +65,16 @@ bool abrir_vista_documento(int tipo, const QString& id, const std::vector<int>& 
   *campo = id;
   if (abrir(QString::fromLatin1(v->clase))) return true;
   campo->clear();  // no window took the key
+  return false;
+}
+
+bool abrir_con_documento(const QString& clase, int tipo, const QString& id,
+                         const std::function<bool(const QString&)>& abrir) {
+  fdm->tipo_doc = QString::number(tipo);
+  fdm->id_doc = id;
+  if (abrir(clase)) return true;
+  fdm->tipo_doc.clear();
+  fdm->id_doc.clear();
   return false;
 }
 

@@ -27,4 +27,16 @@ std::optional<VistaTipo> vista_de_tipo(int tipo);
 bool abrir_vista_documento(int tipo, const QString& id, const std::vector<int>& ofrecidos,
                            const std::function<bool(const QString&)>& abrir);
 
+// Opens a window that reads one document from Tfdm's hand-over fields `tipo_doc` and `id_doc` (the document's notes
+// "Tfnotasdoc", its crossings "Tfcrucesdoc") through `abrir`; fields no window took are cleared again. True when it
+// opened.
+bool abrir_con_documento(const QString& clase, int tipo, const QString& id,
+                         const std::function<bool(const QString&)>& abrir);
+
+// The same from a window that opens it as its own child (kv::Ventana::abrir_hija).
+template <class Ventana>
+bool abrir_con_documento(Ventana* ventana, const QString& clase, int tipo, const QString& id) {
+  return abrir_con_documento(clase, tipo, id, [ventana](const QString& c) { return ventana->abrir_hija(c); });
+}
+
 }  // namespace kv

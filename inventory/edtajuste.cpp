@@ -604,8 +604,7 @@ void Tfedtajuste::SpeedButton2Click() {
     return;
   }
   kv::contabilizar_desde_vista(this, TfdmInv::fila_contable(kTipoEdtajuste),
-                               {id_, txt_edtajuste(CAjustes->valor("PREF_PRE")), fecha_},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+                               {id_, txt_edtajuste(CAjustes->valor("PREF_PRE")), fecha_});
 }
 
 void Tfedtajuste::SBSalirClick() { cerrar(); }

@@ -30,13 +30,9 @@ kv::FilaDocumentoVista fila_desensamble() {
   f.entrega = []() -> QString& { return fdmInv->id_desensamble; };
   f.ventana_impresion = "Tfimprdesensamble";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_desensamble; };
-  f.contable.tipo = kTipoDesensamble;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(kTipoDesensamble, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmInv->contabilice_desensamble(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "El desensamble ya fue contabilizado desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.";
+  f.contable = kv::fila_contable(kTipoDesensamble, fdmInv, &TfdmInv::contabilice_desensamble,
+                                 "El desensamble ya fue contabilizado desde otro equipo: comprobante ",
+                                 "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.");
   f.tecla_contabilidad = false;
   f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 63, .avisa = false};
   f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};

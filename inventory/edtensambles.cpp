@@ -50,13 +50,9 @@ kv::FilaDocumentoVista fila_ensamble() {
   f.entrega = []() -> QString& { return fdmInv->id_ensamble; };
   f.ventana_impresion = "Tfimprensamble";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_ensamble; };
-  f.contable.tipo = kTipoEnsamble;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(kTipoEnsamble, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmInv->contabilice_ensamble(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "El ensamble ya fue contabilizado desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando este ensamble en este momento. Intente de nuevo.";
+  f.contable = kv::fila_contable(kTipoEnsamble, fdmInv, &TfdmInv::contabilice_ensamble,
+                                 "El ensamble ya fue contabilizado desde otro equipo: comprobante ",
+                                 "Otro equipo está contabilizando este ensamble en este momento. Intente de nuevo.");
   f.tecla_contabilidad = false;
   f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 54, .avisa = true};
   f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};

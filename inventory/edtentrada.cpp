@@ -31,13 +31,9 @@ kv::FilaDocumentoVista fila_entrada() {
   f.entrega = []() -> QString& { return fdmInv->id_entrada; };
   f.ventana_impresion = "Tfimprentrada";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_entrada; };
-  f.contable.tipo = 11;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(11, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmInv->contabilice_entrada(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La entrada ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta entrada en este momento. Intente de nuevo.";
+  f.contable = kv::fila_contable(11, fdmInv, &TfdmInv::contabilice_entrada,
+                                 "La entrada ya fue contabilizada desde otro equipo: comprobante ",
+                                 "Otro equipo está contabilizando esta entrada en este momento. Intente de nuevo.");
   f.replica = [](qlonglong id) { kv::replique_entrada_inventario(id); };
   f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "ENTR_NUMERO"},   {"Fecha:", "ENTR_FECHA"},
                   {"Referencia:", "ENTR_REFER"}, {"Tercero:", "ENTR_NOMTERC"}, {"Bodega:", "NOMBODEGA"},

@@ -30,13 +30,9 @@ kv::FilaDocumentoVista fila_salida() {
   f.entrega = []() -> QString& { return fdmInv->id_salida; };
   f.ventana_impresion = "Tfimprsalida";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_salida; };
-  f.contable.tipo = 12;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmInv->abre_interfaz(12, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmInv->contabilice_salida(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La salida ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta salida en este momento. Intente de nuevo.";
+  f.contable = kv::fila_contable(12, fdmInv, &TfdmInv::contabilice_salida,
+                                 "La salida ya fue contabilizada desde otro equipo: comprobante ",
+                                 "Otro equipo está contabilizando esta salida en este momento. Intente de nuevo.");
   f.replica = [](qlonglong id) { kv::replique_salida_inventario(id); };
   f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "SALI_NUMERO"},   {"Fecha:", "SALI_FECHA"},
                   {"Referencia:", "SALI_REFER"}, {"Tercero:", "SALI_NOMTERC"}, {"Bodega:", "NOMBODEGA"},

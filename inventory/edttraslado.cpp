@@ -88,10 +88,10 @@ bool Tfedttraslado::FormCreate() {
     const QString marca = marco->marca_registro("U");
     if (!marca.isEmpty()) LabAudit->setText(LabAudit->text() + "\nConfirmacion: " + marca);
   }
-  // A cancelled transfer moved nothing: there is nothing to receive.
+  // The receiving side records what arrived, a cancelled transfer too.
   const int sucursal = CEntrada->valor("SUCUDES").toInt();
-  confirmacion_ = !confirmado && !marco->anulado() && fdm->valide_acceso("INVENTARIO", 33) &&
-                  (fdm->sucursal == 0 || sucursal == fdm->sucursal);
+  confirmacion_ =
+      !confirmado && fdm->valide_acceso("INVENTARIO", 33) && (fdm->sucursal == 0 || sucursal == fdm->sucursal);
   CBConfirma->setEnabled(confirmacion_);
   SpeedButton11->setVisible(confirmacion_);
   return true;

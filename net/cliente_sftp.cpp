@@ -47,6 +47,10 @@ size_t leer(char* destino, size_t tamano, size_t n, void* datos) {
   return size_t(leidos);
 }
 
+// The upload itself; subir_sftp hides the password in whatever it throws.
+void subir_sin_ocultar(const CuentaSftp& c, const QString& archivo_local, const QString& nombre_remoto,
+                       const AjustesSftp& ajustes);
+
 }  // namespace
 
 CuentaSftp cuenta_sftp(const QString& seccion) {
@@ -59,6 +63,22 @@ CuentaSftp cuenta_sftp(const QString& seccion) {
 
 void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString& nombre_remoto,
                 const AjustesSftp& ajustes) {
+  try {
+    subir_sin_ocultar(c, archivo_local, nombre_remoto, ajustes);
+  } catch (const ErrorRed& e) {
+    // Every refusal, whichever step words it, may quote what the account holds (a folder, a server, the user
+    // name), and the password may stand inside any of those. Only the password is hidden: the rest of the account
+    // (read from the secrets, so marked as secret for the logs) is what the user needs to see to mend the setting.
+    if (c.clave.isEmpty()) throw;
+    QString texto = e.mensaje();
+    throw ErrorRed(texto.replace(c.clave, QStringLiteral("***")));
+  }
+}
+
+namespace {
+
+void subir_sin_ocultar(const CuentaSftp& c, const QString& archivo_local, const QString& nombre_remoto,
+                       const AjustesSftp& ajustes) {
   if (!c.completa())
     throw ErrorRed(QStringLiteral(
         "La cuenta SFTP está incompleta: faltan el usuario, la clave, el servidor, la huella o la carpeta."));
@@ -205,9 +225,9 @@ void subir_sftp(const CuentaSftp& c, const QString& archivo_local, const QString
     if (borrado != CURLE_OK)
       texto += " No se pudo borrar del servidor el archivo incompleto " + temporal + " de la carpeta " + carpeta + ".";
   }
-  // Only the password is hidden: the rest of the account (read from the secrets, so marked as secret for the
-  // logs) is what the user needs to see to mend the setting.
-  throw ErrorRed(texto.replace(c.clave, QStringLiteral("***")));
+  throw ErrorRed(texto);
 }
+
+}  // namespace
 
 }  // namespace kv::net

@@ -15,6 +15,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -150,27 +151,14 @@ void Tfconsaplicacxp::SBImprimirClick() {
 
 void Tfconsaplicacxp::SBContabilizaClick() {
   if (!SBContabiliza->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = 53;
-  fila.interfaz = [](const QString& prefijo) { return fdmcxp->abre_interfaz(53, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcxp->contabilice_aplicapr(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La aplicación ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila = kv::fila_contable(
+      53, fdmcxp, &Tfdmcxp::contabilice_aplicapr, "La aplicación ya fue contabilizada desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila,
-                               {id_, Cmaplica->texto("PREF_PRE").trimmed(), Cmaplica->valor("APPR_FECHA").toDate()},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+                               {id_, Cmaplica->texto("PREF_PRE").trimmed(), Cmaplica->valor("APPR_FECHA").toDate()});
 }
 
-void Tfconsaplicacxp::SBNotasClick() {
-  fdm->id_doc = QString::number(id_);
-  fdm->tipo_doc = "53";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsaplicacxp::SBNotasClick() { kv::abrir_con_documento(this, "Tfnotasdoc", 53, QString::number(id_)); }
 
 void Tfconsaplicacxp::FormClose() {
   if (!abierta_) return;

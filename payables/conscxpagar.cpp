@@ -16,6 +16,7 @@
 #include "data/modulos.h"
 #include "data/vistas_documento.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/monedas.h"
@@ -141,13 +142,14 @@ QString Tfconscxpagar::moneda() const { return kv::moneda_elegida(Moneda); }
 
 void Tfconscxpagar::lea_cartera() {
   CCxpagar->cerrar();
-  CCxpagar->set_parametros({nit_, Fecha->date().toString("yyyy/MM/dd"), moneda()});
+  CCxpagar->set_parametros({nit_, kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd"), moneda()});
   CCxpagar->abrir();
   CCxpagar->leer_todo();
   DBGridEh1->aplicar_columnas();
-  DBGridEh1->titulo_impresion = QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(),
-                                            "Sucursal: ", "Fecha de corte: " + Fecha->date().toString("yyyy/MM/dd")}
-                                    .join("\n");
+  DBGridEh1->titulo_impresion =
+      QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(),
+                  "Sucursal: ", "Fecha de corte: " + kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd")}
+          .join("\n");
   actualizar_botones();
 }
 

@@ -20,6 +20,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "net/almera_envio.h"
 #include "net/registro_peticiones.h"
 #include "platform/dialogos.h"
@@ -337,26 +338,15 @@ void Tfconsegresos::SBVerpagoClick() {
 
 void Tfconsegresos::SpeedButton2Click() {
   if (!SpeedButton2->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = 62;
-  fila.interfaz = [](const QString& prefijo) { return fdmcja->abre_interfaz(62, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcja->contabilice_egreso(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "El egreso ya fue contabilizado desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando este egreso en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila = kv::fila_contable(
+      62, fdmcja, &Tfdmcja::contabilice_egreso, "El egreso ya fue contabilizado desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando este egreso en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
-      this, fila, {int(marco_->id()), CEgresos->texto("PREF_PRE").trimmed(), CEgresos->valor("EGRE_FECHA").toDate()},
-      [this](const QString& clase) { return abrir_hija(clase); });
+      this, fila, {int(marco_->id()), CEgresos->texto("PREF_PRE").trimmed(), CEgresos->valor("EGRE_FECHA").toDate()});
 }
 
 void Tfconsegresos::SBNotasdocClick() {
-  fdm->id_doc = QString::number(marco_->id());
-  fdm->tipo_doc = "62";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
+  kv::abrir_con_documento(this, "Tfnotasdoc", 62, QString::number(marco_->id()));
 }
 
 void Tfconsegresos::FormClose() {

@@ -253,6 +253,15 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
                                                             {ECtaricaniif, "PROV_CTARICANIIF"},
                                                             {ECtarcreeniif, "PROV_CTARCREENIIF"}};
   for (const auto& [e, c] : textos_prov) enlaces_prov_->campo(e, c);
+  // What the supplier's amounts hold decides what they take (the ICA rate, copied into the expense lines, is per
+  // thousand).
+  using kv::ClaseMonto;
+  const std::pair<QLineEdit*, ClaseMonto> montos_prov[] = {
+      {ECupo, ClaseMonto::Monto},         {EDtoppagp, ClaseMonto::Porcentaje}, {EOrdmin, ClaseMonto::Monto},
+      {ERetefte, ClaseMonto::Porcentaje}, {ERtftebase, ClaseMonto::Monto},     {ERteiva, ClaseMonto::Porcentaje},
+      {ERtivabase, ClaseMonto::Monto},    {ERteica, ClaseMonto::PorMil},       {ERticabase, ClaseMonto::Monto},
+      {ERtcree, ClaseMonto::Porcentaje}};
+  for (const auto& [e, clase] : montos_prov) enlaces_prov_->clase_monto(e, clase);
   // The related company's database the supplier's documents are copied into is an administrator's setting: a clerk
   // neither reads its path nor changes it.
   if (!fdm || !fdm->principal().es_administrador) {
@@ -311,13 +320,6 @@ bool FichaProveedor::juzgar_tercero(bool con_nit) {
     return false;
   }
   return true;
-}
-
-void FichaProveedor::componer_nombre() {
-  auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  CTercero->set_valor(
-      "TERC_NOM",
-      kv::nombre_compuesto(t("TERC_APELLIDO1"), t("TERC_APELLIDO2"), t("TERC_NOMBRE1"), t("TERC_NOMBRE2")).left(60));
 }
 
 void FichaProveedor::copiar_a_companias() {
@@ -382,12 +384,8 @@ void FichaProveedor::tercero_cambiado(const QString& campo) {
   enlaces_->mostrar();
 }
 
-QString FichaProveedor::naturaleza_tipo() const {
-  const QString tipo = CTercero->texto("TERC_TIPOID").trimmed();
-  for (int i = 0; i < CTipos->registros(); ++i)
-    if (CTipos->valor(i, "TIID_COD").toString().trimmed() == tipo)
-      return CTipos->valor(i, "TIID_NATUR").toString().trimmed();
-  return tipo == "J" ? "J" : QString();
+bool FichaProveedor::tipo_juridico() const {
+  return kv::tipo_persona_juridica(fdm->Ketrova, CTercero->texto("TERC_TIPOID"));
 }
 
 void FichaProveedor::proveedor_cambiado(const QString& campo) {

@@ -76,11 +76,10 @@ class FichaProveedor : public kv::Ventana {
   void abrir_listas();
   void nuevo_proveedor_si_falta();
   void poner(const QString& campo, const QString& valor);
-  QString naturaleza_tipo() const;
+  // The record's identification type is a legal person's (kv::tipo_persona_juridica).
+  bool tipo_juridico() const;
   // The first data the record lacks is told; false then.
   bool juzgar_tercero(bool con_nit);
-  // TERC_NOM := the four name parts joined by single blanks, empty ones kept.
-  void componer_nombre();
   void copiar_a_companias();
   // A local account judged by the chart: "?" opens it at what follows, a refused one is emptied.
   void validar_cuenta(const QString& campo);

@@ -310,6 +310,8 @@ void ImpresionNotaProveedor::imprimir() {
     v.libros = {"C", "N"};
     v.omitir_contabilizacion_sin_lugar = true;
     v.contabilizacion_desde_cero_tras_salto = true;
+    // The NIIF account's name as the supplier notes' layouts spell it.
+    v.nombres_contables = {{"NOMBRE CUENTA NIIF", "NOMBRE CUENTA NIIT"}};
     if (imprimir_formato(*formato, v, std::move(d), p) == ResultadoImpresion::SinImpresora) return;
   }
   fin_de_comando();

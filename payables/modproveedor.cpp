@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
@@ -85,7 +86,7 @@ void Tfmodproveedor::mostrar_estado() {
 void Tfmodproveedor::tipo_cambiado(bool) {
   if (CTercero->texto("TERC_TIPOID").trimmed().isEmpty()) return;
   // By the type's nature, as the new supplier: a legal person's type other than "J" (the NIT, 31) keeps its name.
-  const bool juridica = naturaleza_tipo() == "J";
+  const bool juridica = tipo_juridico();
   ENombre->setEnabled(juridica);
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
   if (juridica)
@@ -160,7 +161,7 @@ void Tfmodproveedor::SBGrabarClick() {
   enlaces_->escribir();
   enlaces_prov_->escribir();
   if (!CTercero->editando()) CTercero->editar();
-  if (!CTercero->texto("TERC_TIPOID").trimmed().isEmpty() && naturaleza_tipo() != "J") componer_nombre();
+  kv::componer_nombre_tercero(fdm->Ketrova, *CTercero, 60);
   enlaces_->mostrar();
   if (!juzgar_tercero(false)) return;
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));

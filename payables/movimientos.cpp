@@ -18,6 +18,7 @@
 #include "data/modulos.h"
 #include "data/vistas_documento.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/monedas.h"
@@ -151,7 +152,8 @@ bool Tfmovimientos::FormCreate() {
 QString Tfmovimientos::moneda() const { return kv::moneda_elegida(Moneda); }
 
 void Tfmovimientos::lea_movimientos() {
-  const QString desde = FecIni->date().toString(kFormatoFecha), hasta = FecFin->date().toString(kFormatoFecha);
+  const QString desde = kv::ui::fecha_del_campo(FecIni).toString(kFormatoFecha),
+                hasta = kv::ui::fecha_del_campo(FecFin).toString(kFormatoFecha);
   CMovimientos->cerrar();
   CMovimientos->set_parametros({nit_, desde, hasta, moneda()});
   CMovimientos->abrir();
@@ -162,8 +164,8 @@ void Tfmovimientos::lea_movimientos() {
                                        {nit_, fecha.toString(kFormatoFecha), moneda()});
     return (v.isNull() ? kv::Decimal() : kv::decimal_de(v)).toGrouped(2);
   };
-  SaldoIni->setText(saldo(FecIni->date().addDays(-1)));
-  SaldoFin->setText(saldo(FecFin->date()));
+  SaldoIni->setText(saldo(kv::ui::fecha_del_campo(FecIni).addDays(-1)));
+  SaldoFin->setText(saldo(kv::ui::fecha_del_campo(FecFin)));
 }
 
 void Tfmovimientos::FormActivate() {

@@ -32,29 +32,35 @@ using namespace kv::ui;
 namespace {
 
 const ClaseNotaProveedor kDebitoNotasproveedor{
-    51,
-    "NDPR",
-    "NOTAS_DEBITO_PROVEEDOR",
-    "SELECT NDPD_ITEM, ARTI_COD, NDPD_CANT, NDPD_UNIDAD, NDPD_COSTO, NDPD_PORC, NDPD_TOTAL, NDPD_DESC "
-    "FROM NOTA_DEBITO_PROV_DET WHERE NDPR_ID = ? ORDER BY NDPD_ITEM",
-    "NDPR_NRONDE",
-    "Tfimprnotadbp",
-    "contabilice_notadbpr",
-    "Consulta Cargos en Cuenta",
-    "Replica",
-    true};
+    .tipo = 51,
+    .columna = "NDPR",
+    .tabla = "NOTAS_DEBITO_PROVEEDOR",
+    .lineas =
+        "SELECT NDPD_ITEM, ARTI_COD, NDPD_CANT, NDPD_UNIDAD, NDPD_COSTO, NDPD_PORC, NDPD_TOTAL, NDPD_DESC "
+        "FROM NOTA_DEBITO_PROV_DET WHERE NDPR_ID = ? ORDER BY NDPD_ITEM",
+    .codigo = "NDPR_NRONDE",
+    .impresion = "Tfimprnotadbp",
+    .contabilice = &Tfdmcxp::contabilice_notadbpr,
+    .ya_contabilizado = "El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante ",
+    .en_curso = "Otro equipo está contabilizando este cargo en cuenta en este momento. Intente de nuevo.",
+    .titulo = "Consulta Cargos en Cuenta",
+    .replica = "Replica",
+    .debito = true};
 const ClaseNotaProveedor kCreditoNotasproveedor{
-    52,
-    "NCPR",
-    "NOTAS_CREDITO_PROVEEDOR",
-    "SELECT NCPD_ITEM, ACTI_COD, NCPD_CANT, NCPD_UNIDAD, NCPD_COSTO, NCPD_PORC, NCPD_TOTAL, NCPD_DESC "
-    "FROM NOTA_CREDITO_PROV_DET WHERE NCPR_ID = ? ORDER BY NCPD_ITEM",
-    "NCPR_NRONCE",
-    "Tfimprnotacrp",
-    "contabilice_notacrpr",
-    "Consulta Descuentos en Cuenta",
-    "Replica Dto",
-    false};
+    .tipo = 52,
+    .columna = "NCPR",
+    .tabla = "NOTAS_CREDITO_PROVEEDOR",
+    .lineas =
+        "SELECT NCPD_ITEM, ACTI_COD, NCPD_CANT, NCPD_UNIDAD, NCPD_COSTO, NCPD_PORC, NCPD_TOTAL, NCPD_DESC "
+        "FROM NOTA_CREDITO_PROV_DET WHERE NCPR_ID = ? ORDER BY NCPD_ITEM",
+    .codigo = "NCPR_NRONCE",
+    .impresion = "Tfimprnotacrp",
+    .contabilice = &Tfdmcxp::contabilice_notacrpr,
+    .ya_contabilizado = "El descuento en cuenta ya fue contabilizado desde otro equipo: comprobante ",
+    .en_curso = "Otro equipo está contabilizando este descuento en cuenta en este momento. Intente de nuevo.",
+    .titulo = "Consulta Descuentos en Cuenta",
+    .replica = "Replica Dto",
+    .debito = false};
 
 QString miles_notasproveedor(const kv::Decimal& d) { return d.toGrouped(2); }
 
@@ -476,22 +482,10 @@ void VistaNotaProveedor::SBImprimirClick() {
 
 void VistaNotaProveedor::SBContabilizaClick() {
   if (!SBContabiliza->isEnabled() || CNota->vacio()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = clase_.tipo;
-  const int tipo = clase_.tipo;
-  fila.interfaz = [tipo](const QString& prefijo) { return fdmcxp->abre_interfaz(tipo, prefijo, true); };
-  const char* metodo = clase_.metodo;
-  fila.contabilice = [metodo](int id, int interfaz, const QDate& fecha) {
-    return kv::contabilizar(kv::miembro_contable(metodo), id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = clase_.debito ? "El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante "
-                                        : "El descuento en cuenta ya fue contabilizado desde otro equipo: comprobante ";
-  fila.en_curso = clase_.debito
-                      ? "Otro equipo está contabilizando este cargo en cuenta en este momento. Intente de nuevo."
-                      : "Otro equipo está contabilizando este descuento en cuenta en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila =
+      kv::fila_contable(clase_.tipo, fdmcxp, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
   kv::contabilizar_desde_vista(
-      this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()},
-      [this](const QString& c) { return abrir_hija(c); });
+      this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }
 
 void VistaNotaProveedor::SBReplicaClick() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/decimal.h"
+#include "data/dmcxp.h"
 #include "data/retencion_cree.h"
 #include "net/almera.h"
 #include "ui/ventana.h"
@@ -31,7 +32,9 @@ struct ClaseNotaProveedor {
   const char* lineas;   // its detail's query
   const char* codigo;   // NDPR_NRONDE / NCPR_NRONCE
   const char* impresion;
-  const char* metodo;  // posting member of Tfdmcxp
+  int (Tfdmcxp::*contabilice)(int, int, const QDate&);  // its posting function
+  const char* ya_contabilizado;                         // told when another desk posted it first
+  const char* en_curso;                                 // ... or is posting it
   const char* titulo;
   const char* replica;  // "Replica" / "Replica Dto"
   bool debito;

@@ -13,6 +13,7 @@
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "net/adquiriente.h"
 #include "platform/dialogos.h"
@@ -98,7 +99,7 @@ void Tfnvoproveedor::nit_cambiado() {
 }
 
 void Tfnvoproveedor::tipo_cambiado(bool primera) {
-  const bool juridica = naturaleza_tipo() == "J";
+  const bool juridica = tipo_juridico();
   for (QLineEdit* e : {EApellido1, EApellido2, ENombre1, ENombre2}) e->setEnabled(!juridica);
   if (juridica)
     for (const char* c : {"TERC_APELLIDO1", "TERC_APELLIDO2", "TERC_NOMBRE1", "TERC_NOMBRE2"})
@@ -121,7 +122,7 @@ void Tfnvoproveedor::SBGrabarClick() {
   enlaces_prov_->escribir();
   if (!CTercero->editando()) CTercero->editar();
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
-  if (naturaleza_tipo() != "J") {
+  if (!tipo_juridico()) {
     if (t("TERC_APELLIDO1").isEmpty()) {
       kv::mostrar("Falta ingresar el primer apellido");
       return;
@@ -130,7 +131,7 @@ void Tfnvoproveedor::SBGrabarClick() {
       kv::mostrar("Falta ingresar el primer nombre");
       return;
     }
-    componer_nombre();
+    kv::componer_nombre_tercero(fdm->Ketrova, *CTercero, 60);
   }
   enlaces_->mostrar();
   if (!juzgar_tercero(true)) return;

@@ -152,7 +152,7 @@ void MotorFormato::empezar(Instantanea& destino) {
   if (destino.paginas() == 0) destino.nueva_pagina();
   escala_x = escala(destino.tamano.width(), kAnchoFormato);
   escala_y = escala(destino.tamano.height(), kAltoFormato);
-  numero_pagina = 1;
+  numero_pagina = datos_.primera_pagina;
   lineas_pagina = 0;
   lineas_contab = 1;
   fuente.clear();
@@ -387,7 +387,7 @@ void MotorFormato::imprime_contabilizacion(const QString& libro) {
           const DatoFormato& d = fi_.datos[i];
           if (!dato_valido_[i] || !d.imprime() || !d.detalle() || d.cierre()) continue;
           elegir_fuente(d.DAFO_FONT, d.DAFO_FSIZE);
-          const ValorItem v = valor_contable(linea, d.DAFO_DATO, libro);
+          const ValorItem v = valor_contable(linea, var_.nombres_contables.value(d.DAFO_DATO, d.DAFO_DATO), libro);
           imprimir_item(d, v, ex(d.DAFO_POSX), ey(d.DAFO_POSY + f.FORM_ENTRELINEA * lineas_contab));
         }
         ++lineas_contab;

@@ -8,6 +8,7 @@
 // print rows, and the variant of the text and number routines it uses.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QString>
@@ -61,6 +62,9 @@ struct Variante {
   // After a page break the posting lines start at line 0 (at their items' DAFO_POSY) and a page holds FORM_NROITEMS
   // of them; otherwise at line 1, as on the first page (the supplier notes against the customer notes).
   bool contabilizacion_desde_cero_tras_salto = false;
+  // Posting items a document's layouts spell otherwise, to the names printing/contabilizacion.h knows them by (the
+  // supplier notes' "NOMBRE CUENTA NIIF" is the other prints' "NOMBRE CUENTA NIIT").
+  QHash<QString, QString> nombres_contables;
   QLocale locale;  // separators and currency format of the workstation
 };
 
@@ -91,6 +95,8 @@ struct DatosImpresion {
   // A stamp drawn on every page over the void picture's rectangle, e.g. "facturado.bmp" of an invoiced order;
   // empty: none.
   QString ruta_sello;
+  // The number of the run's first page (a printout that follows others in one job goes on from theirs).
+  int primera_pagina = 1;
   // The report's title once its pages are drawn (the preview's and the PDF's), when the document's differs from the
   // job's; empty: the job's.
   QString titulo_paginas;

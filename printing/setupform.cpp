@@ -36,11 +36,16 @@ QString filtro_qt(const QString& filtro) {
 
 bool nombre_con_punto(const QString& ruta) { return QFileInfo(ruta).fileName().contains('.'); }
 
-// The file format the user last chose, by its name in the list: the next dialog, of any print, proposes it.
-QString& formato_elegido_setupform() {
+// The file format the user last chose, by its name in the list: the next dialog of this run, of any print,
+// proposes it.
+QString& formato_en_memoria_setupform() {
   static QString formato;
   return formato;
 }
+
+QString formato_recordado() { return formato_en_memoria_setupform(); }
+
+void recordar_formato(const QString& formato) { formato_en_memoria_setupform() = formato; }
 
 }  // namespace
 
@@ -121,6 +126,7 @@ TdtSetupForm::TdtSetupForm(SistemaImpresion* sistema, QWidget* padre) : QDialog(
   connect(PreviewRB, &QRadioButton::clicked, this, &TdtSetupForm::PrinterRBClick);
   connect(FileRB, &QRadioButton::clicked, this, &TdtSetupForm::FileRBClick);
   connect(editFileName, &QLineEdit::textChanged, this, &TdtSetupForm::editFileNameChange);
+  connect(cboxFormat, &QComboBox::activated, this, &TdtSetupForm::cboxFormatChange);
   connect(FileNameSB, &QToolButton::clicked, this, &TdtSetupForm::FileNameSBClick);
   connect(SetupBB, &QPushButton::clicked, this, &TdtSetupForm::SetupBBClick);
   connect(bbtnOK, &QPushButton::clicked, this, &TdtSetupForm::bbtnOKClick);
@@ -138,7 +144,7 @@ void TdtSetupForm::FillFormatList() {
     filtro_ += "|" + r.filtro;
   }
   // Refilled, the list keeps what was chosen in it; a new dialog proposes the format the user last chose.
-  const int i = elegido >= 0 ? elegido : cboxFormat->findText(formato_elegido_setupform());
+  const int i = elegido >= 0 ? elegido : cboxFormat->findText(formato_recordado());
   if (i >= 0 && i < cboxFormat->count()) cboxFormat->setCurrentIndex(i);
 }
 
@@ -256,24 +262,41 @@ void TdtSetupForm::FileRBClick() {
 
 void TdtSetupForm::editFileNameChange() {
   if (FileRB->isChecked()) bbtnOK->setEnabled(!editFileName->text().trimmed().isEmpty());
+  // The extension typed picks the format: a file named .pdf is a PDF.
+  const int f = formato_de_nombre(editFileName->text().trimmed());
+  if (f >= 0) cboxFormat->setCurrentIndex(f);
+}
+
+void TdtSetupForm::cboxFormatChange() {
+  // The format picked sets the extension of a name that carries another format's.
+  const QString nombre = editFileName->text().trimmed();
+  const int f = formato_de_nombre(nombre);
+  if (f < 0 || f == cboxFormat->currentIndex()) return;
+  const QFileInfo i(nombre);
+  editFileName->setText(nombre.left(nombre.size() - i.suffix().size() - 1) +
+                        extension_formato(cboxFormat->currentIndex()));
+}
+
+QString TdtSetupForm::extension_formato(int formato) const {
+  if (formato <= 0) return QStringLiteral(".ndr");
+  if (formato == 1) return QStringLiteral(".prn");
+  return sistema_->renderizadores.at(size_t(formato - 2)).extension();
+}
+
+int TdtSetupForm::formato_de_nombre(const QString& nombre) const {
+  const QString ext = QFileInfo(nombre).suffix();
+  if (ext.isEmpty() || !nombre_con_punto(nombre)) return -1;
+  for (int i = 0; i < cboxFormat->count(); ++i)
+    if (extension_formato(i).mid(1).compare(ext, Qt::CaseInsensitive) == 0) return i;
+  return -1;
 }
 
 void TdtSetupForm::FileNameSBClick() {
   const QString ruta = kv::dialogos().archivo_guardar(this, QStringLiteral("Guardar como"), QDir::homePath(),
                                                       filtro_qt(filtro_), nullptr);
   if (ruta.isEmpty()) return;
-  editFileName->setText(ruta);
   // The format follows the chosen file's extension (the save dialog's filter).
-  const QString ext = QFileInfo(ruta).suffix().toLower();
-  if (ext == "ndr") {
-    cboxFormat->setCurrentIndex(0);
-  } else if (ext == "prn") {
-    cboxFormat->setCurrentIndex(1);
-  } else {
-    for (size_t i = 0; i < sistema_->renderizadores.size(); ++i)
-      if (sistema_->renderizadores[i].extension().mid(1).compare(ext, Qt::CaseInsensitive) == 0)
-        cboxFormat->setCurrentIndex(int(i) + 2);
-  }
+  editFileName->setText(ruta);
 }
 
 void TdtSetupForm::SetupBBClick() {
@@ -294,7 +317,9 @@ void TdtSetupForm::bbtnOKClick() {
   } else if (FileRB->isChecked()) {
     s.destino = Destino::Archivo;
     QString nombre = editFileName->text().trimmed();
-    const int formato = cboxFormat->currentIndex();
+    const int de_nombre = formato_de_nombre(nombre);
+    const int formato = de_nombre >= 0 ? de_nombre : cboxFormat->currentIndex();
+    cboxFormat->setCurrentIndex(formato);
     if (formato <= 0) {
       if (!nombre_con_punto(nombre)) nombre += ".ndr";
       s.salida_nativa = false;
@@ -309,7 +334,7 @@ void TdtSetupForm::bbtnOKClick() {
       if (!nombre_con_punto(nombre)) nombre += s.renderizadores.at(size_t(s.renderizador)).extension();
     }
     s.archivo_salida = nombre;
-    formato_elegido_setupform() = cboxFormat->currentText();
+    recordar_formato(cboxFormat->currentText());
   }
   if (s.permite(kOpcionCopias)) {
     bool ok = false;

@@ -3,7 +3,8 @@
 // the printer set-up. It works on the print system of the window that shows it; "OK" writes the choice
 // back, "Cancelar" cancels the run. Within a print run of several jobs it opens on the run's choice (see
 // CorridaImpresion). Example: destination "&Archivo" with the name «factura» and the PDF
-// format writes «factura.pdf».
+// format writes «factura.pdf»; the name «factura.pdf» picks the PDF format whatever the list showed, and the format
+// picked afterwards sets the name's extension. The format chosen last is proposed again by the next dialog.
 #pragma once
 
 #include <QDialog>
@@ -53,9 +54,13 @@ class TdtSetupForm : public QDialog {
   void PrinterRBClick();
   void FileRBClick();
   void editFileNameChange();
+  void cboxFormatChange();
   void FileNameSBClick();
   void SetupBBClick();
   void bbtnOKClick();
+  // A format's extension (".ndr", ".prn", a renderer's), and the format whose extension a name carries (-1: none).
+  QString extension_formato(int formato) const;
+  int formato_de_nombre(const QString& nombre) const;
   // The format list's entry of a print run's file format.
   int indice_formato(const kv::impresion::CorridaImpresion::Eleccion& e) const;
 

@@ -151,8 +151,8 @@ ResultadoImpresion VentanaImpresion::imprimir_formato(const FormatoImpresion& fo
 }
 
 ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& formato, const Variante& variante,
-                                                     std::vector<DatosImpresion> tramos,
-                                                     const Preparacion& preparacion) {
+                                                     std::vector<DatosImpresion> tramos, const Preparacion& preparacion,
+                                                     bool paginas_seguidas) {
   paginas_ = 0;
   paginas_totales_ = 0;
   motor_.reset();
@@ -163,8 +163,10 @@ ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& for
   ResultadoImpresion r = ResultadoImpresion::Impreso;
   try {
     auto dibujar = [&](Instantanea& destino) {
+      int siguiente = 1;
       for (size_t i = 0; i < tramos.size(); ++i) {
-        const DatosImpresion& datos = tramos[i];
+        DatosImpresion& datos = tramos[i];
+        if (paginas_seguidas) datos.primera_pagina = siguiente;
         if (contar_paginas) {
           // The same run drawn once in memory: the pages it takes, posting and crossing lines included.
           Instantanea ensayo;
@@ -176,6 +178,7 @@ ResultadoImpresion VentanaImpresion::imprimir_tramos(const FormatoImpresion& for
         if (i > 0) destino.nueva_pagina();
         motor_ = std::make_unique<MotorFormato>(formato, variante, datos);
         motor_->imprimir(destino);
+        siguiente = motor_->numero_pagina + 1;
       }
     };
     if (!RvSystem1.ejecutar(dibujar, this, &paginas_)) r = ResultadoImpresion::Cancelado;

@@ -155,9 +155,11 @@ class VentanaImpresion : public QDialog {
   // (the run closed it then).
   void imprimir_un_pase(const std::optional<FormatoImpresion>& formato, const QString& titulo, DatosImpresion datos,
                         Variante variante, ImpresoraPase impresora = ImpresoraPase::DelFormato);
-  // Several printouts of one layout in one job (one PDF file): each starts on a new page at page 1.
+  // Several printouts of one layout in one job (one PDF file): each starts on a new page, at page 1 or, with
+  // `paginas_seguidas`, at the page after the last one of the printout before it.
   ResultadoImpresion imprimir_tramos(const FormatoImpresion& formato, const Variante& variante,
-                                     std::vector<DatosImpresion> tramos, const Preparacion& preparacion);
+                                     std::vector<DatosImpresion> tramos, const Preparacion& preparacion,
+                                     bool paginas_seguidas = false);
 
   // Page state of the run under way, for items such as "NUMERO PAGINA".
   int numero_pagina() const;

@@ -11,6 +11,7 @@
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/modulos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -94,7 +95,7 @@ bool Tfcmpxarti::FormCreate() {
 
 void Tfcmpxarti::leer() {
   CCompras->cerrar();
-  CCompras->set_parametros({articulo_, Desde->date(), Hasta->date()});
+  CCompras->set_parametros({articulo_, kv::ui::fecha_del_campo(Desde), kv::ui::fecha_del_campo(Hasta)});
   CCompras->abrir();
   CCompras->leer_todo();
   CCompras->campo("CANT").decimales = 4;

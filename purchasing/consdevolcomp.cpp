@@ -7,6 +7,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
 
@@ -49,13 +50,10 @@ kv::FilaDocumentoVista fila_devolucion() {
   f.entrega = []() -> QString& { return fdmfact->id_devolucion; };
   f.ventana_impresion = "Tfimprdevolucionc";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_devolucion_impr; };
-  f.contable.tipo = 24;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(24, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcmp->contabilice_devolcomp(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.";
+  f.contable =
+      kv::fila_contable(24, fdmcmp, &Tfdmcmp::contabilice_devolcomp,
+                        "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.");
   f.replica = [](qlonglong id) { kv::replique_salida_devolucion_compra(id); };
   f.replica_visible = true;
   f.id_en_registro = true;
@@ -156,13 +154,6 @@ Decimal Tfconsdevolcomp::suma_mercancia() const {
 
 Decimal Tfconsdevolcomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "DVCO_"); }
 
-void Tfconsdevolcomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "24";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsdevolcomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 24, QString::number(id())); }
 
 void Tfconsdevolcomp::ReplicaDevClick() { kv::replique_devolucion_compra(id()); }

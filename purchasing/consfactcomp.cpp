@@ -9,6 +9,7 @@
 #include "data/fb.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "net/almera.h"
 #include "net/almera_envio.h"
 #include "net/registro_peticiones.h"
@@ -65,13 +66,10 @@ kv::FilaDocumentoVista fila_factura() {
   f.entrega = []() -> QString& { return fdmfact->id_factura; };
   f.ventana_impresion = "Tfimprfacturac";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_factura_impr; };
-  f.contable.tipo = 21;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(21, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcmp->contabilice_factcomp(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La factura de compra ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.";
+  f.contable =
+      kv::fila_contable(21, fdmcmp, &Tfdmcmp::contabilice_factcomp,
+                        "La factura de compra ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.");
   f.titulo_contabilidad = "F11:Contabil.";
   f.replica = [](qlonglong id) { kv::replique_entrada_compra(id); };
   f.replica_visible = true;
@@ -221,20 +219,14 @@ void Tfconsfactcomp::AdvGlowButton3Click() {
   if (!abrir_hija("Tfimprarticulo")) fdmcmp->id_factura_impr.clear();
 }
 
-void Tfconsfactcomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "21";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsfactcomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 21, QString::number(id())); }
 
 void Tfconsfactcomp::ReplicaCmpClick() { kv::replique_factura_compra(id()); }
 
 void Tfconsfactcomp::RevPreciosClick() {
   if (!revision_precios)
-    revision_precios = new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo}, this);
+    revision_precios =
+        new kv::PanelRevisionPrecios({.lineas = CEntradaDet, .modulo = documento().vista.modulo, .marco = marco}, this);
   revision_precios->abrir();
 }
 

@@ -40,23 +40,15 @@ kv::CampoVista pie_importacion(const QString& titulo, Decimal imp::PieImportacio
 }
 
 kv::FilaContableVista fila_contable_importacion(int tipo) {
-  kv::FilaContableVista f;
-  f.tipo = tipo;
-  f.interfaz = [tipo](const QString& prefijo) { return fdmcmp->abre_interfaz(tipo, prefijo, true); };
-  if (tipo == kTipoFacturaImportacion) {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmimport->contabilice_facturai(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "La factura de importación ya fue contabilizada desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando esta factura de importación en este momento. Intente de nuevo.";
-  } else {
-    f.contabilice = [](int id, int interfaz, const QDate& fecha) {
-      return fdmimport->contabilice_cierrefaci(id, interfaz, fecha);
-    };
-    f.ya_contabilizado = "El cierre de la importación ya fue contabilizado desde otro equipo: comprobante ";
-    f.en_curso = "Otro equipo está contabilizando el cierre de esta importación en este momento. Intente de nuevo.";
-  }
-  return f;
+  if (tipo == kTipoFacturaImportacion)
+    return kv::fila_contable(
+        tipo, fdmcmp, fdmimport, &Tfdmimport::contabilice_facturai,
+        "La factura de importación ya fue contabilizada desde otro equipo: comprobante ",
+        "Otro equipo está contabilizando esta factura de importación en este momento. Intente de nuevo.");
+  return kv::fila_contable(
+      tipo, fdmcmp, fdmimport, &Tfdmimport::contabilice_cierrefaci,
+      "El cierre de la importación ya fue contabilizado desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando el cierre de esta importación en este momento. Intente de nuevo.");
 }
 
 kv::FilaDocumentoVista fila_factura_importacion() {
@@ -571,8 +563,7 @@ void TFconsfactpro::ContaCierreClick() {
   // The closing of a closed invoice that is not void; the button stays off otherwise.
   if (!SpeedButton2->isEnabled() || marco->anulado() || texto("FAPO_ESTADO") != "C") return;
   kv::contabilizar_desde_vista(this, fila_contable_importacion(kTipoCierreImportacion),
-                               {int(id()), texto("PREF_PRE"), CEntrada->valor("FAPO_FECHA").toDate()},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+                               {int(id()), texto("PREF_PRE"), CEntrada->valor("FAPO_FECHA").toDate()});
 }
 
 void TFconsfactpro::F6() {

@@ -14,6 +14,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 
+namespace kv {
+class CamposMonto;
+}
+
 class TFconsfactpro : public kv::VistaDocumento {
   Q_OBJECT
  public:
@@ -98,9 +102,12 @@ class TFconsfactpro : public kv::VistaDocumento {
   void mostrar_pie();
   void construir_gastos();
   void abrir_gastos();
+  // The list's columns in the width `ancho` of its grid.
+  void encaje_columnas_gastos(int ancho);
   // The line under way: its figures into its row and the panel's fields.
   void mostrar_gasto();
-  void figura_gasto(QLineEdit* campo);
+  // A field of the line typed: its value into the line and its figures, or its text refused (false).
+  bool figura_gasto(QLineEdit* campo);
   kv::importacion::TipoGastoLinea tipo_linea() const;
   // The header and items read again from the database and costed again, "Detallando gastos..." meanwhile.
   void recargue_factura();
@@ -114,4 +121,5 @@ class TFconsfactpro : public kv::VistaDocumento {
   int contador_items_ = 0;  // the last item number given on screen
   kv::importacion::GastoImportacion gasto_;
   bool mostrando_gasto_ = false;
+  kv::CamposMonto* montos_gasto_ = nullptr;  // the amount fields of the entry panel
 };

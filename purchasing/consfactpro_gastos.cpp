@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <cmath>
+#include <map>
 
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -18,6 +21,7 @@
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "purchasing/consfactpro.h"
+#include "ui/campos_monto.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -29,14 +33,6 @@ namespace imp = kv::importacion;
 namespace {
 
 const char* const kSinAccesoGastos = "Acceso no permitido. comuníquese con el administrador del sistema.";
-
-// An amount or percent as typed: blanks and thousands commas ignored, empty as 0; nullopt when it is no number.
-std::optional<Decimal> numero_gasto(const QString& t) {
-  QString s = t.trimmed();
-  s.remove(',');
-  if (s.isEmpty()) return Decimal();
-  return Decimal::parse(s);
-}
 
 QVariant dec_gasto(const Decimal& d) { return QVariant::fromValue(d); }
 
@@ -150,8 +146,11 @@ void TFconsfactpro::construir_gastos() {
   Panel7->setObjectName("Panel7");
   Panel7->setFrameShape(QFrame::StyledPanel);
   for (QWidget* p :
-       {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto), static_cast<QWidget*>(Panel7)})
+       {static_cast<QWidget*>(AdvPanel2), static_cast<QWidget*>(PanelGasto), static_cast<QWidget*>(Panel7)}) {
     marco->flotante(p);
+    // The expenses answer their own Esc (the entry cancels what was typed).
+    marco->esc_de_la_ventana(p);
+  }
 
   // The button beside "Gastos:".
   for (size_t i = 0; i < documento().totales.size(); ++i) {
@@ -191,13 +190,31 @@ void TFconsfactpro::construir_gastos() {
     ENit->setModified(false);
     kv::proteger([&] { cambie_tercero_gasto(ENit->text()); });
   });
-  for (QLineEdit* e : {EExentos, EGravados, EIvaPorc, EIvaMonto, EBaseRet, ERtftePorc, ERtfteMonto, ERtivaPorc,
-                       ERtivaMonto, ERticaPorc, ERticaMonto})
+  // Each amount field by what it holds; a text refused stays in its field, modified, until it is mended.
+  montos_gasto_ = new kv::CamposMonto(this);
+  using kv::ClaseMonto;
+  const std::tuple<QLineEdit*, ClaseMonto, const char*> montos[] = {
+      {EExentos, ClaseMonto::Monto, "Exentos"},
+      {ETrm, ClaseMonto::Tasa, "TRM"},
+      {EGravados, ClaseMonto::Monto, "Gravados"},
+      {EIvaPorc, ClaseMonto::Porcentaje, "Iva %"},
+      {EIvaMonto, ClaseMonto::Monto, "Iva"},
+      {EBaseRet, ClaseMonto::Monto, "Base Retefuente"},
+      {ERtftePorc, ClaseMonto::Porcentaje, "Retefuente %"},
+      {ERtfteMonto, ClaseMonto::Monto, "Retefuente"},
+      {ERtivaPorc, ClaseMonto::Porcentaje, "Reteiva %"},
+      {ERtivaMonto, ClaseMonto::Monto, "Reteiva"},
+      {ERticaPorc, ClaseMonto::PorMil, "Reteica por mil"},
+      {ERticaMonto, ClaseMonto::Monto, "Reteica"}};
+  for (const auto& [e, clase, nombre] : montos) {
+    montos_gasto_->agregar(e, clase, nombre, clase == ClaseMonto::Tasa);
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
-      if (!e->isModified()) return;
-      e->setModified(false);
-      kv::proteger([&] { figura_gasto(e); });
+      if (!e->isModified() || montos_gasto_->rechazando(e)) return;
+      kv::proteger([&] {
+        if (figura_gasto(e)) e->setModified(false);
+      });
     });
+  }
   // Texts, dates and the currency go into the line as typed; they take no part in any figure.
   const std::pair<QLineEdit*, const char*> textos[] = {
       {EConcepto, "FPGA_CONC"}, {ENroDoc, "FPGA_NUMPROV"}, {EMoneda, "FPGA_MONEDA"}};
@@ -205,12 +222,6 @@ void TFconsfactpro::construir_gastos() {
     connect(e, &QLineEdit::textEdited, this, [this, c](const QString& t) {
       if (PanelGasto->isVisible() && CGastos->editando()) CGastos->set_valor(c, t);
     });
-  connect(ETrm, &QLineEdit::editingFinished, this, [this] {
-    if (!PanelGasto->isVisible() || !CGastos->editando()) return;
-    bool ok = false;
-    const double trm = ETrm->text().remove(',').toDouble(&ok);
-    if (ok) CGastos->set_valor("FPGA_TRM", trm);
-  });
   for (const auto& [d, c] : {std::pair<QDateEdit*, const char*>{DFechaGasto, "FPGA_FECHA"},
                              std::pair<QDateEdit*, const char*>{DVenceGasto, "FPGA_VENCE"}})
     connect(d, &QDateEdit::dateChanged, this, [this, c](const QDate& f) {
@@ -234,11 +245,54 @@ void TFconsfactpro::abrir_gastos() {
   for (const char* c : kColumnasGastos)
     if (const int logica = int(nombres.indexOf(c)); logica >= 0)
       cabecera->moveSection(cabecera->visualIndex(logica), visual++);
+  // The list spans the view: its nineteen columns, "Total" the last, in sight without scrolling at 1366 x 768,
+  // each time its lines are read.
+  GrGastos->setMinimumWidth(std::max(0, width() - 40));
+  encaje_columnas_gastos(GrGastos->minimumWidth());
   CTiposGasto->abrir();
   CBTipoGasto->clear();
   for (int i = 0; i < CTiposGasto->registros(); ++i)
     CBTipoGasto->addItem(kv::texto_valor(CTiposGasto->valor(i, "TIGI_NOMBRE")).trimmed(),
                          CTiposGasto->valor(i, "TIGI_COD"));
+}
+
+// Nineteen columns are more than the grid's own widths put in a view's width: here the titles go over two lines,
+// each column is as wide as its widest value or its title's longest word, and the long texts (the type's name, the
+// concept, the currency) give way, whole in their tooltips, to what is still missing.
+void TFconsfactpro::encaje_columnas_gastos(int ancho) {
+  QHeaderView* cabecera = GrGastos->horizontalHeader();
+  cabecera->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter) | Qt::Alignment(Qt::TextWordWrap));
+  const QFontMetrics letra = GrGastos->fontMetrics();
+  const QFontMetrics titulo = cabecera->fontMetrics();
+  cabecera->setMinimumHeight(3 * titulo.lineSpacing() + 6);
+  const int margen = 2 * (GrGastos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrGastos) + 1) + 2;
+  QAbstractItemModel* m = GrGastos->model();
+  const QSet<QString> cortables = {"TIGI_NOMBRE", "FPGA_CONC", "TIMO_NOMBRE"};
+  std::map<int, int> anchos;
+  int total = 0, holgura = 0;
+  const int piso = letra.horizontalAdvance("DERECHOS") + margen;  // a cut text still says what it is
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (GrGastos->isColumnHidden(c)) continue;
+    int w = 0;
+    for (const QString& palabra : m->headerData(c, Qt::Horizontal).toString().split(' ', Qt::SkipEmptyParts))
+      w = std::max(w, titulo.horizontalAdvance(palabra));
+    for (int f = 0; f < m->rowCount(); ++f) w = std::max(w, letra.horizontalAdvance(m->index(f, c).data().toString()));
+    anchos[c] = w + margen;
+    total += anchos[c];
+    if (cortables.contains(GrGastos->modelo()->campo_de_columna(c))) holgura += std::max(0, anchos[c] - piso);
+  }
+  const int disponible = ancho - 2 * GrGastos->frameWidth() -
+                         GrGastos->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GrGastos) -
+                         GrGastos->verticalHeader()->sizeHint().width();
+  const int exceso = std::max(0, total - disponible);
+  for (auto& [c, w] : anchos) {
+    const QString campo = GrGastos->modelo()->campo_de_columna(c);
+    if (exceso > 0 && holgura > 0 && cortables.contains(campo) && w > piso) {
+      w -= std::min(w - piso, int(std::ceil(double(exceso) * (w - piso) / holgura)));
+      GrGastos->modelo()->con_ayuda.insert(campo);
+    }
+    GrGastos->setColumnWidth(c, w);
+  }
 }
 
 imp::TipoGastoLinea TFconsfactpro::tipo_linea() const {
@@ -288,14 +342,18 @@ void TFconsfactpro::mostrar_gasto() {
     if (e->text() != t) e->setText(t);
 }
 
-void TFconsfactpro::figura_gasto(QLineEdit* campo) {
-  if (!PanelGasto->isVisible() || !CGastos->editando()) return;
-  const std::optional<Decimal> v = numero_gasto(campo->text());
-  if (!v) {
-    kv::mostrar("'" + campo->text().trimmed() + "' no es un valor válido.");
-    mostrar_gasto();
-    return;
+bool TFconsfactpro::figura_gasto(QLineEdit* campo) {
+  if (!PanelGasto->isVisible() || !CGastos->editando()) return true;
+  bool ok = true;
+  const std::optional<Decimal> leido = montos_gasto_->lea(campo, ok);
+  if (!ok) return false;
+  if (campo == ETrm) {
+    // Recorded only: no figure of the line takes it.
+    CGastos->set_valor("FPGA_TRM", leido.value_or(Decimal(1)).toDouble());
+    return true;
   }
+  // An emptied base, percent or amount is 0.
+  const std::optional<Decimal> v = leido.value_or(Decimal());
   imp::GastoImportacion& g = gasto_;
   const imp::TipoGastoLinea tipo = tipo_linea();
   if (campo == EExentos || campo == EGravados) {
@@ -326,6 +384,7 @@ void TFconsfactpro::figura_gasto(QLineEdit* campo) {
     g.rticamonto = *v;
   }
   mostrar_gasto();
+  return true;
 }
 
 void TFconsfactpro::cambie_tipo_gasto(int codigo) {
@@ -414,6 +473,12 @@ void TFconsfactpro::NuevoGasto() {
 
 bool TFconsfactpro::GrabarGasto() {
   if (!PanelGasto->isVisible()) return false;
+  // What a field still holds as typed goes into the line first, or refuses the store: nothing is stored half-read.
+  for (QLineEdit* e : montos_gasto_->lista())
+    if (e->isModified()) {
+      if (!figura_gasto(e)) return false;
+      e->setModified(false);
+    }
   // A line without expense type is dropped without a word; the panel stays.
   if (CGastos->valor("TIGI_COD").isNull()) {
     if (CGastos->editando()) CGastos->cancelar();

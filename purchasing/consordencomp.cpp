@@ -15,6 +15,7 @@
 #include "data/dm.h"
 #include "data/dmter.h"
 #include "data/modulos.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "purchasing/documento_compra.h"
 #include "ui/grilla.h"
@@ -147,7 +148,10 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
   f.boton_observacion = "F5:Continuar";
   if (edicion) {
     // Edit mode: the current line's quantity changes, and F2 saves the order before printing it.
-    f.bajo_lineas = {{.titulo = "Cantidad:", .columna = "OCDE_CANT", .edicion = kv::EdicionCampo::Texto}};
+    f.bajo_lineas = {{.titulo = "Cantidad:",
+                      .columna = "OCDE_CANT",
+                      .edicion = kv::EdicionCampo::Texto,
+                      .clase_monto = kv::ClaseMonto::Cantidad}};
     f.antes_de_imprimir = [](VistaDocumento& v) { return vista_orden(v).grabar(); };
   }
   f.lineas_en_pantalla = true;
@@ -304,14 +308,7 @@ Decimal Tfconsordencomp::suma_mercancia() const {
 
 Decimal Tfconsordencomp::neto_a_pagar() const { return kv::compras::neto_a_pagar(*CEntrada, "ORDC_"); }
 
-void Tfconsordencomp::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "23";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsordencomp::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 23, QString::number(id())); }
 
 kv::wms::Documento Tfconsordencomp::documento_wms() const {
   kv::wms::Textos o;

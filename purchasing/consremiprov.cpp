@@ -9,6 +9,7 @@
 #include "data/dmter.h"
 #include "data/modulos.h"
 #include "data/replica_documento.h"
+#include "data/vistas_documento.h"
 #include "purchasing/documento_compra.h"
 #include "purchasing/revision_precios.h"
 #include "ui/grilla.h"
@@ -72,13 +73,10 @@ kv::FilaDocumentoVista fila_remision() {
   f.ventana_impresion = "Tfimprremisionc";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_remision_impr; };
   f.cierra_tras_imprimir = true;
-  f.contable.tipo = 22;
-  f.contable.interfaz = [](const QString& prefijo) { return fdmcmp->abre_interfaz(22, prefijo, true); };
-  f.contable.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcmp->contabilice_remiprov(id, interfaz, fecha);
-  };
-  f.contable.ya_contabilizado = "La remisión de proveedor ya fue contabilizada desde otro equipo: comprobante ";
-  f.contable.en_curso = "Otro equipo está contabilizando esta remisión de proveedor en este momento. Intente de nuevo.";
+  f.contable = kv::fila_contable(
+      22, fdmcmp, &Tfdmcmp::contabilice_remiprov,
+      "La remisión de proveedor ya fue contabilizada desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando esta remisión de proveedor en este momento. Intente de nuevo.");
   f.tecla_contabilidad = false;
   f.replica = [](qlonglong id) { kv::replique_entrada_remision_proveedor(id); };
   f.id_en_registro = true;
@@ -210,14 +208,7 @@ Decimal Tfconsremiprov::suma_mercancia() const {
          kv::decimal_de(CEntrada->valor("REPR_IMPBA"));
 }
 
-void Tfconsremiprov::SpeedButton6Click() {
-  fdm->id_doc = QString::number(id());
-  fdm->tipo_doc = "22";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsremiprov::SpeedButton6Click() { kv::abrir_con_documento(this, "Tfnotasdoc", 22, QString::number(id())); }
 
 void Tfconsremiprov::RevPreciosClick() {
   if (!revision_precios)

@@ -18,6 +18,7 @@
 #include "data/replica.h"
 #include "platform/dialogos.h"
 #include "ui/grilla_edicion.h"
+#include "ui/marco_vista.h"
 
 namespace kv {
 
@@ -139,7 +140,10 @@ void PanelRevisionPrecios::abrir() {
   setGeometry((vista->width() - ancho) / 2, (vista->height() - alto) / 2, ancho, alto);
   show();
   raise();
-  Grilla->setFocus();
+  if (fila_.marco)
+    fila_.marco->mostrar(this, Grilla);
+  else
+    Grilla->setFocus();
 }
 
 bool PanelRevisionPrecios::preparar() {

@@ -2,7 +2,8 @@
 // delivery note view's "F10:Revisar Precios". Over the view it proposes, for one price list, a row per line of the
 // document: the article's price, cost, percent, suggestion and difference; "Nuevo" and "Cambiar" are typed.
 // "F2:Aceptar" stores the ticked rows as a new revision (type 39) and, when articles are replicated, writes their new
-// prices into the revision's list of every active replica company; "Esc:Cancelar" hides it, keeping what was typed.
+// prices into the revision's list of every active replica company; "Esc:Cancelar" (and Esc, over the purchase
+// invoice view) hides it, keeping what was typed.
 // The panel is prepared the first time it opens and lives as long as its view. Example: FC 000101 with two lines
 // proposes cola and water in list 1; water ticked at 2,600 and accepted gives RP 000001 with one line.
 #pragma once
@@ -23,12 +24,16 @@ namespace kv {
 
 class ClientDataSet;
 class GrillaEdicion;
+class MarcoVista;
 
 // What differs between the views that carry the panel.
 struct FilaRevisionPrecios {
   ClientDataSet* lineas = nullptr;  // the view's lines, read by position (the view's current line stays)
   QString columna_articulo = "ARTI_COD";
   QString modulo;  // the view's right, option 3
+  // Given, the panel is one of the view's panels: Esc hides it and the view's lines take the keys. Without it the
+  // view's Esc stays in force over the panel (the supplier delivery note's).
+  MarcoVista* marco = nullptr;
 };
 
 class PanelRevisionPrecios : public QFrame {

@@ -199,20 +199,12 @@ void TfaplicacionCaR::SBImprimirClick() {
 }
 
 void TfaplicacionCaR::SpeedButton1Click() {
-  kv::FilaContableVista fila;
-  fila.tipo = kTipoAplicacionAplicacioncar;
-  fila.interfaz = [](const QString& prefijo) {
-    return fdmcar->abre_interfaz(kTipoAplicacionAplicacioncar, prefijo, true);
-  };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcar->contabilice_aplica(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = QString::fromUtf8("La aplicación ya fue contabilizada desde otro equipo: comprobante ");
-  fila.en_curso =
-      QString::fromUtf8("Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila =
+      kv::fila_contable(kTipoAplicacionAplicacioncar, fdmcar, &Tfdmcar::contabilice_aplica,
+                        "La aplicación ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
-      this, fila, {id_, CAplicacion->texto("PREF_PRE").trimmed(), CAplicacion->valor("APCL_FECHA").toDate()},
-      [this](const QString& c) { return abrir_hija(c); });
+      this, fila, {id_, CAplicacion->texto("PREF_PRE").trimmed(), CAplicacion->valor("APCL_FECHA").toDate()});
 }
 
 void TfaplicacionCaR::FormClose() {

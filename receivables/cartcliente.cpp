@@ -29,6 +29,7 @@
 #include "platform/dialogos.h"
 #include "platform/instalacion.h"
 #include "platform/secretos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/monedas.h"
@@ -206,8 +207,8 @@ void Tfcartcliente::compone_query() {
   const QString procedimiento = CBPedidos->isChecked() ? "CARTERA_CLIENTE_REM" : "CARTERA_CLIENTE";
   CCartera->cerrar();
   CCartera->set_sql("SELECT * FROM " + procedimiento + "(?, ?, ?, ?, ?, ?) WHERE (? = 1 OR TIPO <> 45)");
-  CCartera->set_parametros(
-      {nit_, Fecha->date(), sucursal(), kv::moneda_elegida(Moneda), "N", fdm->sucursal, anticipos ? 1 : 0});
+  CCartera->set_parametros({nit_, kv::ui::fecha_del_campo(Fecha), sucursal(), kv::moneda_elegida(Moneda), "N",
+                            fdm->sucursal, anticipos ? 1 : 0});
   CCartera->abrir();
   CCartera->leer_todo();
   DBGridEh1->aplicar_columnas();
@@ -217,7 +218,8 @@ void Tfcartcliente::compone_query() {
 
 QString Tfcartcliente::titulo_impresion() const {
   return QStringList{"Cartera por cliente", "Nit: " + nit_, "Cliente: " + Nombre->text(),
-                     "Sucursal: " + Suc->currentText(), "Fecha de corte: " + Fecha->date().toString("yyyy/MM/dd")}
+                     "Sucursal: " + Suc->currentText(),
+                     "Fecha de corte: " + kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd")}
       .join("\n");
 }
 
@@ -356,7 +358,7 @@ void Tfcartcliente::SBPedidosClick() {
   fdmter->sucursal_documentos = sucursal();
   fdmter->nit_tercero = nit_;
   // The cut-off goes in a field of its own: the log-in's work date stays what it is.
-  fdmter->fecha_documentos = Fecha->date().toString("yyyy/MM/dd");
+  fdmter->fecha_documentos = kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd");
   QWidget* w = kv::crear_ventana("Tfdocxcliente", this);
   if (w) kv::ejecutar_modal(w);
   fdmter->fecha_documentos.clear();
@@ -365,7 +367,7 @@ void Tfcartcliente::SBPedidosClick() {
 void Tfcartcliente::SBHistoricoClick() {
   fdmter->nit_tercero = nit_;
   fdmter->sucursal_cliente = sucursal();
-  fdm->fecha_existencia = Fecha->date().toString("yyyy/MM/dd");
+  fdm->fecha_existencia = kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd");
   abrir_hija("Tfhistcartera");
 }
 
@@ -379,7 +381,7 @@ kv::cartera::Recordatorio Tfcartcliente::recordatorio(bool para_mensaje) const {
   r.apertura = plantilla(990);
   r.cierre = plantilla(991);
   r.pie = para_mensaje ? fdm->Htmlencode(plantilla(999)) : plantilla(999);
-  r.corte = Fecha->date();
+  r.corte = kv::ui::fecha_del_campo(Fecha);
   auto f = kv::filas(fdm->Ketrova,
                      "SELECT COALESCE(NULLIF(TRIM(C.CLIE_MAILCART), ''), T.TERC_EMAIL), T.TERC_CONTACTO "
                      "FROM TERCEROS T LEFT JOIN CLIENTES C ON C.TERC_NIT = T.TERC_NIT WHERE T.TERC_NIT = ?",
@@ -425,7 +427,8 @@ void Tfcartcliente::Enviarporcorreo1Click() {
   const QVariant vendedor = kv::valor_unico(fdm->Ketrova, "SELECT VEND_COD FROM CLIENTES WHERE TERC_NIT = ?", {nit_});
   fdm->nit_correo = nit_;
   fdm->id_mensaje_correo = 1;
-  fdm->asunto_correo = "RELACION DE CARTERA " + Nombre->text() + " CON CORTE A " + Fecha->date().toString("yyyy/MM/dd");
+  fdm->asunto_correo =
+      "RELACION DE CARTERA " + Nombre->text() + " CON CORTE A " + kv::ui::fecha_del_campo(Fecha).toString("yyyy/MM/dd");
   fdm->adjunto_correo = archivo;
   QWidget* w = kv::crear_ventana("Tfenviocorreo", this);
   if (!w) {

@@ -187,8 +187,7 @@ void Tfconsdevolucioncheque::SpeedButton2Click() {
   fila.en_curso =
       QString::fromUtf8("Otro equipo está contabilizando esta devolución de cheque en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
-      this, fila, {id_, TDevolcheque->texto("PRBA_PREF").trimmed(), TDevolcheque->valor("DVCH_FECHA").toDate()},
-      [this](const QString& c) { return abrir_hija(c); });
+      this, fila, {id_, TDevolcheque->texto("PRBA_PREF").trimmed(), TDevolcheque->valor("DVCH_FECHA").toDate()});
 }
 
 void Tfconsdevolucioncheque::AdvGlowButton1Click() {

@@ -27,24 +27,30 @@ namespace {
 
 const char* kAccesoNegadoConsnotacar = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-const ClaseNotaCartera kDebitoConsnotacar{41,
-                                          "NDCL",
-                                          "NOTAS_DEBITO_CLIENTES",
-                                          "NDCL_NRONDE",
-                                          11,
-                                          "No se encuentra la Nota Debito solicitada",
-                                          "Tfimprimenotadebitocar",
-                                          "contabilice_notadb",
-                                          true};
-const ClaseNotaCartera kCreditoConsnotacar{42,
-                                           "NCCL",
-                                           "NOTAS_CREDITO_CLIENTES",
-                                           "NCCL_NRONCE",
-                                           21,
-                                           "No se encuentra el Nota Credito solicitada",
-                                           "Tfimprimenotacreditocar",
-                                           "contabilice_notacr",
-                                           false};
+const ClaseNotaCartera kDebitoConsnotacar{
+    .tipo = 41,
+    .columna = "NDCL",
+    .tabla = "NOTAS_DEBITO_CLIENTES",
+    .cude = "NDCL_NRONDE",
+    .opcion = 11,
+    .sin_nota = "No se encuentra la Nota Debito solicitada",
+    .impresion = "Tfimprimenotadebitocar",
+    .contabilice = &Tfdmcar::contabilice_notadb,
+    .ya_contabilizado = "La nota débito ya fue contabilizada desde otro equipo: comprobante ",
+    .en_curso = "Otro equipo está contabilizando esta nota débito en este momento. Intente de nuevo.",
+    .debito = true};
+const ClaseNotaCartera kCreditoConsnotacar{
+    .tipo = 42,
+    .columna = "NCCL",
+    .tabla = "NOTAS_CREDITO_CLIENTES",
+    .cude = "NCCL_NRONCE",
+    .opcion = 21,
+    .sin_nota = "No se encuentra el Nota Credito solicitada",
+    .impresion = "Tfimprimenotacreditocar",
+    .contabilice = &Tfdmcar::contabilice_notacr,
+    .ya_contabilizado = "La nota crédito ya fue contabilizada desde otro equipo: comprobante ",
+    .en_curso = "Otro equipo está contabilizando esta nota crédito en este momento. Intente de nuevo.",
+    .debito = false};
 
 QString con_miles(const kv::Decimal& d) { return d.toGrouped(2); }
 
@@ -316,22 +322,10 @@ void VistaNotaCartera::SBImprimirClick() {
 
 void VistaNotaCartera::SpeedButton1Click() {
   if (!SpeedButton1->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = clase_.tipo;
-  const int tipo = clase_.tipo;
-  fila.interfaz = [tipo](const QString& prefijo) { return fdmcar->abre_interfaz(tipo, prefijo, true); };
-  const char* metodo = clase_.metodo;
-  fila.contabilice = [metodo](int id, int interfaz, const QDate& fecha) {
-    return kv::contabilizar(kv::miembro_contable(metodo), id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = clase_.debito ? "La nota débito ya fue contabilizada desde otro equipo: comprobante "
-                                        : "La nota crédito ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = clase_.debito
-                      ? "Otro equipo está contabilizando esta nota débito en este momento. Intente de nuevo."
-                      : "Otro equipo está contabilizando esta nota crédito en este momento. Intente de nuevo.";
+  const kv::FilaContableVista fila =
+      kv::fila_contable(clase_.tipo, fdmcar, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
   kv::contabilizar_desde_vista(this, fila,
-                               {id_, CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()},
-                               [this](const QString& c) { return abrir_hija(c); });
+                               {id_, CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }
 
 void VistaNotaCartera::FormClose() { CNota->cerrar(); }

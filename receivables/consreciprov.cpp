@@ -236,19 +236,12 @@ void Tfconsreciprov::SBImprimirClick() {
 
 void Tfconsreciprov::SpeedButton1Click() {
   if (!SpeedButton1->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = kTipoReciprov;
-  fila.interfaz = [](const QString& prefijo) { return fdmcja->abre_interfaz(kTipoReciprov, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmcja->contabilice_reciprov(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado =
-      QString::fromUtf8("El recibo provisional ya fue contabilizado desde otro equipo: comprobante ");
-  fila.en_curso =
-      QString::fromUtf8("Otro equipo está contabilizando este recibo provisional en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila =
+      kv::fila_contable(kTipoReciprov, fdmcja, &Tfdmcja::contabilice_reciprov,
+                        "El recibo provisional ya fue contabilizado desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando este recibo provisional en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(this, fila,
-                               {id_, CReciprov->texto("PREF_PRE").trimmed(), CReciprov->valor("RCPR_FECHA").toDate()},
-                               [this](const QString& c) { return abrir_hija(c); });
+                               {id_, CReciprov->texto("PREF_PRE").trimmed(), CReciprov->valor("RCPR_FECHA").toDate()});
 }
 
 void Tfconsreciprov::FormClose() {

@@ -11,6 +11,7 @@
 #include "data/dmart.h"
 #include "data/dmter.h"
 #include "data/modulos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -98,8 +99,8 @@ void Tfdetallevtas::leer() {
   CDetalle->cerrar();
   // The order is one of the procedure's own column names, never typed text.
   CDetalle->set_sql("SELECT * FROM DETALLE_VENTAS_ARTICULO(?, ?, ?, ?) ORDER BY " + orden_ + ", TIPODOC, ID");
-  CDetalle->set_parametros(
-      {articulo_, Desde->date().toString("yyyy/MM/dd"), Hasta->date().toString("yyyy/MM/dd"), nit_});
+  CDetalle->set_parametros({articulo_, kv::ui::fecha_del_campo(Desde).toString("yyyy/MM/dd"),
+                            kv::ui::fecha_del_campo(Hasta).toString("yyyy/MM/dd"), nit_});
   CDetalle->abrir();
   CDetalle->leer_todo();
   DBGrid1->aplicar_columnas();

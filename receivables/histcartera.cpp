@@ -18,6 +18,7 @@
 #include "data/modulos.h"
 #include "platform/dialogos.h"
 #include "printing/sistema_impresion.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -135,7 +136,8 @@ bool Tfhistcartera::FormCreate() {
 
 void Tfhistcartera::leer() {
   CHistorico->cerrar();
-  CHistorico->set_parametros({nit_, Desde->date(), Hasta->date(), Suc->currentData().toString(), fdm->sucursal});
+  CHistorico->set_parametros({nit_, kv::ui::fecha_del_campo(Desde), kv::ui::fecha_del_campo(Hasta),
+                              Suc->currentData().toString(), fdm->sucursal});
   CHistorico->abrir();
   CHistorico->leer_todo();
   DBGrid1->aplicar_columnas();

@@ -15,6 +15,7 @@
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 
@@ -140,11 +141,12 @@ void VentanaNota::mostrar() {
 }
 
 void VentanaNota::escribir() {
+  // Read before the row changes: a date not typed whole stops the store.
+  const QDate fecha = kv::ui::fecha_del_campo(EFecha), alarma = kv::ui::fecha_del_campo(ERecordar);
   if (!CNota->editando()) CNota->editar();
   CNota->set_valor("TINO_COD", LTipoNota->currentData());
   CNota->set_valor("NOCL_TEXTO", Mensaje->toPlainText());
-  CNota->set_valor("NOCL_FECHA", EFecha->date());
-  const QDate alarma = ERecordar->date();
+  CNota->set_valor("NOCL_FECHA", fecha);
   CNota->set_valor("NOCL_ALARMA", alarma == ERecordar->minimumDate() ? QVariant() : QVariant(alarma));
 }
 

@@ -19,6 +19,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -400,26 +401,14 @@ void Tfconsdevolucion::SpeedButton7Click() {
 
 void Tfconsdevolucion::SpeedButton8Click() {
   if (!SpeedButton8->isEnabled()) return;
-  kv::FilaContableVista fila;
-  fila.tipo = 33;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(33, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_devolucion(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La devolución ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.";
-  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+  const kv::FilaContableVista fila =
+      kv::fila_contable(33, fdmfact, &Tfdmfact::contabilice_devolucion,
+                        "La devolución ya fue contabilizada desde otro equipo: comprobante ",
+                        "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.");
+  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 
-void Tfconsdevolucion::SBNotasClick() {
-  fdm->id_doc = QString::number(id_);
-  fdm->tipo_doc = "33";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsdevolucion::SBNotasClick() { kv::abrir_con_documento(this, "Tfnotasdoc", 33, QString::number(id_)); }
 
 void Tfconsdevolucion::SpeedButton2Click() {
   if (!replica_) return;

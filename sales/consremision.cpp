@@ -20,6 +20,7 @@
 #include "data/modulos.h"
 #include "data/replica_documento.h"
 #include "data/ventanas.h"
+#include "data/vistas_documento.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
@@ -408,35 +409,15 @@ void Tfconsremision::SBImprimirClick() {
 }
 
 void Tfconsremision::SBContabilidadClick() {
-  kv::FilaContableVista fila;
-  fila.tipo = 32;
-  fila.interfaz = [](const QString& prefijo) { return fdmfact->abre_interfaz(32, prefijo, true); };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmfact->contabilice_remiclie(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado = "La remisión ya fue contabilizada desde otro equipo: comprobante ";
-  fila.en_curso = "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.";
-  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_},
-                               [this](const QString& clase) { return abrir_hija(clase); });
+  const kv::FilaContableVista fila = kv::fila_contable(
+      32, fdmfact, &Tfdmfact::contabilice_remiclie, "La remisión ya fue contabilizada desde otro equipo: comprobante ",
+      "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.");
+  kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 
-void Tfconsremision::SBNotasClick() {
-  fdm->id_doc = QString::number(id_);
-  fdm->tipo_doc = "32";
-  if (!abrir_hija("Tfnotasdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsremision::SBNotasClick() { kv::abrir_con_documento(this, "Tfnotasdoc", 32, QString::number(id_)); }
 
-void Tfconsremision::SBCrucesClick() {
-  fdm->tipo_doc = "32";
-  fdm->id_doc = QString::number(id_);
-  if (!abrir_hija("Tfcrucesdoc")) {
-    fdm->id_doc.clear();
-    fdm->tipo_doc.clear();
-  }
-}
+void Tfconsremision::SBCrucesClick() { kv::abrir_con_documento(this, "Tfcrucesdoc", 32, QString::number(id_)); }
 
 void Tfconsremision::SBReplicaInvClick() {
   if (!replica_) return;

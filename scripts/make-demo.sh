@@ -99,9 +99,12 @@ write_file() {
 creada=""
 install_db "$templates/general-demo.fdb" "$dir/datos/general.fdb"
 install_db "$templates/company-demo.fdb" "$dir/datos/001/ketrova.fdb"
-# The day's documents (receipts, a deposit, a note) dated the day the installation is made.
+# The day's documents (receipts, a deposit, a note) dated the day the installation is made, under the demo's users
+# like every other row of the demo (db/demo/company_usuarios.sql).
 if [[ $creada == "$dir/datos/001/ketrova.fdb" ]]; then
-  "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/hoy.sql" "$creada" >/dev/null
+  for sql in hoy.sql company_usuarios.sql; do
+    "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/$sql" "$creada" >/dev/null
+  done
   echo "make-demo: documentos del día en $creada"
 fi
 

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "ui/campo_fecha.h"
+
 namespace kv::ui {
 
 namespace {
@@ -250,11 +252,18 @@ Nodo lista(QComboBox*& destino, const QString& nombre, Opciones o) {
 }
 
 Nodo fecha(QDateEdit*& destino, const QString& nombre, Opciones o) {
-  return hacer<QDateEdit>(destino, nombre, o, [o](QDateEdit* d) {
-    d->setDisplayFormat("yyyy/MM/dd");
-    d->setCalendarPopup(true);
-    d->setReadOnly(o.solo_lectura);
-  });
+  Nodo n;
+  QDateEdit** d = &destino;
+  n.widget = [d, nombre, o](QWidget* padre) -> QWidget* {
+    auto* f = new CampoFecha(padre);
+    f->setObjectName(nombre);
+    *d = f;
+    f->setCalendarPopup(true);
+    f->setReadOnly(o.solo_lectura);
+    aplicar(f, o);
+    return f;
+  };
+  return n;
 }
 
 Nodo boton(QPushButton*& destino, const QString& nombre, const QString& texto, Opciones o) {
@@ -287,24 +296,15 @@ namespace {
 
 // A control the window made before its tree stands first in the focus chain; the tree's own controls join the
 // chain as they are made, in reading order. Placed, it moves (with what it holds) after the last control made,
-// so that Tab follows the layout there too.
+// so that Tab follows the layout there too. It is taken out of the window and put back, which puts it and what it
+// holds at the end of the chain in their own order: QWidget::setTabOrder leaves a scroll area (a grid) where it
+// was when its viewport names it as focus proxy.
 void en_orden_de_lectura(QWidget* w) {
-  QWidget* ventana = w->window();
-  QWidget* anterior = nullptr;
-  for (QWidget* x = ventana->previousInFocusChain(); x && x != ventana; x = x->previousInFocusChain())
-    if (x != w && !w->isAncestorOf(x) && x->focusPolicy() != Qt::NoFocus && x->focusProxy() == nullptr) {
-      anterior = x;
-      break;
-    }
-  if (!anterior) return;
-  std::vector<QWidget*> propios;
-  if (w->focusPolicy() != Qt::NoFocus) propios.push_back(w);
-  for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain())
-    if (w->isAncestorOf(x) && x->focusPolicy() != Qt::NoFocus && x->focusProxy() == nullptr) propios.push_back(x);
-  for (QWidget* x : propios) {
-    QWidget::setTabOrder(anterior, x);
-    anterior = x;
-  }
+  QWidget* padre = w->parentWidget();
+  if (!padre || w->isVisible()) return;
+  const Qt::WindowFlags banderas = w->windowFlags();
+  w->setParent(nullptr);
+  w->setParent(padre, banderas);
 }
 
 }  // namespace
@@ -340,6 +340,29 @@ QLineEdit* campo_solo_lectura(QWidget* padre, const QString& nombre) {
   e->setObjectName(nombre);
   solo_lectura(e);
   return e;
+}
+
+QString rotulo_de(const QWidget* c) {
+  auto limpio = [](QString t) {
+    t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
+    t = t.trimmed();
+    if (t.endsWith(':')) t.chop(1);
+    return t.trimmed();
+  };
+  if (const QWidget* v = c->window())
+    for (const QLabel* l : v->findChildren<QLabel*>())
+      if (l->buddy() == c && !limpio(l->text()).isEmpty()) return limpio(l->text());
+  if (const QWidget* padre = c->parentWidget()) {
+    const QRect r = c->geometry();
+    const QLabel* junto = nullptr;
+    for (const QLabel* l : padre->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      const QRect g = l->geometry();
+      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty()) continue;
+      if (!junto || g.right() > junto->geometry().right()) junto = l;
+    }
+    if (junto) return limpio(junto->text());
+  }
+  return {};
 }
 
 std::vector<std::pair<QChar, QStringList>> mnemonicos_repetidos(QWidget* ventana) {

@@ -93,6 +93,7 @@ Nodo etiqueta(const QString& texto, Opciones o = {});
 Nodo etiqueta(QLabel*& destino, const QString& nombre, const QString& texto = {}, Opciones o = {});
 Nodo campo(QLineEdit*& destino, const QString& nombre, Opciones o = {});
 Nodo lista(QComboBox*& destino, const QString& nombre, Opciones o = {});
+// A date field (ui/campo_fecha.h): typed over as a masked field, Tab leaves it.
 Nodo fecha(QDateEdit*& destino, const QString& nombre, Opciones o = {});
 Nodo boton(QPushButton*& destino, const QString& nombre, const QString& texto, Opciones o = {});
 Nodo boton(QToolButton*& destino, const QString& nombre, const QString& texto, Opciones o = {});
@@ -127,6 +128,10 @@ void aplicar(QWidget* w, const Opciones& o);
 // A read-only field that Tab skips and that shows a long text from its start (the company name beside its
 // code), built outside a layout tree.
 QLineEdit* campo_solo_lectura(QWidget* padre, const QString& nombre);
+
+// The caption the user reads beside a control: its form label, else the label just before it on its row, without
+// its "&" and its ":"; empty when it has none (the layout must have placed the window's controls).
+QString rotulo_de(const QWidget* control);
 
 // The mnemonics ("&Número" gives Alt+N) used by more than one visible control of the window, each as the
 // letter and the controls' texts; empty when every Alt key reaches one control.

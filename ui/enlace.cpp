@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "data/dm.h"
 #include "data/fb.h"
 #include "platform/dialogos.h"
+#include "ui/construir.h"
 #include "ui/ventana.h"
 
 namespace kv {
@@ -64,14 +64,19 @@ void Enlaces::campo(QLineEdit* e, const QString& campo) {
     });
   });
   connect(e, &QLineEdit::editingFinished, this, [this, e] {
-    // The field losing the keys to the refusal's own message is no second leaving.
-    if (rechazando_) return;
+    // The field losing the keys to the refusal's own message, or to the move under way, is no second leaving of
+    // the text refused.
+    if (rechazando_ && e->text() == rechazado_) return;
     proteger([this, e] {
       Enlace* en = buscar(e);
       if (en && en->sucio) escribir(*en);
     });
   });
   mostrar(enlaces_.back());
+}
+
+void Enlaces::clase_monto(QLineEdit* e, ClaseMonto clase) {
+  if (Enlace* en = buscar(e)) en->clase = clase;
 }
 
 void Enlaces::casilla(QCheckBox* c, const QString& campo) {
@@ -185,26 +190,7 @@ void Enlaces::mostrar(Enlace& e) {
 // The caption the user reads beside the control: its form label, else the label just before it on its row, else
 // the field's own title.
 QString Enlaces::titulo(const Enlace& e) const {
-  QWidget* c = e.control;
-  auto limpio = [](QString t) {
-    t.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
-    t = t.trimmed();
-    if (t.endsWith(':')) t.chop(1);
-    return t.trimmed();
-  };
-  if (QWidget* v = c->window())
-    for (QLabel* l : v->findChildren<QLabel*>())
-      if (l->buddy() == c && !limpio(l->text()).isEmpty()) return limpio(l->text());
-  if (QWidget* padre = c->parentWidget()) {
-    const QRect r = c->geometry();
-    QLabel* junto = nullptr;
-    for (QLabel* l : padre->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-      const QRect g = l->geometry();
-      if (g.right() > r.left() || g.bottom() < r.top() || g.top() > r.bottom() || limpio(l->text()).isEmpty()) continue;
-      if (!junto || g.right() > junto->geometry().right()) junto = l;
-    }
-    if (junto) return limpio(junto->text());
-  }
+  if (const QString r = ui::rotulo_de(e.control); !r.isEmpty()) return r;
   const Campo* f = ds_->buscar_campo(e.campo);
   if (f && !f->titulo.isEmpty() && f->titulo != e.campo) return f->titulo;
   return fdm ? fdm->nombre_campo(e.campo) : e.campo;
@@ -223,8 +209,9 @@ QVariant Enlaces::valor(const Enlace& e, QString& rechazo) const {
     if (ok) return n;
     rechazo = QString("'%1' no es un número entero válido para el campo %2").arg(t, titulo(e));
   } else if (c->tipo == qMetaTypeId<Decimal>()) {
-    if (auto d = Decimal::parse(t)) return QVariant::fromValue(*d);
-    rechazo = QString("'%1' no es un valor válido para el campo %2").arg(t, titulo(e));
+    const LecturaMonto l = lea_monto_campo(e.clase, titulo(e), t);
+    if (l.valor) return QVariant::fromValue(*l.valor);
+    rechazo = l.rechazo;
   } else if (c->tipo == QMetaType::QDate) {
     const QDate d = QDate::fromString(t, "yyyy/MM/dd");
     if (d.isValid()) return d;
@@ -249,10 +236,11 @@ bool Enlaces::escribir(Enlace& e) {
   QString rechazo;
   const QVariant v = valor(e, rechazo);
   if (!rechazo.isEmpty()) {
-    // Told once, and the field keeps the keys and the text to be mended; nothing of it goes into the row.
+    // Told once, and the field keeps the keys and the text to be mended; nothing of it goes into the row. The
+    // field left by Tab loses the keys once more to the move under way: that is no second leaving.
     rechazando_ = true;
+    rechazado_ = l->text();
     kv::mostrar(rechazo);
-    rechazando_ = false;
     QPointer<QLineEdit> campo(l);
     auto volver = [campo] {
       if (!campo) return;
@@ -260,7 +248,10 @@ bool Enlaces::escribir(Enlace& e) {
       campo->selectAll();
     };
     volver();
-    QTimer::singleShot(0, l, volver);
+    QTimer::singleShot(0, this, [this, volver] {
+      volver();
+      rechazando_ = false;
+    });
     return false;
   }
   ds_->set_valor(e.campo, v);
@@ -271,8 +262,12 @@ bool Enlaces::escribir(Enlace& e) {
 }
 
 void Enlaces::escribir() {
-  for (auto& e : enlaces_)
-    if (e.tipo == Tipo::Campo && e.sucio && !escribir(e)) throw Abortar();
+  for (auto& e : enlaces_) {
+    if (e.tipo != Tipo::Campo || !e.sucio) continue;
+    // A text refused as the action moved the keys away is told once: the action ends all the same.
+    if (rechazando_ && static_cast<QLineEdit*>(e.control)->text() == rechazado_) throw Abortar();
+    if (!escribir(e)) throw Abortar();
+  }
 }
 
 bool Enlaces::pendiente() const {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/campo_monto.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -31,6 +33,8 @@ class Enlaces : public QObject {
 
   // An edit field: text, whole numbers, amounts and dates ("yyyy/mm/dd") by the field's type.
   void campo(QLineEdit* e, const QString& campo);
+  // A bound edit field that holds an amount of the class (data/campo_monto.h): what it takes, refused by its caption.
+  void clase_monto(QLineEdit* e, ClaseMonto clase);
   // 'S' ticked, 'N' not.
   void casilla(QCheckBox* c, const QString& campo);
   // A list of fixed values, each with its caption.
@@ -68,6 +72,7 @@ class Enlaces : public QObject {
     ClientDataSet* fuente = nullptr;
     QString clave;
     std::function<QString(const ClientDataSet&, int)> texto;
+    ClaseMonto clase = ClaseMonto::Numero;
   };
   Enlace* buscar(QWidget* control);
   bool editable();
@@ -82,6 +87,7 @@ class Enlaces : public QObject {
   std::vector<Enlace> enlaces_;
   bool mostrando_ = false;
   bool rechazando_ = false;
+  QString rechazado_;  // the text of the refusal under way
 };
 
 }  // namespace kv

@@ -148,13 +148,14 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
       } else if (texto.isEmpty()) {
         nuevo = QVariant();
       } else if (c->tipo == qMetaTypeId<Decimal>()) {
-        auto m = leer_monto(texto, negativos.contains(columna));
-        if (!m) {
-          kv::mostrar("Valor no válido en " + c->titulo + ": " + texto +
-                      ". Escriba el valor en números, por ejemplo 50000.75");
+        const ClaseMonto clase =
+            montos.value(columna, negativos.contains(columna) ? ClaseMonto::MontoSigno : ClaseMonto::Monto);
+        const LecturaMonto m = lea_monto_campo(clase, c->titulo, texto);
+        if (!m.valor) {
+          kv::mostrar(m.rechazo);
           return;
         }
-        nuevo = QVariant::fromValue(*m);
+        nuevo = QVariant::fromValue(*m.valor);
       } else if (c->tipo == QMetaType::QDate) {
         QDate d = QDate::fromString(texto, "yyyy/MM/dd");
         if (!d.isValid()) {

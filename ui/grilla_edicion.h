@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/campo_monto.h"
 #include "data/decimal.h"
 #include "data/modelo.h"
 
@@ -70,6 +71,9 @@ class ModeloEdicion : public DataSetModel {
   // Whether a cell may be typed into (a column that only some kinds of rows use); empty: every cell.
   std::function<bool(int fila, const QString& campo)> celda_editable;
   QSet<QString> negativos;  // amount columns that take a leading "-"
+  // What an amount column holds (data/campo_monto.h) when it is more than money: a percent, a quantity, a rate.
+  // Without it a decimal column is money, of either sign when it is one of `negativos`.
+  QHash<QString, ClaseMonto> montos;
   // Yes/no flag columns ('S'/'N'): typed in either case and stored upper-cased; an empty cell is 'N'; any other
   // value is refused with a message.
   QSet<QString> si_no;

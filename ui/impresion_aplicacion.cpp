@@ -133,6 +133,17 @@ ValorItem ImpresionAplicacion::item(const QString& d) {
   if (auto t = propios.find(d); t != propios.end()) return ValorItem::texto_o_nada(texto(t.value()));
   const QDate fecha = CImpaplica->vacio() ? QDate() : CImpaplica->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
+  // The sums of the applied documents' amounts, as the application's view shows them under its grid.
+  static const QHash<QString, const char*> totales = {{"TOTAL ABONO", "ABONO"},
+                                                      {"TOTAL RETEFUENTE", "RTFTEMONTO"},
+                                                      {"TOTAL RETEIVA", "RTIVAMONTO"},
+                                                      {"TOTAL RETEICA", "RTICAMONTO"}};
+  if (auto t = totales.find(d); t != totales.end()) {
+    if (filas_detalle_.empty()) return ValorItem::nada();
+    kv::Decimal suma;
+    for (int f : filas_detalle_) suma += numero_fila(*CImpaplica, f, t.value()).value_or(kv::Decimal());
+    return ValorItem::numero(suma, true);
+  }
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();
   if (lado_.cliente && d == "FECHA LETRAS")
     return fecha.isValid() ? ValorItem::texto(fecha_letras(fecha)) : ValorItem::nada();

@@ -3,7 +3,9 @@
 // Tfimprimeplicacion) crosses payables too, in a block of their own after the detail (its first line one pitch below
 // the cross items, a line counter of its own); the payables application (type 53, Tfimpraplicacionp) starts its
 // detail one line down on the first page, draws the logo there only and numbers its pages. F2 prints, Esc and F4
-// close, the window closes after a print. The application views open them.
+// close, the window closes after a print. The application views open them. Besides the items of each side's
+// layouts, "TOTAL ABONO", "TOTAL RETEFUENTE", "TOTAL RETEIVA" and "TOTAL RETEICA" print the sums of the applied
+// documents' amounts, as the view's grid sums them.
 #pragma once
 
 #include "printing/ventana_impresion.h"

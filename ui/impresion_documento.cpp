@@ -126,17 +126,22 @@ std::optional<ResultadoImpresion> VentanaDocumento::imprimir_bodegas(const QStri
   const Preparacion p = preparacion(*formato);
   std::vector<DatosImpresion> tramos;
   if (por_bodega) {
+    std::vector<const kv::ClientDataSet*> de_bodega;
     for (const QString& bodega : bodegas) {
       if (bodega < desde || bodega > hasta) continue;
       const kv::ClientDataSet& filas = abrir_filas({id_documento, bodega, bodega});
-      if (filas.registros() > 0) tramos.push_back(datos(filas, con_contabilizacion));
+      if (filas.registros() > 0) de_bodega.push_back(&filas);
     }
+    // Each warehouse's printout holds its own lines and sums; the posting lines are the whole document's, so only a
+    // printout that is the whole range (a single warehouse with lines) prints them.
+    for (const kv::ClientDataSet* filas : de_bodega)
+      tramos.push_back(datos(*filas, con_contabilizacion && de_bodega.size() == 1));
   } else {
     tramos.push_back(datos(*CEntrada, con_contabilizacion));
   }
-  // One job however many warehouses, counted once when it reached its destination.
+  // One job however many warehouses, its pages numbered in order, counted once when it reached its destination.
   if (tramos.empty()) return ResultadoImpresion::Impreso;
-  return imprimir_tramos(*formato, variante(), std::move(tramos), p);
+  return imprimir_tramos(*formato, variante(), std::move(tramos), p, true);
 }
 
 ValorItem VentanaDocumento::encabezado(const kv::ClientDataSet& filas, const QString& d) {

@@ -150,7 +150,9 @@ class VentanaDocumento : public VentanaImpresion {
   // The print of a warehouse range in one job (the purchase invoice and order): the rows read again with the kind's
   // parameters, then one printout of them, or with `por_bodega` one per code of `bodegas` (in its order) from
   // `desde` to `hasta` (text comparison) that has rows, the procedure called with the document's id and that code as
-  // both ends, each from page 1. A missing layout is said (nullopt); SinImpresora: the window was closed.
+  // both ends (it heads that warehouse and sums its lines), the job's pages numbered in order; with more than one
+  // warehouse's printout none carries the document's posting lines. A missing layout is said (nullopt);
+  // SinImpresora: the window was closed.
   std::optional<ResultadoImpresion> imprimir_bodegas(const QStringList& bodegas, const QString& desde,
                                                      const QString& hasta, bool por_bodega, bool con_contabilizacion);
   // Items the layout could not print as stored, said once in the status bar after a command.

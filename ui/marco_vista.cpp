@@ -38,6 +38,7 @@ void solo_columnas_con_titulo(Grilla* grilla) {
 MarcoVista::MarcoVista(Ventana* ventana, FilaVista documento, QTableView* lineas)
     : QObject(ventana), ventana_(ventana), documento_(std::move(documento)), lineas_(lineas) {
   connect(qApp, &QApplication::focusChanged, this, &MarcoVista::foco_cambiado);
+  ventana_->teclas->anteponer(Qt::Key_Escape, [this] { return esc(); });
 }
 
 bool MarcoVista::abrir(QString& entrega, ClientDataSet* cabecera) {
@@ -115,6 +116,23 @@ void MarcoVista::mostrar(QWidget* panel, QWidget* foco) {
   }
   panel->show();
   if (foco) foco->setFocus();
+  if (esc_propio_.contains(panel)) return;
+  std::erase_if(mostrados_, [panel](const QPointer<QWidget>& p) { return !p || p == panel; });
+  mostrados_.emplace_back(panel);
+}
+
+void MarcoVista::esc_de_la_ventana(QWidget* panel) { esc_propio_.insert(panel); }
+
+bool MarcoVista::esc() {
+  while (!mostrados_.empty()) {
+    QPointer<QWidget> p = mostrados_.back();
+    mostrados_.pop_back();
+    if (!p || !p->isVisible()) continue;
+    p->hide();
+    lineas_->setFocus();
+    return true;
+  }
+  return false;
 }
 
 bool MarcoVista::ocultar_primero(std::initializer_list<QWidget*> paneles) {

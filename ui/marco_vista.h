@@ -105,6 +105,10 @@ class MarcoVista : public QObject {
   bool ocultar_todos(std::initializer_list<QWidget*> paneles);
   // Hides the panel and gives the lines the focus when the focus leaves it for another control of the window.
   void ocultar_al_salir(QWidget* panel);
+  // Esc while panels shown by mostrar are up hides the last of them and gives the lines the keys: one Esc closes
+  // one thing, and the next one the view. A panel whose Esc the window answers itself (a question, a cancel of
+  // its own) is left to it with esc_de_la_ventana.
+  void esc_de_la_ventana(QWidget* panel);
 
   // --- the lines
   // The lines take the focus, their cursor on a shown column of the current line (the first line when none is).
@@ -130,6 +134,8 @@ class MarcoVista : public QObject {
 
  private:
   void foco_cambiado(QWidget* antes, QWidget* ahora);
+  // Esc: the last panel shown that is still up, hidden; false when none is.
+  bool esc();
 
   Ventana* ventana_;
   FilaVista documento_;
@@ -146,6 +152,8 @@ class MarcoVista : public QObject {
   };
   QHash<QString, PorUnidad> por_unidad_;
   std::vector<QPointer<QWidget>> al_salir_;
+  std::vector<QPointer<QWidget>> mostrados_;  // in the order they were shown
+  QSet<QWidget*> esc_propio_;
 };
 
 }  // namespace kv

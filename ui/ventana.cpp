@@ -86,6 +86,22 @@ QRect Colocacion::geometria(QSize cliente, int hijas) const {
 
 namespace {
 
+// Makes the frame its area's active child, when it still is one of the area's children: a frame whose window has
+// closed has left the area's list, and what takes the keys then is the area's own choice.
+bool activar_marco(QMdiSubWindow* m) {
+  QMdiArea* a = m ? m->mdiArea() : nullptr;
+  if (!a || m->isHidden() || !a->subWindowList().contains(m)) return false;
+  if (a->activeSubWindow() != m) a->setActiveSubWindow(m);
+  return true;
+}
+
+// The first control of a window that takes the keys by Tab.
+QWidget* primer_control(QWidget* v) {
+  for (QWidget* w = v->nextInFocusChain(); w && w != v; w = w->nextInFocusChain())
+    if (v->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) return w;
+  return nullptr;
+}
+
 // Gives the keys back to the window a modal window was opened from once it closes (a print, its options, a
 // message, a search run modally): left to the window system the keyboard may stay with the window that went
 // away, and keys go nowhere until a click. One watcher serves every dialog of the program.
@@ -150,6 +166,13 @@ class RetornoFoco : public QObject {
       if (antes && antes->window() == ventana)
         for (QWidget* p = antes; p && p != ventana; p = p->parentWidget())
           if (qobject_cast<QMdiSubWindow*>(p)) hogar = p;
+      // The child that had the keys has closed meanwhile, or another one became the current child (a window the
+      // dialog's answer opened, the one a closed window handed over to): the area's current child keeps them.
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(hogar); sub && sub->mdiArea()) {
+        QMdiSubWindow* actual = sub->mdiArea()->currentSubWindow();
+        const bool sigue = !sub->isHidden() && sub->mdiArea()->subWindowList().contains(sub);
+        if (!sigue || (actual && actual != sub)) hogar = actual ? static_cast<QWidget*>(actual) : ventana;
+      }
       const auto en_hogar = [hogar](QWidget* w) {
         return w && w->isVisible() && w->isEnabled() && (w == hogar || hogar->isAncestorOf(w));
       };
@@ -157,12 +180,13 @@ class RetornoFoco : public QObject {
       if (en_hogar(actual)) return;
       QWidget* activa = QApplication::activeWindow();
       if (activa && activa != ventana && activa->isVisible() && !qobject_cast<QDialog*>(activa)) return;
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(hogar);
-          sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
-        sub->mdiArea()->setActiveSubWindow(sub);
-      // The control the window means to have the focus, else the one that had it.
+      auto* sub = qobject_cast<QMdiSubWindow*>(hogar);
+      if (sub) activar_marco(sub);
+      // The control the window means to have the focus, else the one that had it, else the child's own.
       QWidget* foco = ventana->focusWidget();
       if (!en_hogar(foco)) foco = antes;
+      if (!en_hogar(foco) && sub && sub->widget()) foco = sub->widget()->focusWidget();
+      if (!en_hogar(foco) && sub && sub->widget()) foco = primer_control(sub->widget());
       if (en_hogar(foco)) foco->setFocus();
       ventana->activateWindow();
     });
@@ -209,14 +233,7 @@ void asegurar_foco(Ventana* v) {
   if (QMdiSubWindow* m = v->marco(); m && m->mdiArea() && m->mdiArea()->activeSubWindow() != m) return;
   if (!v->window()->isActiveWindow()) return;
   QWidget* objetivo = v->focusWidget();
-  if (!objetivo || !objetivo->isVisible() || !objetivo->isEnabled()) {
-    objetivo = nullptr;
-    for (QWidget* w = v->nextInFocusChain(); w && w != v; w = w->nextInFocusChain())
-      if (v->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-        objetivo = w;
-        break;
-      }
-  }
+  if (!objetivo || !objetivo->isVisible() || !objetivo->isEnabled()) objetivo = primer_control(v);
   if (objetivo) objetivo->setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -408,8 +425,10 @@ bool Ventana::abrir_eleccion(const QString& clase, std::function<void()> al_volv
 }
 
 void Ventana::volver() {
+  // A window that closed meanwhile takes no choice and no keys.
+  if (cerrada_) return;
   if (QMdiSubWindow* m = marco(); m && m->mdiArea()) {
-    if (m->mdiArea()->activeSubWindow() != m) m->mdiArea()->setActiveSubWindow(m);
+    activar_marco(m);
   } else if (isWindow()) {
     activateWindow();
   }
@@ -553,14 +572,16 @@ void Ventana::closeEvent(QCloseEvent* e) {
 void Ventana::devolver_foco() {
   // Left to itself the MDI area would activate the next child in its own order (often the counter, whose keys
   // then act on another document): the opener is made active while this one still is, so nothing else is.
+  // The current child is the one that had the keys, also while a dialog has them (the main window is then not the
+  // active one, and the area has no active child).
   Ventana* a = abridora_;
   if (!a || a->cerrada_) return;
   QMdiSubWindow* m = marco();
-  const bool activa = m && m->mdiArea() ? m->mdiArea()->activeSubWindow() == m : isActiveWindow();
+  const bool activa = m && m->mdiArea() ? m->mdiArea()->currentSubWindow() == m : isActiveWindow();
   if (!activa) return;
   if (QMdiSubWindow* ma = a->marco(); ma && ma->mdiArea()) {
     if (!m || m->mdiArea() != ma->mdiArea()) ma->window()->activateWindow();
-    ma->mdiArea()->setActiveSubWindow(ma);
+    activar_marco(ma);
   } else {
     a->window()->activateWindow();
   }

@@ -19,6 +19,7 @@
 #include "data/fb.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
+#include "ui/campos_monto.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -219,6 +220,29 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       controles_bajo_lineas[i] = e;
       connect(e, &QPlainTextEdit::textChanged, this,
               [this, e, columna] { proteger([&] { cambiar_linea(columna, e->toPlainText()); }); });
+    } else if (const auto& clase = fila_.bajo_lineas[i].clase_monto) {
+      // An amount goes into the line only as a value of its class; a text that is none (or none at all) is refused
+      // on leaving the field and by F2, before anything is stored.
+      QLineEdit* e = textos_bajo[i];
+      controles_bajo_lineas[i] = e;
+      if (!montos_bajo_lineas) montos_bajo_lineas = new CamposMonto(this);
+      QString nombre = fila_.bajo_lineas[i].titulo.trimmed();
+      if (nombre.endsWith(':')) nombre.chop(1);
+      montos_bajo_lineas->agregar(e, *clase, nombre, true);
+      connect(e, &QLineEdit::textEdited, this, [this, columna, clase = *clase, nombre](const QString& t) {
+        proteger([&] {
+          const LecturaMonto l = lea_monto_campo(clase, nombre, t);
+          if (!l.valor) return;
+          // What is being typed stays as typed ("1,000" is the line's 1000).
+          const Mientras m(tecleando_monto_);
+          cambiar_linea(columna, QVariant::fromValue(*l.valor));
+        });
+      });
+      connect(e, &QLineEdit::editingFinished, this, [this, e] {
+        if (montos_bajo_lineas->rechazando(e) || e->isReadOnly()) return;
+        bool ok = true;
+        montos_bajo_lineas->lea(e, ok);
+      });
     } else {
       controles_bajo_lineas[i] = textos_bajo[i];
       connect(textos_bajo[i], &QLineEdit::textEdited, this,
@@ -337,7 +361,7 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   if (!fila_.bajo_lineas.empty()) {
     for (auto senal : {&ClientDataSet::fila_cambiada, &ClientDataSet::posicion_cambiada})
       connect(CEntradaDet, senal, this, [this](int) {
-        if (!mostrando_) mostrar_bajo_lineas();
+        if (!mostrando_ && !tecleando_monto_) mostrar_bajo_lineas();
       });
     connect(CEntradaDet, &ClientDataSet::estructura_cambiada, this, [this] {
       if (!mostrando_) mostrar_bajo_lineas();
@@ -572,6 +596,7 @@ void VistaDocumento::SpeedButton1Click() {
     if (d->avisa) mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
     return;
   }
+  if (montos_bajo_lineas && !montos_bajo_lineas->revise()) return;
   if (fila_.antes_de_imprimir && !fila_.antes_de_imprimir(*this)) return;
   QString& entrega = fila_.entrega_impresion();
   entrega = QString::number(marco->id());
@@ -591,8 +616,7 @@ void VistaDocumento::SpeedButton2Click() {
     return;
   }
   contabilizar_desde_vista(this, fila_.contable,
-                           {int(marco->id()), texto("PREF_PRE"), CEntrada->valor(fila_.columna_fecha).toDate()},
-                           [this](const QString& clase) { return abrir_hija(clase); });
+                           {int(marco->id()), texto("PREF_PRE"), CEntrada->valor(fila_.columna_fecha).toDate()});
 }
 
 void VistaDocumento::AdvGlowButton1Click() {

@@ -10,7 +10,7 @@
 // order's dates, destination, taxes box and line observation) change only the rows the view holds, for what it
 // sends, and closing drops them. Example: the entry EN 000001 opens from a cross-reference with its
 // three lines, "Registro: 2026/12/07-10:31:05-ADMIN", quantities with the configured decimals, and F11 makes its
-// voucher CC IN-000001.
+// voucher, named "COMPROBANTES DE CONTABILIDAD IN-000001".
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/campo_monto.h"
 #include "data/contabilizar_vista.h"
 #include "ui/marco_vista.h"
 #include "ui/ventana.h"
@@ -35,6 +36,7 @@ class QPushButton;
 
 namespace kv {
 
+class CamposMonto;
 class ClientDataSet;
 class Grilla;
 class Navegador;
@@ -56,6 +58,8 @@ struct CampoVista {
   std::function<QString(const VistaDocumento&)> valor = {};
   EdicionCampo edicion = EdicionCampo::Ninguna;
   std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
+  // A line's field typed as Texto that the view stores: what its amount holds (data/campo_monto.h).
+  std::optional<ClaseMonto> clase_monto = {};
 };
 
 // A right the view tests before an action: refused, the action does nothing, and tells so when `avisa`.
@@ -173,6 +177,7 @@ class VistaDocumento : public Ventana {
   std::vector<QCheckBox*> casillas;             // documento().casillas
   std::vector<QLineEdit*> campos_linea;         // documento().panel_linea
   std::vector<QWidget*> controles_bajo_lineas;  // documento().bajo_lineas: a QLineEdit, or a QPlainTextEdit for a note
+  CamposMonto* montos_bajo_lineas = nullptr;    // those of them that hold an amount
   QFrame* PanelLinea = nullptr;                 // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"
@@ -226,8 +231,9 @@ class VistaDocumento : public Ventana {
 
   FilaDocumentoVista fila_;
   bool replica_ = false;
-  bool abierta_ = false;    // the opening ended: a change of line shows the kind's box
-  bool mostrando_ = false;  // the controls are being filled from the rows, not changed by the user
+  bool abierta_ = false;          // the opening ended: a change of line shows the kind's box
+  bool mostrando_ = false;        // the controls are being filled from the rows, not changed by the user
+  bool tecleando_monto_ = false;  // an amount under the lines goes into its line as it is typed
   std::vector<QDateEdit*> fechas_;
   std::vector<QComboBox*> listas_;
 };

@@ -396,37 +396,23 @@ BEGIN
   NERRORES = NERRORES + e;
 END^
 
-/* The cost of an issue's lines in one book: the local book at each line's
-   stored total at cost, the NIIF book at the article's NIIF average cost at
-   the issue's date, rounded to cents per line. */
-CREATE PROCEDURE COSTO_SALIDA (ID INTEGER, LIBRO CHAR(1))
+/* The cost of the lines of an issue (TIPO 12), a transfer (13), an
+   assembly (15) or a dismantling (16) in one book. Declared here for the
+   postings of this file and 747; its body, in 751, comes after the
+   assemblies' tables. */
+CREATE PROCEDURE COSTO_LINEAS (TIPO INTEGER, ID INTEGER, LIBRO CHAR(1))
 RETURNS (COSTO NUMERIC(18,4))
 AS
-  DECLARE articulo VARCHAR(15);
-  DECLARE unidad VARCHAR(8);
-  DECLARE cant NUMERIC(18,4);
-  DECLARE total NUMERIC(18,4);
-  DECLARE fecha DATE;
-  DECLARE unitario NUMERIC(18,4);
 BEGIN
   COSTO = 0;
-  SELECT SALI_FECHA FROM SALIDAS WHERE SALI_ID = :ID INTO :fecha;
-  FOR SELECT ARTI_COD, SADE_UNIDAD, SADE_CANT, SADE_TOTAL FROM SALIDAS_DETALLE
-       WHERE SALI_ID = :ID AND COALESCE(SADE_ANULADO, 'N') <> 'S'
-       ORDER BY SADE_ITEM INTO :articulo, :unidad, :cant, :total DO
-  BEGIN
-    IF (LIBRO = 'N') THEN
-    BEGIN
-      unitario = NULL;
-      SELECT COSTO FROM COSTO_PROMEDIO_UNIDAD_NIIF(:articulo, :fecha, :unidad) INTO :unitario;
-      total = PRODUCTO_MONTO(COALESCE(cant, 0), COALESCE(unitario, 0));
-    END
-    COSTO = COSTO + ROUND(COALESCE(total, 0), 2);
-  END
   SUSPEND;
 END^
 
-CREATE PROCEDURE PREPARE_LIBRO_SALIDA (ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
+/* One book of a document posted at the cost of its lines (COSTO_LINEAS):
+   the inventory debited and its counterpart credited, the other way round
+   for an issue (TIPO 12), whose goods leave; a transfer (13), an assembly
+   (15) and a dismantling (16) as the inventory's. */
+CREATE PROCEDURE PREPARE_LIBRO_POR_COSTO (TIPO INTEGER, ID_DOC INTEGER, ID_INTERFAZ INTEGER, IDCNT INTEGER,
     LIBRO CHAR(1), TIPOERR INTEGER)
 RETURNS (NERRORES INTEGER)
 AS
@@ -439,22 +425,24 @@ AS
   DECLARE proy VARCHAR(4);
   DECLARE centro VARCHAR(4);
   DECLARE costo NUMERIC(18,4);
+  DECLARE debito VARCHAR(20);
+  DECLARE credito VARCHAR(20);
 BEGIN
   NERRORES = 0;
-  SELECT S.TERC_NIT, S.PREF_PRE, S.SALI_NUMERO, P.PREF_PROY, P.PREF_CENTRO
-    FROM SALIDAS S LEFT JOIN PREFIJOS P ON P.TIDO_COD = 12 AND P.PREF_PRE = S.PREF_PRE
-   WHERE S.SALI_ID = :ID_DOC
-    INTO :nit, :pref, :numero, :proy, :centro;
-  doc = 'Salida ' || NUMERO_DOCUMENTO(pref, numero);
+  SELECT NIT, PREF, NUMERO FROM DOCUMENTO_CONTABLE(:TIPO, :ID_DOC) INTO :nit, :pref, :numero;
+  SELECT PREF_PROY, PREF_CENTRO FROM PREFIJOS WHERE TIDO_COD = :TIPO AND PREF_PRE = :pref INTO :proy, :centro;
+  doc = DECODE(TIPO, 12, 'Salida ', 13, 'Traslado ', 15, 'Ensamble ', 'Desensamble ') || NUMERO_DOCUMENTO(pref, numero);
   SELECT ININ_NOMBRE FROM INTERFAZ_INVENTARIO WHERE ININ_ID = :ID_INTERFAZ INTO :interfaz;
   interfaz = ' en la interfaz ' || COALESCE(interfaz, CAST(ID_INTERFAZ AS VARCHAR(11)));
-  SELECT COSTO FROM COSTO_SALIDA(:ID_DOC, :LIBRO) INTO :costo;
+  SELECT COSTO FROM COSTO_LINEAS(:TIPO, :ID_DOC, :LIBRO) INTO :costo;
+  debito = IIF(TIPO = 12, 'CONTRAPARTIDA', 'INVENTARIO');
+  credito = IIF(TIPO = 12, 'INVENTARIO', 'CONTRAPARTIDA');
 
-  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, 'CONTRAPARTIDA', :costo, 'D', :nit, :proy, :centro,
-    :doc, :numero, :TIPOERR, :ID_DOC, 12, 121, 'contrapartida' || :interfaz RETURNING_VALUES :e;
+  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, :debito, :costo, 'D', :nit, :proy, :centro,
+    :doc, :numero, :TIPOERR, :ID_DOC, :TIPO, :TIPO * 10 + 1, LOWER(:debito) || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, 'INVENTARIO', :costo, 'C', :nit, :proy, :centro,
-    :doc, :numero, :TIPOERR, :ID_DOC, 12, 122, 'inventario' || :interfaz RETURNING_VALUES :e;
+  EXECUTE PROCEDURE LINEA_INVENTARIO :IDCNT, :LIBRO, :ID_INTERFAZ, :credito, :costo, 'C', :nit, :proy, :centro,
+    :doc, :numero, :TIPOERR, :ID_DOC, :TIPO, :TIPO * 10 + 2, LOWER(:credito) || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
 END^
 
@@ -514,7 +502,8 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_POR_COSTO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'C', :tipoerr
+      RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
   REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);
@@ -535,7 +524,8 @@ BEGIN
     EXIT;
   IF (seguir = 2) THEN
   BEGIN
-    EXECUTE PROCEDURE PREPARE_LIBRO_SALIDA :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr RETURNING_VALUES :e;
+    EXECUTE PROCEDURE PREPARE_LIBRO_POR_COSTO 12, :ID_DOC, :ID_INTERFAZ, :IDCNT, 'N', :tipoerr
+      RETURNING_VALUES :e;
     NERRORES = NERRORES + e;
   END
   REVISAR = REVISION_CONTABLE(:revisa, :NERRORES);

@@ -27,7 +27,9 @@
    - IMPR_FACTCOMP(id, first warehouse, last warehouse): the print rows,
      one per line that is not cancelled whose warehouse (the line's, else
      the invoice's) lies in the range as text, each repeating the header,
-     the supplier, the VAT bases by rate (BASES_DOCUMENTO) and the totals.
+     the supplier, the VAT bases by rate (BASES_DOCUMENTO) and the totals;
+     a range that leaves lines out gives its own lines' sums and bases and
+     its share of the rest, a range of one warehouse heads that warehouse.
    - The posting in both books through INTERFAZ_COMPRAS and its accounts
      (INTERFAZ_COMPRAS_CTAS, INTERFAZ_COMPRAS_NIIF), on the outline of
      155_contabilizacion_documento.sql:
@@ -284,6 +286,15 @@ AS
   DECLARE base5 NUMERIC(18,2);
   DECLARE base6 NUMERIC(18,2);
   DECLARE factor NUMERIC(15,4);
+  DECLARE bodega_factura VARCHAR(2);
+  DECLARE items_factura INTEGER;
+  DECLARE subtotal_factura NUMERIC(18,4);
+  DECLARE lineas_rango NUMERIC(18,4);
+  DECLARE iva_rango NUMERIC(18,4);
+  DECLARE n INTEGER;
+  DECLARE porc NUMERIC(18,4);
+  DECLARE base NUMERIC(18,4);
+  DECLARE iva NUMERIC(18,4);
   DECLARE con_seriales SMALLINT;
   DECLARE stand_bodega VARCHAR(20);
   DECLARE con_stand SMALLINT;
@@ -302,6 +313,7 @@ BEGIN
          :regimen;
   IF (ROW_COUNT = 0) THEN
     EXIT;
+  bodega_factura = CODBODEGA;
   DIASVENCE = IIF(VENCE IS NULL, 0, VENCE - FECHA);
   /* the supplier's name as the invoice keeps it, else as the third party has it */
   SELECT LEFT(TERC_NOM, 60), TERC_DV, LEFT(TERC_DIR, 60), TERC_CIU, TERC_TEL, TERC_CONTACTO, LEFT(TERC_FAX, 25)
@@ -316,10 +328,8 @@ BEGIN
   SELECT SUBSTRING(GRPR_NOM FROM 1 FOR 30) FROM GRUPOS_PROVEEDORES WHERE GRPR_COD = :grupo_prov INTO :ZONANOM;
   SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = :CODBODEGA INTO :NOMBODEGA;
   CONFIRMADO = IIF(confirma = 'S', 'CONFIRMADA', 'SIN CONFIRMAR');
-  TOTALPAGAR = COALESCE(TOTALFAC, 0) - COALESCE(RTEFTEMONTO, 0) - COALESCE(RTEIVAMONTO, 0)
-               - COALESCE(RTEICAMONTO, 0) - COALESCE(RTECREEM, 0);
 
-  /* the invoice's sums, whatever the range */
+  /* the invoice's sums */
   SELECT COALESCE(SUM(FCDE_TOTAL), 0), COALESCE(SUM(FCDE_IVAMONTO), 0),
          COALESCE(SUM(PRODUCTO_MONTO(FCDE_CANT, FCDE_COSTONEG)), 0),
          COALESCE(SUM(FCDE_DTOM1), 0), COALESCE(SUM(FCDE_DTOM2), 0), COALESCE(SUM(FCDE_DTOM3), 0)
@@ -335,16 +345,80 @@ BEGIN
 
   SELECT COUNT(*) FROM FACTURAS_COMPRAS_DETALLE D
    WHERE D.FACO_ID = :ID AND D.FCDE_ANULADO <> 'S'
-     AND COALESCE(NULLIF(D.BODE_COD, ''), :CODBODEGA) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
+     AND COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
     INTO :NUMITEMS;
   SELECT PAGINAS FROM PAGINAS_DOCUMENTO(21, :PREF, :NUMITEMS) INTO :PAGTOTAL;
+
+  /* A printout of part of the invoice (a range of warehouses, or one warehouse of "Imprimir una página por cada
+     bodega") shows what its lines hold: their sums, VAT bases and taxes, and its share of the subtotal of what the
+     invoice holds beyond its lines (foot discount, additional, extra and levy values, financial discount,
+     withholdings); the whole range keeps the invoice's own figures. As the purchase order's print. */
+  SELECT COUNT(*) FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = :ID AND FCDE_ANULADO <> 'S' INTO :items_factura;
+  IF (NUMITEMS < items_factura) THEN
+  BEGIN
+    subtotal_factura = SUBTOTAL;
+    SELECT COALESCE(SUM(D.FCDE_TOTAL), 0), COALESCE(SUM(D.FCDE_IVAMONTO), 0),
+           COALESCE(SUM(PRODUCTO_MONTO(D.FCDE_CANT, D.FCDE_COSTONEG)), 0),
+           COALESCE(SUM(D.FCDE_DTOM1), 0), COALESCE(SUM(D.FCDE_DTOM2), 0), COALESCE(SUM(D.FCDE_DTOM3), 0),
+           COALESCE(SUM(D.FCDE_CONSUMO), 0), COALESCE(SUM(D.FCDE_IMPBA), 0), COALESCE(SUM(D.FCDE_IMPUP), 0)
+      FROM FACTURAS_COMPRAS_DETALLE D
+     WHERE D.FACO_ID = :ID AND D.FCDE_ANULADO <> 'S'
+       AND COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
+      INTO :lineas_rango, :iva_rango, :TOTCOSTONEG, :DTOITEM1, :DTOITEM2, :DTOITEM3, :TOTCONSUMO, :TOTIMPBA,
+           :TOTIMPUP;
+    SUBTOTAL = lineas_rango - iva_rango;
+    IF (subtotal_factura = 0) THEN subtotal_factura = 1;
+    TOTALFAC = lineas_rango + ROUND((COALESCE(TOTALFAC, 0) - lineas) * SUBTOTAL / subtotal_factura, 2);
+    IVAMONTO = iva_rango;
+    DTOMONTO = ROUND(COALESCE(DTOMONTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    ADICIONAL = ROUND(COALESCE(ADICIONAL, 0) * SUBTOTAL / subtotal_factura, 2);
+    EXTRA = ROUND(COALESCE(EXTRA, 0) * SUBTOTAL / subtotal_factura, 2);
+    FOMENTO = ROUND(COALESCE(FOMENTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    DTOFMONTO = ROUND(COALESCE(DTOFMONTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    RTEFTEMONTO = ROUND(COALESCE(RTEFTEMONTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    RTEIVAMONTO = ROUND(COALESCE(RTEIVAMONTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    RTEICAMONTO = ROUND(COALESCE(RTEICAMONTO, 0) * SUBTOTAL / subtotal_factura, 2);
+    RTECREEM = ROUND(COALESCE(RTECREEM, 0) * SUBTOTAL / subtotal_factura, 2);
+    /* the range's bases: exempt, the first three rates in ascending order, and every taxed base */
+    SUMAEX = 0; SUMA1 = 0; SUMA2 = 0; SUMA3 = 0; IVA1 = 0; IVA2 = 0; IVA3 = 0; SUMAGR = 0;
+    n = 0;
+    FOR SELECT COALESCE(D.FCDE_IVAPORC, 0),
+               SUM(PRODUCTO_MONTO(D.FCDE_CANT, D.FCDE_PRUNIT - COALESCE(D.FCDE_DTOMONTO, 0))
+                   - COALESCE(D.FCDE_DTOM1, 0) - COALESCE(D.FCDE_DTOM2, 0) - COALESCE(D.FCDE_DTOM3, 0)),
+               SUM(COALESCE(D.FCDE_IVAMONTO, 0))
+          FROM FACTURAS_COMPRAS_DETALLE D
+         WHERE D.FACO_ID = :ID AND D.FCDE_ANULADO <> 'S'
+           AND COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
+         GROUP BY 1 ORDER BY 1
+          INTO :porc, :base, :iva DO
+    BEGIN
+      IF (porc = 0) THEN
+        SUMAEX = base;
+      ELSE
+      BEGIN
+        n = n + 1;
+        IF (n = 1) THEN BEGIN SUMA1 = base; IVA1 = iva; END
+        ELSE IF (n = 2) THEN BEGIN SUMA2 = base; IVA2 = iva; END
+        ELSE IF (n = 3) THEN BEGIN SUMA3 = base; IVA3 = iva; END
+        SUMAGR = SUMAGR + base;
+      END
+    END
+  END
+  TOTALPAGAR = COALESCE(TOTALFAC, 0) - COALESCE(RTEFTEMONTO, 0) - COALESCE(RTEIVAMONTO, 0)
+               - COALESCE(RTEICAMONTO, 0) - COALESCE(RTECREEM, 0);
+  /* a range of one warehouse that holds lines heads that warehouse */
+  IF (BODEGA_DESDE = BODEGA_HASTA AND NUMITEMS > 0) THEN
+  BEGIN
+    CODBODEGA = BODEGA_DESDE;
+    SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = :CODBODEGA INTO :NOMBODEGA;
+  END
 
   /* The serial numbers are looked up per line only when the invoice has any, and each line's stand in its
      warehouse comes with the line: no statement per line for what most invoices lack. */
   con_seriales = IIF(EXISTS(SELECT 1 FROM MOVIMIENTO_SERIALES WHERE MVSE_TIPODOC = 21 AND MVSE_IDREF = :ID), 1, 0);
   FOR SELECT D.FCDE_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.FCDE_CODBAR), ''), D.ARTI_COD),
              COALESCE(NULLIF(TRIM(D.FCDE_DESC), ''), A.ARTI_DES), D.FCDE_CODPROV, D.FCDE_CANT, D.FCDE_UNIDAD,
-             COALESCE(D.FCDE_FACTOR, 1), D.FCDE_LOTE, COALESCE(NULLIF(D.BODE_COD, ''), :CODBODEGA),
+             COALESCE(D.FCDE_FACTOR, 1), D.FCDE_LOTE, COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura),
              D.FCDE_REFERENCIA, D.FCDE_STAND, D.FCDE_OBS, D.FCDE_PRUNIT, D.FCDE_DTOPORC, D.FCDE_DTOMONTO,
              D.FCDE_IVAPORC, D.FCDE_IVAMONTO, D.FCDE_CONSUMO, D.FCDE_TOTAL, D.FCDE_DTO1, D.FCDE_DTO2, D.FCDE_DTO3,
              D.FCDE_DTOM1, D.FCDE_DTOM2, D.FCDE_DTOM3, D.FCDE_IMPBA, D.FCDE_IMPUPP, D.FCDE_IMPUP, D.FCDE_COSTONEG,
@@ -352,9 +426,9 @@ BEGIN
              S.STAND_COD, IIF(S.ARTI_COD IS NULL, 0, 1)
         FROM FACTURAS_COMPRAS_DETALLE D LEFT JOIN ARTICULO A ON A.ARTI_COD = D.ARTI_COD
              LEFT JOIN STANDS S ON S.ARTI_COD = D.ARTI_COD
-                               AND S.STAND_BODEGA = COALESCE(NULLIF(D.BODE_COD, ''), :CODBODEGA)
+                               AND S.STAND_BODEGA = COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura)
        WHERE D.FACO_ID = :ID AND D.FCDE_ANULADO <> 'S'
-         AND COALESCE(NULLIF(D.BODE_COD, ''), :CODBODEGA) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
+         AND COALESCE(NULLIF(D.BODE_COD, ''), :bodega_factura) BETWEEN :BODEGA_DESDE AND :BODEGA_HASTA
        ORDER BY D.FCDE_ITEM
         INTO :ITEM, :ARTICULO, :CODBAR, :ARTIDES, :ARTIPROV, :CANT, :UNIDAD, :factor, :LOTE, :BODITEM, :REFITEM,
              :STAND, :OBSITEM, :PRUNIT, :DTOITPORC, :DTOITMONTO, :IVAPORC, :IVAITMONTO, :CONSUMO, :TOTAL, :DTOIT1,

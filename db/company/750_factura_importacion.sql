@@ -29,7 +29,9 @@
        credit  PROVEEDOR   the invoice's total less the items' taxes, to be
                            paid against it
        credit  ADUANA      the items' taxes and tariffs, to the tax and
-                           customs authority (the DIAN, NIT 800197268)
+                           customs authority (the DIAN, NIT 800197268;
+                           a company without that third party is told
+                           so, an ERRORES row, and gets no voucher)
      An item's total holds its taxes and no tariff (the view's figure
      above), so the goods are its total less its taxes.
      Its closing (132, local book; errors 137), only of a closed invoice:
@@ -427,10 +429,21 @@ BEGIN
     :centro, :doc, :numero, NULL, NULL, 137, TRIM(:pref) || TRIM(:numero), :TIPOERR, :ID_DOC, 137, 1374,
     'proveedor' || :interfaz RETURNING_VALUES :e;
   NERRORES = NERRORES + e;
-  EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'ADUANA', :iva + :arancel, 'C', '800197268', :proy,
-    :centro, :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 137, 1375,
-    'tributos aduaneros' || :interfaz RETURNING_VALUES :e;
-  NERRORES = NERRORES + e;
+  /* the customs authority is a third party of the company like any other: a company without its row is told, as of
+     a missing account, and the line is left out */
+  IF (ROUND(iva + arancel, 2) <> 0 AND NOT EXISTS (SELECT 1 FROM TERCEROS WHERE TERC_NIT = '800197268')) THEN
+  BEGIN
+    EXECUTE PROCEDURE REGISTRE_ERROR_CNT :TIPOERR, :ID_DOC, 137, 1375,
+      'Falta el tercero 800197268 (DIAN) de los tributos aduaneros: créelo en los terceros antes de contabilizar.';
+    NERRORES = NERRORES + 1;
+  END
+  ELSE
+  BEGIN
+    EXECUTE PROCEDURE LINEA_COMPRAS :IDCNT, :LIBRO, :ID_INTERFAZ, 'ADUANA', :iva + :arancel, 'C', '800197268', :proy,
+      :centro, :doc, :numero, NULL, NULL, NULL, NULL, :TIPOERR, :ID_DOC, 137, 1375,
+      'tributos aduaneros' || :interfaz RETURNING_VALUES :e;
+    NERRORES = NERRORES + e;
+  END
 END^
 
 CREATE PROCEDURE CONTABIL_FACTCOMP_INT (ID_DOC INTEGER, ID_INTERFAZ INTEGER)

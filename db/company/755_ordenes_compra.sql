@@ -234,6 +234,12 @@ BEGIN
     END
   END
 
+  /* a range of one warehouse that holds lines heads that warehouse */
+  IF (BODEGA_DESDE = BODEGA_HASTA AND NUMITEMS > 0) THEN
+  BEGIN
+    CODBODEGA = BODEGA_DESDE;
+    SELECT BODE_NOM FROM BODEGA WHERE BODE_COD = :CODBODEGA INTO :NOMBODEGA;
+  END
   SELECT PAGINAS FROM PAGINAS_DOCUMENTO(23, :PREF, :NUMITEMS) INTO :PAGTOTAL;
 
   /* the range's warehouses with lines head the ten quantity columns */

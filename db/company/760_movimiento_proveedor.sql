@@ -10,14 +10,18 @@
    pays or uses up.
 
    MVPR_CREDITO is what the company owes the supplier, MVPR_DEBITO what
-   takes it off: purchase invoices (21) and debit notes (51) are credited
-   by their total, their withholdings and financial discount still
-   deductible beside it; returns (24), credit notes (52) and advances (55)
-   are in the company's favour and debited by their net amount, and so is
-   a payment by its excess (EGRE_EXCEDENTE). A payment's line debits the
-   document it pays by the amount paid with its withholdings and discount,
-   which the row holds negative; an application's line does the same on a
-   document owed and credits the advance, return or credit note it uses up.
+   takes it off, as the books have it on the supplier's payable account:
+   purchase invoices (21) and debit notes (51) are credited by their net,
+   the total less the withholdings their posting takes (MVPR_RTFTE,
+   MVPR_RTIVA, MVPR_RTICA, MVPR_RCREE beside it), with the prompt-payment
+   discount they offer (MVPR_DTOF, up to MVPR_DTOFFECHA); returns (24),
+   credit notes (52) and advances (55) are in the company's favour and
+   debited by their net amount, and so is a payment by its excess
+   (EGRE_EXCEDENTE). A payment's line debits the document it pays by the
+   amount paid with the withholdings and discount it takes, which the row
+   holds negative; an application's line does the same on a document owed
+   and credits the advance, return or credit note it uses up. A document's
+   balance is then the sum of its rows' MVPR_CREDITO - MVPR_DEBITO.
 
    The triggers of the documents keep the rows through PONGA_MOVPROV:
    changed in place, and only when a value differs, so that a desk reading
@@ -141,21 +145,29 @@ AS
   DECLARE vale SMALLINT;
 BEGIN
   IF (TIPO = 21) THEN
+  BEGIN
     SELECT 1, FACO_ANULADO, PREF_PRE, FACO_NUMERO, TERC_NIT, FACO_FECHA, FACO_VENCE, COALESCE(FACO_TOTAL, 0),
            COALESCE(FACO_RTFTEMONTO, 0), COALESCE(FACO_RTIVAMONTO, 0), COALESCE(FACO_RTICAMONTO, 0),
            COALESCE(FACO_RTCREEM, 0), COALESCE(FACO_DTOFMONTO, 0), FACO_DTOFFECHA
     FROM FACTURAS_COMPRA WHERE FACO_ID = :ID
     INTO :existe, :anulado, :prefijo, :numero, :nit, :fecha, :vence, :credito, :rtfte, :rtiva, :rtica, :rcree,
          :dtof, :dtoffecha;
+    /* the supplier is owed what the invoice's posting credits it: the total less the withholdings */
+    credito = credito - rtfte - rtiva - rtica - rcree;
+  END
   ELSE IF (TIPO = 51) THEN
+  BEGIN
     SELECT 1, NDPR_ANULADO, PREF_PRE, NDPR_NUMERO, TERC_NIT, NDPR_FECHA, NDPR_VENCE,
            COALESCE(NDPR_MONTO, 0) + COALESCE(NDPR_IVAMONTO, 0) + COALESCE(NDPR_IMPUP, 0) + COALESCE(NDPR_IMPBA, 0)
              + COALESCE(NDPR_EXTRA, 0),
            COALESCE(NDPR_RTFTEMONTO, 0), COALESCE(NDPR_RTIVAMONTO, 0), COALESCE(NDPR_RTICAMONTO, 0),
-           COALESCE(NDPR_RTCREEM, 0), COALESCE(NDPR_DTOFMONTO, 0), NDPR_DTOFECHA
+           IIF(CREE_RETENIDA(NDPR_FECHA) = 1, COALESCE(NDPR_RTCREEM, 0), 0), COALESCE(NDPR_DTOFMONTO, 0), NDPR_DTOFECHA
     FROM NOTAS_DEBITO_PROVEEDOR WHERE NDPR_ID = :ID
     INTO :existe, :anulado, :prefijo, :numero, :nit, :fecha, :vence, :credito, :rtfte, :rtiva, :rtica, :rcree,
          :dtof, :dtoffecha;
+    /* as the note's posting credits the supplier (its CREE self-withholding only while it was the supplier's) */
+    credito = credito - rtfte - rtiva - rtica - rcree;
+  END
   ELSE IF (TIPO = 24) THEN
     SELECT 1, DVCO_ANULADO, PREF_PRE, DVCO_NUMERO, TERC_NIT, DVCO_FECHA,
            COALESCE(DVCO_TOTAL, 0) - COALESCE(DVCO_RTFTEMONTO, 0) - COALESCE(DVCO_RTIVAMONTO, 0)
@@ -166,7 +178,7 @@ BEGIN
     SELECT 1, NCPR_ANULADO, PREF_PRE, NCPR_NUMERO, TERC_NIT, NCPR_FECHA,
            COALESCE(NCPR_MONTO, 0) + COALESCE(NCPR_IVAMONTO, 0) + COALESCE(NCPR_IMPUP, 0) + COALESCE(NCPR_IMPBA, 0)
              + COALESCE(NCPR_EXTRA, 0) - COALESCE(NCPR_RTFTEMONTO, 0) - COALESCE(NCPR_RTIVAMONTO, 0)
-             - COALESCE(NCPR_RTICAMONTO, 0) - COALESCE(NCPR_RTCREEM, 0)
+             - COALESCE(NCPR_RTICAMONTO, 0) - IIF(CREE_RETENIDA(NCPR_FECHA) = 1, COALESCE(NCPR_RTCREEM, 0), 0)
     FROM NOTAS_CREDITO_PROVEEDOR WHERE NCPR_ID = :ID
     INTO :existe, :anulado, :prefijo, :numero, :nit, :fecha, :debito;
   ELSE IF (TIPO = 55) THEN
@@ -349,12 +361,12 @@ END^
 
 /* Balance of payables document (TIPO, ID) from the ledger, as SALDO_MOVCLI
    gives a receivables document's: BRUTO what is owed to the supplier (in
-   the company's favour for returns, credit notes, advances), and the
-   withholdings and discount still deductible; movements dated after FECHA
-   left out (FECHA NULL: every movement). */
+   the company's favour for returns, credit notes, advances), its net less
+   what was applied, and DTOF the prompt-payment discount it still offers
+   (none after its date, none on what is in the company's favour);
+   movements dated after FECHA left out (FECHA NULL: every movement). */
 CREATE PROCEDURE SALDO_MOVPROV (TIPO INTEGER, ID INTEGER, FECHA DATE)
-RETURNS (EXISTE INTEGER, BRUTO NUMERIC(18,4), RTFTE NUMERIC(18,4), RTIVA NUMERIC(18,4),
-         RTICA NUMERIC(18,4), RCREE NUMERIC(18,4), DTOF NUMERIC(18,4))
+RETURNS (EXISTE INTEGER, BRUTO NUMERIC(18,4), DTOF NUMERIC(18,4))
 AS
   DECLARE dtoffecha DATE;
   DECLARE signo INTEGER;
@@ -363,54 +375,54 @@ BEGIN
   SELECT COUNT(IIF(MVPR_TIPOMOV = :TIPO AND MVPR_IDMOV = :ID, 1, NULL)),
          MAX(IIF(MVPR_TIPOMOV = :TIPO AND MVPR_IDMOV = :ID, MVPR_DTOFFECHA, NULL)),
          COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_DEBITO - MVPR_CREDITO, 0)), 0) * :signo,
-         -COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_RTFTE, 0)), 0) * :signo,
-         -COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_RTIVA, 0)), 0) * :signo,
-         -COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_RTICA, 0)), 0) * :signo,
-         -COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_RCREE, 0)), 0) * :signo,
-         -COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_DTOF, 0)), 0) * :signo
+         COALESCE(SUM(IIF(:FECHA IS NULL OR MVPR_FECHA <= :FECHA, MVPR_DTOF, 0)), 0)
   FROM MOVIMIENTO_PROVEEDOR
   WHERE MVPR_TIPOREF = :TIPO AND MVPR_IDREF = :ID
-  INTO :EXISTE, :dtoffecha, :BRUTO, :RTFTE, :RTIVA, :RTICA, :RCREE, :DTOF;
-  IF (dtoffecha IS NOT NULL AND FECHA IS NOT NULL AND FECHA > dtoffecha) THEN
+  INTO :EXISTE, :dtoffecha, :BRUTO, :DTOF;
+  IF (signo = 1 OR (dtoffecha IS NOT NULL AND FECHA IS NOT NULL AND FECHA > dtoffecha)) THEN
     DTOF = 0;
   SUSPEND;
 END^
 
 /* Balance of a payables document on FECHA. MODO 1: what is left to pay in
-   money (the withholdings and discount still deductible taken off); any
-   other MODO: the whole balance. */
+   money (the prompt-payment discount it still offers taken off); any
+   other MODO: the whole balance, the net less what was applied. */
 CREATE PROCEDURE SALDO_DOC_PROVEEDOR (TIPO INTEGER, ID INTEGER, FECHA DATE, MODO INTEGER)
 RETURNS (SALDO NUMERIC(18,4))
 AS
   DECLARE existe INTEGER;
   DECLARE bruto NUMERIC(18,4);
-  DECLARE rtfte NUMERIC(18,4);
-  DECLARE rtiva NUMERIC(18,4);
-  DECLARE rtica NUMERIC(18,4);
-  DECLARE rcree NUMERIC(18,4);
   DECLARE dtof NUMERIC(18,4);
 BEGIN
-  SELECT EXISTE, BRUTO, RTFTE, RTIVA, RTICA, RCREE, DTOF FROM SALDO_MOVPROV(:TIPO, :ID, :FECHA)
-  INTO :existe, :bruto, :rtfte, :rtiva, :rtica, :rcree, :dtof;
-  SALDO = IIF(MODO = 1, bruto - rtfte - rtiva - rtica - rcree - dtof, bruto);
+  SELECT EXISTE, BRUTO, DTOF FROM SALDO_MOVPROV(:TIPO, :ID, :FECHA) INTO :existe, :bruto, :dtof;
+  SALDO = IIF(MODO = 1, bruto - dtof, bruto);
   SUSPEND;
 END^
 
 /* Balance of a supplier on FECHA (NULL: every movement): what the company
    owes it on all its documents less what is in the company's favour. MODO
-   1 also takes off the withholdings and discounts still deductible. */
+   1 also takes off the prompt-payment discounts still offered. */
 CREATE PROCEDURE SALDO_PROVEEDOR (NIT VARCHAR(20), FECHA DATE, MODO INTEGER)
 RETURNS (SALDO NUMERIC(18,4))
 AS
-  DECLARE deducible NUMERIC(18,4);
+  DECLARE descuento NUMERIC(18,4);
 BEGIN
-  SELECT COALESCE(SUM(MVPR_CREDITO - MVPR_DEBITO), 0),
-         COALESCE(SUM(MVPR_RTFTE + MVPR_RTIVA + MVPR_RTICA + MVPR_RCREE + MVPR_DTOF), 0)
-  FROM MOVIMIENTO_PROVEEDOR
-  WHERE TERC_NIT = :NIT AND (:FECHA IS NULL OR MVPR_FECHA <= :FECHA)
-  INTO :SALDO, :deducible;
+  SELECT COALESCE(SUM(M.MVPR_CREDITO - M.MVPR_DEBITO), 0)
+  FROM MOVIMIENTO_PROVEEDOR M
+  WHERE M.TERC_NIT = :NIT AND (:FECHA IS NULL OR M.MVPR_FECHA <= :FECHA)
+  INTO :SALDO;
   IF (MODO = 1) THEN
-    SALDO = SALDO - deducible;
+  BEGIN
+    /* a discount is offered up to the date its document's own row names */
+    SELECT COALESCE(SUM(M.MVPR_DTOF), 0)
+    FROM MOVIMIENTO_PROVEEDOR M
+    JOIN MOVIMIENTO_PROVEEDOR P ON P.MVPR_TIPOREF = M.MVPR_TIPOREF AND P.MVPR_IDREF = M.MVPR_IDREF
+      AND P.MVPR_TIPOMOV = M.MVPR_TIPOREF AND P.MVPR_IDMOV = M.MVPR_IDREF AND P.MVPR_ITEMMOV = 0
+    WHERE M.TERC_NIT = :NIT AND (:FECHA IS NULL OR M.MVPR_FECHA <= :FECHA) AND M.MVPR_DTOF <> 0
+      AND (:FECHA IS NULL OR P.MVPR_DTOFFECHA IS NULL OR :FECHA <= P.MVPR_DTOFFECHA)
+    INTO :descuento;
+    SALDO = SALDO - descuento;
+  END
   SUSPEND;
 END^
 

@@ -64,12 +64,15 @@ BEGIN
 END^
 
 /* The documents of supplier NIT with a balance at the cut-off CORTE, from
-   the ledger rows dated on or before it, oldest first. SALDO is the whole
-   balance; those in the company's favour (returns, credit notes, advances,
-   a payment's excess) are negative, so that their sum is what is owed.
-   RTFTE, RTIVA, RTICA and DTOF are what is still deductible (the discount
-   only up to its date). DIAS is CORTE less the due date (the document's
-   date when it has none). */
+   the ledger rows dated on or before it, oldest first. SALDO is what is
+   owed on it: its net (the total less the withholdings its posting took)
+   less what was applied, as the supplier's payable account has it; those
+   in the company's favour (returns, credit notes, advances, a payment's
+   excess) are negative, so that their sum is what is owed. RTFTE, RTIVA
+   and RTICA are the withholdings taken on the document (by its own
+   posting and by the payments applied to it), DTOF the prompt-payment
+   discount it still offers (only up to its date). DIAS is CORTE less the
+   due date (the document's date when it has none). */
 CREATE PROCEDURE CXPAGAR_PROVEEDOR (NIT VARCHAR(20), CORTE DATE, MONEDA VARCHAR(3))
 RETURNS (TIPO INTEGER, ID INTEGER, TIPONOM VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), FECDOC DATE,
          VENCE DATE, DIAS INTEGER, REFERENCIA VARCHAR(20), CONCEPTO VARCHAR(60), RTFTE NUMERIC(15,2),
@@ -90,7 +93,12 @@ BEGIN
              MAX(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_FECHA, NULL)),
              MAX(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_VENCE, NULL)),
              MAX(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_DTOFFECHA, NULL)),
-             SUM(M.MVPR_CREDITO - M.MVPR_DEBITO), SUM(M.MVPR_RTFTE), SUM(M.MVPR_RTIVA), SUM(M.MVPR_RTICA),
+             SUM(M.MVPR_CREDITO - M.MVPR_DEBITO),
+             /* the document's own row holds what its posting withheld, a payment's line what it withheld,
+                negative */
+             SUM(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_RTFTE, -M.MVPR_RTFTE)),
+             SUM(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_RTIVA, -M.MVPR_RTIVA)),
+             SUM(IIF(M.MVPR_TIPOMOV = M.MVPR_TIPOREF AND M.MVPR_IDMOV = M.MVPR_IDREF, M.MVPR_RTICA, -M.MVPR_RTICA)),
              SUM(M.MVPR_DTOF)
       FROM MOVIMIENTO_PROVEEDOR M
       WHERE M.TERC_NIT = :NIT AND M.MVPR_FECHA <= :CORTE
@@ -131,18 +139,28 @@ END^
 ALTER PROCEDURE SALDO_PROVEEDOR (NIT VARCHAR(20), FECHA DATE, MODO INTEGER, MONEDA VARCHAR(3) = '0')
 RETURNS (SALDO NUMERIC(18,4))
 AS
-  DECLARE deducible NUMERIC(18,4);
+  DECLARE descuento NUMERIC(18,4);
   DECLARE todas SMALLINT;
 BEGIN
   todas = IIF(COALESCE(TRIM(MONEDA), '') IN ('', '0'), 1, 0);
-  SELECT COALESCE(SUM(MVPR_CREDITO - MVPR_DEBITO), 0),
-         COALESCE(SUM(MVPR_RTFTE + MVPR_RTIVA + MVPR_RTICA + MVPR_RCREE + MVPR_DTOF), 0)
-  FROM MOVIMIENTO_PROVEEDOR
-  WHERE TERC_NIT = :NIT AND (:FECHA IS NULL OR MVPR_FECHA <= :FECHA)
-    AND (:todas = 1 OR MONEDA_DOC_PROVEEDOR(MVPR_TIPOREF, MVPR_IDREF) = TRIM(:MONEDA))
-  INTO :SALDO, :deducible;
+  SELECT COALESCE(SUM(M.MVPR_CREDITO - M.MVPR_DEBITO), 0)
+  FROM MOVIMIENTO_PROVEEDOR M
+  WHERE M.TERC_NIT = :NIT AND (:FECHA IS NULL OR M.MVPR_FECHA <= :FECHA)
+    AND (:todas = 1 OR MONEDA_DOC_PROVEEDOR(M.MVPR_TIPOREF, M.MVPR_IDREF) = TRIM(:MONEDA))
+  INTO :SALDO;
   IF (MODO = 1) THEN
-    SALDO = SALDO - deducible;
+  BEGIN
+    /* a discount is offered up to the date its document's own row names */
+    SELECT COALESCE(SUM(M.MVPR_DTOF), 0)
+    FROM MOVIMIENTO_PROVEEDOR M
+    JOIN MOVIMIENTO_PROVEEDOR P ON P.MVPR_TIPOREF = M.MVPR_TIPOREF AND P.MVPR_IDREF = M.MVPR_IDREF
+      AND P.MVPR_TIPOMOV = M.MVPR_TIPOREF AND P.MVPR_IDMOV = M.MVPR_IDREF AND P.MVPR_ITEMMOV = 0
+    WHERE M.TERC_NIT = :NIT AND (:FECHA IS NULL OR M.MVPR_FECHA <= :FECHA) AND M.MVPR_DTOF <> 0
+      AND (:FECHA IS NULL OR P.MVPR_DTOFFECHA IS NULL OR :FECHA <= P.MVPR_DTOFFECHA)
+      AND (:todas = 1 OR MONEDA_DOC_PROVEEDOR(M.MVPR_TIPOREF, M.MVPR_IDREF) = TRIM(:MONEDA))
+    INTO :descuento;
+    SALDO = SALDO - descuento;
+  END
   SUSPEND;
 END^
 
@@ -150,8 +168,9 @@ END^
    that moved its account (its own row and, for a payment or application,
    its lines on the supplier's documents), by date: DEBITO what it charged
    (the company owes more), CREDITO what it discounted or paid, SALDO the
-   running balance from INICIAL, the balance before DESDE. A document that
-   moved nothing (cancelled) gives no row. */
+   running balance from INICIAL, the balance before DESDE: an invoice or a
+   debit note charges its net, as the open payables (CXPAGAR_PROVEEDOR)
+   owe it. A document that moved nothing (cancelled) gives no row. */
 CREATE PROCEDURE MOVIMIENTO_CXPAGAR_DESDE_HASTA (NIT VARCHAR(20), DESDE DATE, HASTA DATE, MONEDA VARCHAR(3))
 RETURNS (TIPODOC VARCHAR(8), PREFIJO VARCHAR(4), NUMERO VARCHAR(10), NUMPROV VARCHAR(20), FECHA DATE,
          CONCEPTO VARCHAR(60), DEBITO NUMERIC(15,2), CREDITO NUMERIC(15,2), SALDO NUMERIC(15,2), IDDOC INTEGER,

@@ -113,7 +113,8 @@ UPDATE OR INSERT INTO CONFIGURACION VALUES ('GENERAL', 'GENERAL',
 
 COMMIT;
 
-/* The layouts of both kinds on a letter page: the header, the posting lines of both books, the QR symbol. */
+/* The layouts of both kinds on a letter page: the header, the posting lines of both books under their titles, the
+   amounts with their captions, the QR symbol. */
 INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_IMPRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT,
     FORM_FSIZE, FORM_HORIZ)
   SELECT T, P, '2', 12, 'S', 36, 'Arial', 9, 'N' FROM (
@@ -123,7 +124,7 @@ SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE tipo INTEGER;
   DECLARE pref VARCHAR(6);
-  DECLARE dato VARCHAR(30);
+  DECLARE dato VARCHAR(60);
   DECLARE x INTEGER;
   DECLARE y INTEGER;
   DECLARE largo INTEGER;
@@ -163,7 +164,7 @@ BEGIN
           UNION ALL SELECT 0, 'RETEFUENTE MONTO', 1420, 1430, NULL, '2', 'N', NULL FROM RDB$DATABASE
           UNION ALL SELECT 0, 'TOTAL', 1420, 1470, NULL, '2', 'N', NULL FROM RDB$DATABASE
           UNION ALL SELECT 0, 'NETO', 1420, 1510, NULL, '2', 'N', NULL FROM RDB$DATABASE
-          UNION ALL SELECT 0, 'CUDS', 60, 1600, 100, NULL, 'N', 6 FROM RDB$DATABASE
+          UNION ALL SELECT 0, 'CUDS', 120, 1600, 100, NULL, 'N', 6 FROM RDB$DATABASE
           UNION ALL SELECT 0, 'CODIGO QR', 60, 1350, NULL, NULL, 'N', NULL FROM RDB$DATABASE
           UNION ALL SELECT 0, 'USUARIO REGISTRO', 60, 1900, 10, NULL, 'N', 7 FROM RDB$DATABASE
           UNION ALL SELECT 0, 'FECHA REGISTRO', 300, 1900, 10, NULL, 'N', 7 FROM RDB$DATABASE) V
@@ -175,8 +176,33 @@ BEGIN
           DAFO_LONG, DAFO_INI, DAFO_REPITE, DAFO_FSIZE, DAFO_LIQUIDA, DAFO_POSYVAR, DAFO_ITEM)
         VALUES (:tipo, :pref, :dato, 'S', :x, :y, :decimales, :largo, 1, :repite, :fuente, 'N', 'N', :n);
     END
-    INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_CADENA, FOLI_FSIZE)
-      VALUES (:tipo, :pref, 1, 'T', 560, 60, IIF(:tipo = 51, 'CARGO EN CUENTA', 'DESCUENTO EN CUENTA'), 12);
+    /* the title, the posting blocks' titles and columns, every amount's caption */
+    n = 0;
+    FOR SELECT X, Y, C, Z FROM (
+          SELECT 560 X, 60 Y, IIF(:tipo = 51, 'CARGO EN CUENTA', 'DESCUENTO EN CUENTA') C, 12 Z FROM RDB$DATABASE
+          UNION ALL SELECT 60, 260, 'Contabilización Decreto 2649', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 60, 760, 'Contabilización NIIF', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 60, 300, 'Cuenta', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 220, 300, 'Nombre de la cuenta', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 1140, 300, 'Débito', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 1360, 300, 'Crédito', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 60, 800, 'Cuenta', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 220, 800, 'Nombre de la cuenta', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 1140, 800, 'Débito', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 1360, 800, 'Crédito', 7 FROM RDB$DATABASE
+          UNION ALL SELECT 1000, 1350, 'Valor', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 1000, 1390, 'IVA', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 1000, 1430, 'Retención en la fuente', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 1000, 1470, 'Total', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 1000, 1510, 'Neto a pagar', NULL FROM RDB$DATABASE
+          UNION ALL SELECT 60, 1600, 'CUDS:', 6 FROM RDB$DATABASE) V
+        INTO :x, :y, :dato, :fuente DO
+    BEGIN
+      n = n + 1;
+      INSERT INTO FORMATO_LINEAS (TIDO_COD, PREF_PRE, FOLI_ITEM, FOLI_TIPO, FOLI_POSX, FOLI_POSY, FOLI_CADENA,
+          FOLI_FSIZE)
+        VALUES (:tipo, :pref, :n, 'T', :x, :y, :dato, :fuente);
+    END
   END
 END^
 SET TERM ; ^

@@ -202,6 +202,56 @@ TEST_F(Acceso, UsuariosYCobradorAlEntrar) {
   }
 }
 
+// F2 from the date with no collector chosen: the message, then the keys on "Cobrador:", where Down picks the first
+// collector; the date stays as it was.
+TEST_F(Acceso, SinCobradorLasTeclasQuedanEnElCobrador) {
+  crear();
+  Datos d;
+  d.cobrador.clear();
+  d.entrar = false;
+  QDate fecha;
+  activar(d, [&](Tfacceso* a) {
+    for (int i = 0; i < 10 && QApplication::focusWidget() != a->Fecha; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), a->Fecha);
+    fecha = a->Fecha->date();
+    QTest::keyClick(a->Fecha, Qt::Key_F2);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), a->LCobr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(a->LCobr->currentText(), "COBRADOR PRINCIPAL");
+    EXPECT_EQ(a->Fecha->date(), fecha) << "Down changed the work date";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  });
+  EXPECT_EQ(e->dialogos.textos().filter("Cobrador").join(" | ").toStdString(),
+            "Debe indicar el Cobrador de los recibos.");
+  EXPECT_EQ(principal->cobrador, "1");
+  EXPECT_EQ(fdm->fecha_trabajo, fecha.toString("yyyy/MM/dd"));
+}
+
+// A work date with its day erased is refused at F2 naming "Fecha", and nothing of the log-in is taken.
+TEST_F(Acceso, UnaFechaDeTrabajoIncompletaSeRechaza) {
+  crear();
+  Datos d;
+  d.entrar = false;
+  QString mes;
+  activar(d, [&](Tfacceso* a) {
+    elegir(a->LCobr, "COBRADOR PRINCIPAL");
+    a->Fecha->setFocus(Qt::TabFocusReason);
+    mes = a->Fecha->date().toString("yyyy/MM/");
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace}) QTest::keyClick(a->Fecha, k);
+    e->dialogos.limpiar_registro();
+    QTest::keyClick(a->Fecha, Qt::Key_F2);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), a->Fecha);
+    a->reject();
+  });
+  EXPECT_EQ(e->dialogos.textos().join(" | ").toStdString(),
+            ("'" + mes + "' no es una fecha válida (aaaa/mm/dd) para el campo Fecha").toStdString());
+  EXPECT_TRUE(fdm->fecha_trabajo.isEmpty());
+  EXPECT_TRUE(fdm->usuario.isEmpty()) << "nothing of the log-in was taken";
+}
+
 TEST_F(Acceso, ElCobradorEsElElegidoYLosNombresSeVenDesdeSuInicio) {
   crear();
   activar({}, [&](Tfacceso* a) {
@@ -274,7 +324,9 @@ TEST_F(Acceso, SucursalConUnSoloPrefijoLoDejaFijoYAdministrador) {
   activar(d, [&](Tfacceso* a) {
     EXPECT_FALSE(a->LPref->isEnabled());
     EXPECT_EQ(a->LPref->currentText(), "RCN");
-    EXPECT_EQ(a->DBLookupComboboxEh1->count(), 2) << "only active registers for a user without one";
+    // A user without a register of its own is offered the active ones of its branch.
+    ASSERT_EQ(a->DBLookupComboboxEh1->count(), 1);
+    EXPECT_EQ(a->DBLookupComboboxEh1->currentText(), "CAJA NORTE");
   });
   EXPECT_TRUE(principal->es_administrador);
   EXPECT_EQ(principal->prefijo_recibo, "RCN");

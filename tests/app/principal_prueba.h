@@ -23,11 +23,15 @@
 
 namespace kv::test {
 
-// The day's documents that scripts/make-demo.sh adds to the installation it makes (db/demo/hoy.sql), dated today.
+// The day's documents that scripts/make-demo.sh adds to the installation it makes (db/demo/hoy.sql), dated today,
+// under the demo's users as it leaves them (db/demo/company_usuarios.sql).
 inline void documentos_del_dia(Entorno& e) {
-  QFile f(QStringLiteral(KV_SOURCE_DIR "/db/demo/hoy.sql"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-  QString guion = QString::fromLatin1(f.readAll());  // SET NAMES ISO8859_1
+  QString guion;
+  for (const char* archivo : {"hoy.sql", "company_usuarios.sql"}) {
+    QFile f(QStringLiteral(KV_SOURCE_DIR "/db/demo/") + archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    guion += QString::fromLatin1(f.readAll()) + "\n";  // SET NAMES ISO8859_1
+  }
   guion.remove(QRegularExpression(R"(/\*.*?\*/)", QRegularExpression::DotMatchesEverythingOption));
   QStringList sentencias;
   QString actual;

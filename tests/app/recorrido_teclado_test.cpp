@@ -13,6 +13,7 @@
 
 #include "accounting/activos.h"
 #include "accounting/cuentasniif.h"
+#include "accounting/ficha_activo.h"
 #include "accounting/movimien.h"
 #include "cash/buscfactura.h"
 #include "cash/recicaja.h"
@@ -334,7 +335,7 @@ TEST(RutasReadmeMostrador, ElIngresoDeCadaUsuarioYSusFacturas) {
   };
   const Caso casos[] = {
       {"CAJERO", {"CAJA PRINCIPAL"}, {"RC", "RCA"}, {"FV"}, {"2", "8", "9", "10"}, {"FE", "FV"}},
-      {"ADMIN", {"CAJA PRINCIPAL", "CAJA NORTE"}, {"RCN"}, {"FVN"}, {"3", "4", "5", "6", "7"}, {"FVN"}},
+      {"ADMIN", {"CAJA NORTE"}, {"RCN"}, {"FVN"}, {"3", "4", "5", "6", "7"}, {"FVN"}},
   };
   auto textos = [](QComboBox* c) {
     QStringList t;
@@ -387,13 +388,17 @@ TEST(RutasReadmeMostrador, ElIngresoDeCadaUsuarioYSusFacturas) {
 
 // The fixed-asset windows, by the README's path: the customer editor's NIIF account asks for the NIIF chart ("?"),
 // F9 its ledger, F5 there the voucher entry, whose line on the fixed-asset account 152405 opens the asset box; its
-// button, by Tab and Space, the asset list.
+// button, by Tab and Space, the asset list, whose F5 opens a new asset in its code; back in the voucher,
+// "Continuar" closes the box and gives the lines the keys.
 TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
   vista_factura("00000004");
   pulsar("SBEditarCliente", "fmodcliente");
   auto* cuenta = p.activa()->findChild<QLineEdit*>("ECtaclieniif");
   ASSERT_NE(cuenta, nullptr);
   auto* pestanas = p.activa()->findChild<QTabWidget*>();
+  // The editor opens in its first field, above the pages: Tab goes into them, Ctrl+Tab then turns them.
+  for (int i = 0; i < 60 && !pestanas->isAncestorOf(QApplication::focusWidget()); ++i) p.tecla(Qt::Key_Tab);
+  ASSERT_TRUE(pestanas->isAncestorOf(QApplication::focusWidget()));
   for (int i = 0; i < pestanas->count() && !cuenta->isVisible(); ++i) p.tecla(Qt::Key_Tab, Qt::ControlModifier);
   ASSERT_TRUE(cuenta->isVisible());
   for (int i = 0; i < 150 && QApplication::focusWidget() != cuenta; ++i) p.tecla(Qt::Key_Tab);
@@ -451,17 +456,35 @@ TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
     for (int i = 0; i < 60 && QApplication::focusWidget() != boton; ++i) tecla(m, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), boton);
     tecla(m, Qt::Key_Space);
+    // Back from the list, "Continuar" closes the box and the lines have the keys again.
+    auto* continuar = m->findChild<QAbstractButton*>("BContinuar");
+    for (int i = 0; i < 60 && QApplication::focusWidget() != continuar; ++i) tecla(m, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), continuar);
+    tecla(m, Qt::Key_Space);
+    EXPECT_FALSE(caja && caja->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), g) << "not on \"Esc:Cancelar\"";
     return int(QDialog::Rejected);
   });
   p.e->dialogos.al_ejecutar([&](QDialog* d) {
     QWidget* w = en(d, "Tfactivos");
     if (!w) return int(QDialog::Rejected);
     vistos << w->objectName();
+    tecla(w, Qt::Key_F5);
+    return int(QDialog::Rejected);
+  });
+  // The new asset opens in its code; its months take digits only.
+  p.e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* a = qobject_cast<VentanaActivo*>(en(d, "VentanaActivo"));
+    if (!a) return int(QDialog::Rejected);
+    vistos << a->objectName();
+    EXPECT_EQ(QApplication::focusWidget(), a->DBEdit1) << "\"Código:\" has the keys";
+    QTest::keyClicks(a->DBMesdep, "1a2");
+    EXPECT_EQ(a->DBMesdep->text(), "12");
     return int(QDialog::Rejected);
   });
   QTest::keyClicks(cuenta, "?");
   p.tecla(Qt::Key_Return);
-  EXPECT_EQ(vistos, QStringList({"fcuentasniif", "fauxiliarniif", "fmovimien", "factivos"}))
+  EXPECT_EQ(vistos, QStringList({"fcuentasniif", "fauxiliarniif", "fmovimien", "factivos", "fnvoactivo"}))
       << p.mensajes().toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,12 +59,15 @@ TEST(CostoConImpuestos, TablaDeCasos) {
 
 class Existencias : public Articulos {
  protected:
+  explicit Existencias(InstalacionPrueba::Modo modo = InstalacionPrueba::Modo::Embebido) : Articulos(modo) {}
   void SetUp() override {
     Articulos::SetUp();
     registrar_ventanas_articles();
     abiertas().clear();
     e.dm->principal().es_administrador = true;
     e.dm->principal().servidor = e.inst.servidor();
+    // The company the demo consults besides (CODIGO COMPANIA CONSULTA EXISTENCIAS "002"), installed with the user.
+    e.inst.agregar_compania("002");
     // 120 in the main warehouse at 1,100 (12 of them reserved), 24 in the north one, 6 boxes on order there.
     articulo("E1", "ARTI_CONSUMO", {100});
     movimiento("E1", "01", QDate(2026, 11, 2), "120", "1100");
@@ -98,6 +102,11 @@ class Existencias : public Articulos {
     if (ventana) ventana->show();
     return ventana;
   }
+  // A total of the stock grid's footer, under its column.
+  QString total(const char* campo) const {
+    QLabel* l = ventana->DBGrid1->suma(campo);
+    return l ? l->text() : QString("(sin total)");
+  }
   QStringList filas(Grilla* g) const {
     QStringList r;
     for (const auto& f : g->tabla(false).filas) {
@@ -123,8 +132,8 @@ TEST_F(Existencias, BodegasCostosYCambioDeUnidad) {
             QStringList({"Bod.", "Bodega", "Stand", "Existencia", "Reservado", "Disponible", "Ordenado"}));
   EXPECT_EQ(filas(ventana->DBGrid1),
             QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00", "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
-  EXPECT_EQ(ventana->SumDisponible->text(), "132.00");
-  EXPECT_EQ(ventana->SumOrdenado->text(), "77.00");
+  EXPECT_EQ(total("DISPONIBLE"), "132.00");
+  EXPECT_EQ(total("ORDENADO"), "77.00");
   EXPECT_EQ(ventana->EdPromedio->text(), "1,100.00");
   EXPECT_EQ(ventana->EdPromedioImp->text(), "1,290.00");
   EXPECT_EQ(ventana->EdUltimoImp->text(), "1,290.00");
@@ -143,8 +152,8 @@ TEST_F(Existencias, BodegasCostosYCambioDeUnidad) {
   conf("INVENTARIO", "ARTICULOS", "IMPOCONSUMO COMO MAYOR VALOR DEL COSTO", "NO");
   ventana->FecExist->setDate(QDate(2026, 11, 30));
   EXPECT_EQ(ventana->EdPromedioImp->text(), "16,908.00");
-  EXPECT_EQ(ventana->SumReservado->text(), "0.00");
-  EXPECT_EQ(ventana->SumOrdenado->text(), "0.00");
+  EXPECT_EQ(total("RESERVADO"), "0.00");
+  EXPECT_EQ(total("ORDENADO"), "0.00");
 }
 
 TEST_F(Existencias, SinControlSinAccesoYSoloBodegasFacturables) {
@@ -171,9 +180,9 @@ TEST_F(Existencias, SinControlSinAccesoYSoloBodegasFacturables) {
 }
 
 // The company consulted besides (INVENTARIO/EXISTENCIAS "CODIGO COMPANIA CONSULTA EXISTENCIAS"): its rows shown and
-// named, never added to this company's totals; one that cannot be reached leaves the own rows and a notice.
+// named, never added to this company's totals; one that cannot be reached leaves the own rows and a notice in
+// Spanish.
 TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
-  e.inst.agregar_compania("002");
   {
     Attachment otra;
     otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", e.clave("CAJERO"));
@@ -197,9 +206,9 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
   EXPECT_EQ(filas(ventana->DBGrid1),
             QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00", "01|Compañía 002||7.00|0.00||3.00",
                          "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
-  EXPECT_EQ(ventana->SumExistencia->text(), "144.00");
-  EXPECT_EQ(ventana->SumReservado->text(), "12.00");
-  EXPECT_EQ(ventana->SumDisponible->text(), "132.00");
+  EXPECT_EQ(total("EXISTENCIA"), "144.00");
+  EXPECT_EQ(total("RESERVADO"), "12.00");
+  EXPECT_EQ(total("DISPONIBLE"), "132.00");
   EXPECT_EQ(ventana->CExistencias->cambios_pendientes(), 0);
   delete ventana;
 
@@ -211,9 +220,67 @@ TEST_F(Existencias, SegundaCompaniaYCompaniaInalcanzable) {
     EXPECT_EQ(ventana->CExistencias->registros(), 2) << codigo;
     EXPECT_TRUE(barra().contains(QString("No se pudo consultar las existencias de la compañía ") + codigo))
         << barra().toStdString();
+    EXPECT_FALSE(barra().contains("I/O error")) << barra().toStdString();
     EXPECT_TRUE(cajas().isEmpty());
     delete ventana;
   }
+}
+
+// One opening asks the company consulted besides once: a refusal (on the server, the user's password there is not the
+// one typed at the log-in) is said once, in Spanish, and a change of unit or date asks no more; the next opening asks
+// again. The server delays every repeated refusal, so each try the window spares is a wait the user does not make.
+class ExistenciasEnServidor : public Existencias {
+ protected:
+  ExistenciasEnServidor() : Existencias(InstalacionPrueba::Modo::Servidor) {}
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    Existencias::SetUp();
+  }
+  // The refusals the error log kept, one line each.
+  int rechazos() const {
+    QFile f(e.inst.ruta("ERRORES.TXT"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return QString::fromUtf8(f.readAll()).count("Your user name and password are not defined");
+  }
+};
+
+TEST_F(ExistenciasEnServidor, UnaAperturaPreguntaUnaVezALaSegundaCompania) {
+  ASSERT_EQ(fdm->configuracion("INVENTARIO", "EXISTENCIAS", "CODIGO COMPANIA CONSULTA EXISTENCIAS"), "002");
+  const QString clave = e.dm->principal().clave_usuario;
+  e.dm->principal().clave_usuario = "no-es-la-de-002";
+  ASSERT_TRUE(abrir("E1"));
+  EXPECT_EQ(filas(ventana->DBGrid1),
+            QStringList({"01|BODEGA PRINCIPAL||120.00|12.00|108.00|5.00", "02|BODEGA NORTE||24.00|0.00|24.00|72.00"}));
+  EXPECT_EQ(barra().toStdString(),
+            "Advertencia: No se pudo consultar las existencias de la compañía 002: El nombre de "
+            "Usuario o la clave son incorrectas.");
+  EXPECT_EQ(rechazos(), 1);
+  ventana->CBUnidad->setCurrentText("CAJX12");
+  ventana->FecExist->setDate(QDate(2026, 12, 1));
+  EXPECT_EQ(ventana->CExistencias->registros(), 2);
+  EXPECT_EQ(rechazos(), 1);
+  EXPECT_TRUE(cajas().isEmpty());
+  delete ventana;
+
+  // With the password the company takes: its rows, read over the one connection at every change.
+  e.dm->principal().clave_usuario = clave;
+  {
+    Attachment otra;
+    otra.conectar(e.inst.servidor() + "/datos/002/ketrova.fdb", "CAJERO", clave);
+    ejecutar(otra,
+             "INSERT INTO ARTICULO (ARTI_COD, ARTI_DES, ARTI_UNIDAD, GRUP_COD, SUBG_COD, TAIV_COD) "
+             "VALUES ('E1', 'E1', 'UND', '02', '001', 10)");
+    ejecutar(otra,
+             "INSERT INTO MOVIMIENTO_ARTICULO (ARTI_COD, BODE_COD, MVAR_FECHA, MVAR_CANTIDAD) "
+             "VALUES ('E1', '01', DATE '2026-12-01', 12)");
+  }
+  ASSERT_TRUE(abrir("E1"));
+  EXPECT_TRUE(filas(ventana->DBGrid1).contains("01|Compañía 002||12.00|0.00||0.00"));
+  // (that company keeps no box of 12 for the article: its row stays in units)
+  ventana->CBUnidad->setCurrentText("CAJX12");
+  EXPECT_TRUE(filas(ventana->DBGrid1).contains("01|Compañía 002||12.00|0.00||0.00"))
+      << filas(ventana->DBGrid1).join(" / ").toStdString();
+  EXPECT_EQ(rechazos(), 1);
 }
 
 TEST_F(Existencias, LotesYSerialesDeLaBodega) {

@@ -687,7 +687,7 @@ TEST_F(ConsFacturaServidor, F11EnDosCajasALaVezDejaUnComprobante) {
   EXPECT_EQ(comprobantes(60), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("La factura ya fue contabilizada desde otra caja: comprobante FV FV-"))
+  EXPECT_TRUE(m[0].startsWith("La factura ya fue contabilizada desde otra caja: comprobante FACTURAS DE VENTA FV-"))
       << m[0].toStdString();
 }
 

@@ -724,12 +724,12 @@ TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
   QString t;
   for (int i = 0; i < p.paginas(); ++i) {
     for (const QString& r : p.renglones(i))
-      if (!r.startsWith("Fecha:")) t += r + "\n";  // the day it runs
+      if (!r.contains("Fecha:")) t += r + "\n";  // the day it runs (on the line of the user's branch)
     t += "\f\n";
   }
   EXPECT_EQ(p.paginas(), 556);
   EXPECT_EQ(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
-            "a71e903ea218d0454e9ec3c77412d702a2567643");
+            "051c2a5624279ded94a65cb47eb5744946de2343");
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(Contabilizacion, ListaDeErroresSoloDelDocumentoContabilizado) {
 // twin, the ERRORES types read for each book and the headings of the lists that differ.
 TEST_F(Contabilizacion, CadaMetodoTieneSuFila) {
   struct Fila {
-    const char* metodo;
+    kv::Contable miembro;
     int tipo;
     const char* procedimiento;
     const char* niif;
@@ -152,45 +152,46 @@ TEST_F(Contabilizacion, CadaMetodoTieneSuFila) {
     int error_niif;
   };
   const Fila tabla[] = {
-      {"contabilice_recibo", 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
-      {"contabilice_recicaja", 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31},
-      {"contabilice_reciprov", 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
-      {"contabilice_egreso", 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
-      {"contabilice_trascaja", 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
-      {"contabilice_consignatj", 64, "contabil_consignatar", "contabil_consignatar_niif", 64, 31},
-      {"contabilice_factura", 31, "contabil_factura", nullptr, 31, 0},
-      {"contabilice_factprofv", 50, "contabil_factprofv", nullptr, 50, 0},
-      {"contabilice_devolucion", 33, "contabil_devolcli", nullptr, 33, 0},
-      {"contabilice_remiclie", 32, "contabil_remiclie", "contabil_remiclie_niif", 32, 32},
-      {"contabilice_rutero", 37, "contabil_rutero", "contabil_rutero_niif", 37, 1037},
-      {"contabilice_notadb", 41, "contabil_notadbcl", "contabil_notadbcl_niif", 41, 41},
-      {"contabilice_notacr", 42, "contabil_notacrcl", "contabil_notacrcl_niif", 42, 42},
-      {"contabilice_aplica", 43, "contabil_aplicacl", "contabil_aplicacl_niif", 43, 31},
-      {"contabilice_deterioro", 47, "contabil_deterioro", nullptr, 47, 0},
-      {"contabilice_consigna", 71, "CONTABIL_CONSIGNA", "contabil_consigna_niif", 71, 31},
-      {"contabilice_notadebito", 74, "CONTABIL_NOTADBBC", "contabil_notadbbc_niif", 74, 31},
-      {"contabilice_notacredito", 75, "CONTABIL_NOTACRBC", "contabil_notacrbc_niif", 75, 31},
-      {"contabilice_devolcheq", 77, "CONTABIL_DEVOLCHEQ", "contabil_devolcheq_niif", 77, 31},
-      {"contabilice_traslacuenta", 76, "CONTABIL_TRASCUENTA", "contabil_trascuenta_niif", 76, 31},
-      {"contabilice_entrada", 11, "contabil_entrada", "contabil_entrada_niif", 11, 11},
-      {"contabilice_salida", 12, "contabil_salida", "contabil_salida_niif", 12, 11},
-      {"contabilice_traslamercancia", 13, "contabil_traslamercancia", "contabil_trasmerc_niif", 13, 11},
-      {"contabilice_ajuste", 14, "contabil_ajuste", "contabil_ajuste_niif", 14, 11},
-      {"contabilice_ensamble", 15, "contabil_ensamble", "contabil_ensamble_niif", 15, 11},
-      {"contabilice_desensamble", 16, "contabil_desensamble", "contabil_desensamble_niif", 16, 11},
-      {"contabilice_factcomp", 21, "contabil_factcomp", "contabil_factcomp_niif", 21, 31},
-      {"contabilice_remiprov", 22, "contabil_remiprov", "contabil_remiprov_niif", 24, 31},
-      {"contabilice_devolcomp", 24, "contabil_devolcomp", "contabil_devolcomp_niif", 24, 31},
-      {"contabilice_notadbpr", 51, "contabil_notadbpr", "contabil_notadbpr_niif", 51, 31},
-      {"contabilice_notacrpr", 52, "contabil_notacrpr", "contabil_notacrpr_niif", 52, 31},
-      {"contabilice_aplicapr", 53, "contabil_aplicapr", "contabil_aplicapr_niif", 53, 31},
-      {"contabilice_facturai", 137, "contabil_factcomp_int", "contabil_factcomp_intn", 137, 1137},
-      {"contabilice_cierrefaci", 132, "contabil_cierre_comp_int", nullptr, 137, 0},
+      {kv::Contable::recibo, 61, "contabil_recicaja", "contabil_recicaja_niif", 61, 31},
+      {kv::Contable::recicaja, 61, "contabil_recicaja", "contabil_recicaja_niif", 41, 31},
+      {kv::Contable::reciprov, 65, "contabil_reciprov", "contabil_reciprov_niif", 65, 31},
+      {kv::Contable::egreso, 62, "contabil_egreso", "contabil_egreso_niif", 62, 31},
+      {kv::Contable::trascaja, 66, "contabil_traslacaja", "contabil_traslacaja_niif", 66, 31},
+      {kv::Contable::consignatj, 64, "contabil_consignatar", "contabil_consignatar_niif", 64, 31},
+      {kv::Contable::factura, 31, "contabil_factura", nullptr, 31, 0},
+      {kv::Contable::factprofv, 50, "contabil_factprofv", nullptr, 50, 0},
+      {kv::Contable::devolucion, 33, "contabil_devolcli", nullptr, 33, 0},
+      {kv::Contable::remiclie, 32, "contabil_remiclie", "contabil_remiclie_niif", 32, 32},
+      {kv::Contable::rutero, 37, "contabil_rutero", "contabil_rutero_niif", 37, 1037},
+      {kv::Contable::notadb, 41, "contabil_notadbcl", "contabil_notadbcl_niif", 41, 41},
+      {kv::Contable::notacr, 42, "contabil_notacrcl", "contabil_notacrcl_niif", 42, 42},
+      {kv::Contable::aplica, 43, "contabil_aplicacl", "contabil_aplicacl_niif", 43, 31},
+      {kv::Contable::deterioro, 47, "contabil_deterioro", nullptr, 47, 0},
+      {kv::Contable::consigna, 71, "CONTABIL_CONSIGNA", "contabil_consigna_niif", 71, 31},
+      {kv::Contable::notadebito, 74, "CONTABIL_NOTADBBC", "contabil_notadbbc_niif", 74, 31},
+      {kv::Contable::notacredito, 75, "CONTABIL_NOTACRBC", "contabil_notacrbc_niif", 75, 31},
+      {kv::Contable::devolcheq, 77, "CONTABIL_DEVOLCHEQ", "contabil_devolcheq_niif", 77, 31},
+      {kv::Contable::traslacuenta, 76, "CONTABIL_TRASCUENTA", "contabil_trascuenta_niif", 76, 31},
+      {kv::Contable::entrada, 11, "contabil_entrada", "contabil_entrada_niif", 11, 11},
+      {kv::Contable::salida, 12, "contabil_salida", "contabil_salida_niif", 12, 11},
+      {kv::Contable::traslamercancia, 13, "contabil_traslamercancia", "contabil_trasmerc_niif", 13, 11},
+      {kv::Contable::ajuste, 14, "contabil_ajuste", "contabil_ajuste_niif", 14, 11},
+      {kv::Contable::ensamble, 15, "contabil_ensamble", "contabil_ensamble_niif", 15, 11},
+      {kv::Contable::desensamble, 16, "contabil_desensamble", "contabil_desensamble_niif", 16, 11},
+      {kv::Contable::factcomp, 21, "contabil_factcomp", "contabil_factcomp_niif", 21, 31},
+      {kv::Contable::remiprov, 22, "contabil_remiprov", "contabil_remiprov_niif", 24, 31},
+      {kv::Contable::devolcomp, 24, "contabil_devolcomp", "contabil_devolcomp_niif", 24, 31},
+      {kv::Contable::notadbpr, 51, "contabil_notadbpr", "contabil_notadbpr_niif", 51, 31},
+      {kv::Contable::notacrpr, 52, "contabil_notacrpr", "contabil_notacrpr_niif", 52, 31},
+      {kv::Contable::aplicapr, 53, "contabil_aplicapr", "contabil_aplicapr_niif", 53, 31},
+      {kv::Contable::facturai, 137, "contabil_factcomp_int", "contabil_factcomp_intn", 137, 1137},
+      {kv::Contable::cierrefaci, 132, "contabil_cierre_comp_int", nullptr, 137, 0},
   };
   ASSERT_EQ(kv::miembros_contables().size(), std::size(tabla));
   for (const auto& f : tabla) {
-    SCOPED_TRACE(f.metodo);
-    const kv::MiembroContable& m = kv::miembro_contable(f.metodo);
+    SCOPED_TRACE(f.procedimiento);
+    const kv::MiembroContable& m = kv::miembro_contable(f.miembro);
+    EXPECT_EQ(m.miembro, f.miembro);
     EXPECT_EQ(m.tipo, f.tipo);
     EXPECT_EQ(QString(m.procedimiento), QString(f.procedimiento));
     EXPECT_EQ(QString(m.niif), QString(f.niif));
@@ -198,16 +199,15 @@ TEST_F(Contabilizacion, CadaMetodoTieneSuFila) {
     if (f.niif) {
       EXPECT_EQ(m.error_niif, f.error_niif);
     }
-    const bool compras = QString(f.metodo) == "contabilice_factcomp";
+    const bool compras = f.miembro == kv::Contable::factcomp;
     EXPECT_EQ(QString(m.titulo_local),
               compras ? QString("Se presentaron los siguientes errores en la contabilización 2649: ") : QString());
     EXPECT_EQ(QString(m.titulo_niif),
               compras ? QString("Se presentaron los siguientes errores en la contabilización NIIF: ")
-              : QString(f.metodo) == "contabilice_rutero"
+              : f.miembro == kv::Contable::rutero
                   ? QString("Se presentaron los siguientes errores en la contabilización niif: ")
                   : QString());
   }
-  EXPECT_THROW(kv::miembro_contable("contabilice_nada"), std::invalid_argument);
 }
 
 // The procedures write each book's errors under the type the program reads for the member, so writer and reader
@@ -215,8 +215,8 @@ TEST_F(Contabilizacion, CadaMetodoTieneSuFila) {
 // local errors under 41.
 TEST_F(Contabilizacion, LosProcedimientosEscribenDondeElProgramaLee) {
   for (const auto& m : kv::miembros_contables()) {
-    SCOPED_TRACE(m.metodo);
-    if (QString(m.metodo) != "contabilice_recicaja") {
+    SCOPED_TRACE(m.procedimiento);
+    if (m.miembro != kv::Contable::recicaja) {
       EXPECT_EQ(
           kv::valor_unico(e.dm->Ketrova, "SELECT TIPO_ERROR_CONTABLE(?, 'C') FROM RDB$DATABASE", {m.tipo}).toInt(),
           m.error_local);

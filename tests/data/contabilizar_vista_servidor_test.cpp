@@ -166,7 +166,8 @@ TEST_P(F11EnOchoEquipos, UnComprobanteYCadaEquipoSabeQuien) {
     }
     const QString numero = kv::texto_valor(kv::valor_unico(
         e->dm->Ketrova,
-        "SELECT TRIM(TICO_COD) || ' ' || TRIM(PRCO_PREF) || '-' || TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO "
+        "SELECT TRIM(T.TICO_NOM) || ' ' || TRIM(PRCO_PREF) || '-' || TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO "
+        "JOIN TIPO_COMPROBANTE T USING (TICO_COD) "
         "WHERE ENCO_CONSEC = ?",
         {enco}));
     int hizo = 0;

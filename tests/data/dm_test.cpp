@@ -6,7 +6,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <optional>
+#include <thread>
+
 #include "data/dm.h"
+#include "data/errores.h"
+#include "data/fb.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
 
 using kv::test::Entorno;
@@ -196,7 +202,7 @@ TEST(TraductorBd, ExcepcionDeUnProcedimientoMuestraSuTextoConTildes) {
 }
 
 // A key the engine refuses in a store's own statement (no dataset behind it) names the table the key belongs to,
-// in Spanish: the engine's wording goes to the log, never to the dialog or the status bar.
+// in Spanish, and what the user may do: the engine's wording goes to the log, never to the dialog or the status bar.
 TEST(TraductorBd, LlaveRehusadaEnUnaSentenciaNombraSuTablaSinElTextoDelMotor) {
   struct Caso {
     const char* sql;
@@ -204,7 +210,9 @@ TEST(TraductorBd, LlaveRehusadaEnUnaSentenciaNombraSuTablaSinElTextoDelMotor) {
     const char* registro;
   } casos[] = {
       {"INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE, SUCU_ID, CAJA_ACTIVA) VALUES (1, 'OTRA', 1, 'S')",
-       "Ya existe el registro en la tabla CAJAS.", ",CAJERO,violation of PRIMARY or UNIQUE KEY"},
+       "Ya existe el registro en la tabla CAJAS. Presione F2 para intentarlo de nuevo; si vuelve a pasar, llame al "
+       "administrador del sistema.",
+       ",CAJERO,violation of PRIMARY or UNIQUE KEY"},
       {"INSERT INTO CAJAS (CAJA_ID, CAJA_NOMBRE, SUCU_ID, CAJA_ACTIVA) VALUES (50, 'SIN SUCURSAL', 99, 'S')",
        "Está borrando o insertando un registro en la tabla CAJAS que tiene una relación con otra tabla.",
        ",CAJERO,violation of FOREIGN KEY"},
@@ -221,6 +229,43 @@ TEST(TraductorBd, LlaveRehusadaEnUnaSentenciaNombraSuTablaSinElTextoDelMotor) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(c.registro));
   }
+}
+
+// Another desk's lock that outlasted a store reaches the user as what happened and what to do, never as the engine's
+// "deadlock / update conflicts with concurrent update / concurrent transaction number is ...".
+TEST(TraductorBd, ConflictoConOtroEquipoSinElTextoDelMotor) {
+  Entorno e;
+  e.conectar();
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "CAJERO", e.clave("CAJERO"));
+  kv::Transaction tenedora(otra);
+  kv::ejecutar(tenedora, "UPDATE CAJAS SET CAJA_NOMBRE = CAJA_NOMBRE WHERE CAJA_ID = 1");
+  std::optional<kv::DbError> fallo;
+  std::thread escritorio([&] {
+    try {
+      kv::ejecutar(e.dm->Ketrova, "UPDATE CAJAS SET CAJA_NOMBRE = CAJA_NOMBRE WHERE CAJA_ID = 1");
+    } catch (const kv::DbError& err) {
+      fallo = err;
+    }
+  });
+  EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
+  tenedora.commit();
+  escritorio.join();
+  ASSERT_TRUE(fallo.has_value());
+  ASSERT_TRUE(fallo->es_conflicto()) << fallo->what();
+  e.dm->ManejarError(nullptr, nullptr, *fallo);
+  const std::string texto =
+      "Otro equipo estaba grabando los mismos datos al mismo tiempo. Presione F2 para intentarlo de nuevo; si vuelve a "
+      "pasar, llame al administrador del sistema.";
+  ASSERT_FALSE(e.dialogos.registro().empty());
+  EXPECT_EQ(e.dialogos.registro().back().texto.toStdString(), texto);
+  EXPECT_EQ(e.dm->barra()->texto().toStdString(), texto);
+  // A store that words the refusal in its own sentence reads it without the advice.
+  EXPECT_EQ(kv::anotar_y_traducir(*fallo).toStdString(),
+            "Otro equipo estaba grabando los mismos datos al mismo tiempo.");
+  QFile f(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("update conflicts with concurrent update"));
 }
 
 TEST(ErroresDeConexion, ArchivoInexistenteYEquipoDesconocido) {

@@ -1,11 +1,14 @@
 // The third parties module: the DIAN check digit against published NITs (and the database's own copy of the
-// rule), and the customer and third-party checks the documents rely on.
+// rule), the customer and third-party checks the documents rely on, and the name rule of every third party's editor.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
+#include <functional>
+
 #include "data/dataset.h"
 #include "data/dmter.h"
+#include "data/ficha_tercero.h"
 #include "data/modulos.h"
 #include "tests/support/entorno.h"
 
@@ -123,6 +126,75 @@ TEST_F(Terceros, ClienteBloqueadoPasaLaValidacionPeroNoLaFactura) {
   fdmter->valide_cliente("800123456", *ds, "RTFTE", nombre, "VEND", "CREE", "ICA", "IVA");
   EXPECT_EQ(nombre, "**__INACTIVO__**");
   EXPECT_EQ(e.dialogos.registro().size(), 1u);
+}
+
+// A type is a legal person's by its TIPO_ID row or by being 'J'; a natural person's name is composed only from parts
+// changed since the row was read (or for an empty name), and a stored name is never blanked.
+TEST_F(Terceros, ElNombreSeComponeSoloDeLasPartesCambiadasDeUnaPersona) {
+  struct Tipo {
+    const char* tipo;
+    bool juridica;
+  };
+  for (const Tipo& t :
+       {Tipo{"J", true}, Tipo{"31", true}, Tipo{"N", false}, Tipo{"13", false}, Tipo{"", false}, Tipo{"X", false}})
+    EXPECT_EQ(kv::tipo_persona_juridica(e.dm->Ketrova, t.tipo), t.juridica) << t.tipo;
+
+  sql("UPDATE TERCEROS SET TERC_APELLIDO1 = 'PEREZ', TERC_NOMBRE1 = 'JUAN', TERC_NOM = 'JUAN PEREZ' "
+      "WHERE TERC_NIT = '79123456'");
+  struct Caso {
+    const char* nombre;
+    const char* nit;
+    const char* tipo;
+    std::function<void(kv::ClientDataSet&)> cambio;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"empresa por su fila, partes tecleadas", "900555777", "31",
+       [](kv::ClientDataSet& d) { d.set_valor("TERC_APELLIDO1", "GOMEZ"); }, "SUPERMERCADO LA ESQUINA LTDA"},
+      {"J, partes tecleadas", "900555777", "J", [](kv::ClientDataSet& d) { d.set_valor("TERC_NOMBRE1", "ANA"); },
+       "SUPERMERCADO LA ESQUINA LTDA"},
+      {"persona sin partes, sin cambios", "222222222222", "13", [](kv::ClientDataSet&) {}, "CONSUMIDOR FINAL"},
+      {"persona, nombre corregido a mano", "79123456", "13",
+       [](kv::ClientDataSet& d) { d.set_valor("TERC_NOM", "JUAN C. PEREZ"); }, "JUAN C. PEREZ"},
+      {"persona, una parte cambiada", "79123456", "13",
+       [](kv::ClientDataSet& d) { d.set_valor("TERC_APELLIDO2", "GOMEZ"); }, "PEREZ GOMEZ JUAN "},
+      {"persona, partes borradas", "79123456", "13",
+       [](kv::ClientDataSet& d) {
+         d.set_valor("TERC_APELLIDO1", QVariant());
+         d.set_valor("TERC_NOMBRE1", QVariant());
+       },
+       "JUAN PEREZ"},
+      {"persona de nombre vacío", "79123456", "13", [](kv::ClientDataSet& d) { d.set_valor("TERC_NOM", QVariant()); },
+       "PEREZ  JUAN "},
+  };
+  for (const Caso& c : casos) {
+    kv::ClientDataSet ds("CTercero");
+    ds.set_conexion(&e.dm->Ketrova);
+    ds.set_sql("SELECT * FROM TERCEROS WHERE TERC_NIT = ?");
+    ds.set_parametros({c.nit});
+    ds.abrir();
+    ds.editar();
+    ds.set_valor("TERC_TIPOID", c.tipo);
+    c.cambio(ds);
+    kv::componer_nombre_tercero(e.dm->Ketrova, ds);
+    EXPECT_EQ(ds.texto("TERC_NOM").toStdString(), c.esperado) << c.nombre;
+  }
+
+  // A new person: the name from the parts typed; with none typed, the name typed stays.
+  kv::ClientDataSet nuevo("CTercero");
+  nuevo.set_conexion(&e.dm->Ketrova);
+  nuevo.set_sql("SELECT * FROM TERCEROS WHERE TERC_NIT = ?");
+  nuevo.set_parametros({""});
+  nuevo.abrir();
+  nuevo.agregar();
+  nuevo.set_valor("TERC_TIPOID", "13");
+  nuevo.set_valor("TERC_NOM", "TECLEADO");
+  kv::componer_nombre_tercero(e.dm->Ketrova, nuevo);
+  EXPECT_EQ(nuevo.texto("TERC_NOM").toStdString(), "TECLEADO");
+  nuevo.set_valor("TERC_APELLIDO1", "RUIZ");
+  nuevo.set_valor("TERC_NOMBRE1", "ANA");
+  kv::componer_nombre_tercero(e.dm->Ketrova, nuevo, 8);
+  EXPECT_EQ(nuevo.texto("TERC_NOM").toStdString(), "RUIZ  AN");
 }
 
 }  // namespace

@@ -747,6 +747,25 @@ TEST_F(ReciboCaja, LlaveRepetidaDelComprobanteSeDiceEnCastellano) {
 // The deposit of a transfer whose voucher the database refuses (its bank account has no ledger account, and the
 // interface none for banks) is stored unposted like the receipt: the cashier is told which deposit by the number it
 // took at the end, and its errors name that number too.
+// A key the engine refuses in the store itself (the links' counter set back behind its rows, as a company restored
+// with an older counter leaves it): F2 stores nothing, and the cashier reads which table refused it and what to do.
+TEST_F(ReciboCaja, LlaveRepetidaAlGrabarDiceQueHacer) {
+  const int tomado = contar("SELECT MAX(COFA_ID) FROM CONSOLIDADO_FALTANTES");
+  ASSERT_GT(tomado, 0);
+  uno("SELECT GEN_ID(GEN_CONSOLIDADO_ID, CAST(? AS BIGINT) - GEN_ID(GEN_CONSOLIDADO_ID, 0)) FROM RDB$DATABASE",
+      {tomado - 1});
+  const QStringList antes = huella();
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000005"));
+  r.entregar(d("23800"));
+  r.lineas({{5, d("23800"), "07", "4455", "TR-778"}});
+  EXPECT_THROW(r.grabar(), kv::Abortar);
+  EXPECT_EQ(huella(), antes);
+  EXPECT_EQ(e.dialogos.textos().join(" | ").toStdString(),
+            "Ya existe el registro en la tabla CONSOLIDADO_FALTANTES. Presione F2 para intentarlo de nuevo; si vuelve "
+            "a pasar, llame al administrador del sistema.");
+}
+
 TEST_F(ReciboCaja, ConsignacionRechazadaSeNombraPorSuNumero) {
   kv::ejecutar(e.dm->Ketrova, "UPDATE CUENTAS_BANCO SET CUBA_CTACONTA = NULL, CUBA_CTANIIF = NULL WHERE CUBA_COD = 2");
   ReciboCajaPrueba r;

@@ -185,7 +185,8 @@ TEST_F(ReplicaCompras, DosDestinosYUnoInalcanzable) {
   EXPECT_EQ(cola(), QStringList({"004 C FC000101 1", "004 d DC000001 1"}));
 }
 
-// What passes over without a copy: no company takes the prefix (silently), a cancelled document (said). A copy made
+// What passes over without a copy: no company takes the prefix (silently); a cancelled document is copied as it
+// stands, its void mark with it, so the related company holds it cancelled too. A copy made
 // before under the source's own prefix is not the destination's, so the copy is made. A column the destination lacks
 // is left out, and a document without lines goes as its header alone.
 TEST_F(ReplicaComprasLocal, SinDestinoAnuladoColumnaFaltanteYSinLineas) {
@@ -198,10 +199,19 @@ TEST_F(ReplicaComprasLocal, SinDestinoAnuladoColumnaFaltanteYSinLineas) {
 
     destinos("002", "2");
     ejecutar(fdm->Ketrova, QString("UPDATE %1 SET %2 = 'S' WHERE %3 = ?").arg(k->tabla, k->anulado, k->clave), {k->id});
-    EXPECT_TRUE(k->copiar(k->id).copiadas.isEmpty());
-    ASSERT_EQ(e.dialogos.textos().size(), 1);
-    EXPECT_TRUE(e.dialogos.textos()[0].endsWith("está anulada: no se copia en las compañías relacionadas."))
-        << e.dialogos.textos()[0].toStdString();
+    EXPECT_EQ(k->copiar(k->id).copiadas.size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+    EXPECT_TRUE(e.dialogos.textos().isEmpty()) << e.dialogos.textos().join(" | ").toStdString();
+    {
+      const auto c = copias("002", *k);
+      ASSERT_EQ(c.size(), 1u);
+      EXPECT_EQ(valor_unico(*cias["002"], QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(k->anulado, k->tabla, k->clave),
+                            {c[0][0]})
+                    .toString(),
+                "S");
+      EXPECT_GT(lineas("002", *k, c[0][0]), 0);
+      for (const char* tabla : {k->lineas, k->tabla})
+        ejecutar(*cias["002"], QString("DELETE FROM %1 WHERE %2 = ?").arg(tabla, k->clave), {c[0][0]});
+    }
     ejecutar(fdm->Ketrova, QString("UPDATE %1 SET %2 = 'N' WHERE %3 = ?").arg(k->tabla, k->anulado, k->clave), {k->id});
 
     como_dueno_de("002", QString("ALTER TABLE %1 DROP %2").arg(k->tabla, k->falta));

@@ -84,16 +84,30 @@ TEST_F(UnidadTrabajoPrueba, CadaPoliticaReintentaLoQueDiceYAvisaEnEspanol) {
 TEST_F(UnidadTrabajoPrueba, UnPlazoSeRespeta) {
   int intentos = 0;
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_THROW(kv::UnidadTrabajo(e.dm->Ketrova, {.plazo = std::chrono::milliseconds(300), .pausa = true})
-                   .ejecutar([&](kv::UnidadTrabajo&) {
-                     ++intentos;
-                     throw kv::DbError("fallo de prueba", {kLockConflict});
-                   }),
-               kv::DbError);
+  EXPECT_THROW(
+      kv::UnidadTrabajo(e.dm->Ketrova, {.plazo = std::chrono::milliseconds(300)}).ejecutar([&](kv::UnidadTrabajo&) {
+        ++intentos;
+        throw kv::DbError("fallo de prueba", {kLockConflict});
+      }),
+      kv::DbError);
   const auto duro = std::chrono::steady_clock::now() - inicio;
   EXPECT_GE(duro, std::chrono::milliseconds(300));
   EXPECT_LT(duro, std::chrono::seconds(3));
   EXPECT_GT(intentos, 1);
+}
+
+// Every policy pauses a short random while before each new attempt (10 to 40 ms, times the attempt): five attempts
+// that desks woken by one commit make are not used up at once.
+TEST_F(UnidadTrabajoPrueba, CadaIntentoEsperaUnPoco) {
+  int intentos = 0;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_THROW(kv::UnidadTrabajo(e.dm->Ketrova, {.intentos = 5}).ejecutar([&](kv::UnidadTrabajo&) {
+    ++intentos;
+    throw kv::DbError("fallo de prueba", {kLockConflict});
+  }),
+               kv::DbError);
+  EXPECT_EQ(intentos, 5);
+  EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(10 + 20 + 30 + 40));
 }
 
 // The savepoint undoes only what ran inside it, and gives the refusal back in Spanish, the engine's own text kept in

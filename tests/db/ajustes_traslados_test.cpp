@@ -123,7 +123,7 @@ TEST_F(AjustesTraslados, TrasladoEnAmbosLibros) {
   EXPECT_EQ(s.creditos, dec("153600"));
   const auto n = sumas(13, 1, true);
   EXPECT_EQ(n.debitos, n.creditos);
-  EXPECT_EQ(n.debitos, a_dec(uno("SELECT COSTO FROM COSTO_TRASLADO(1, 'N')")));
+  EXPECT_EQ(n.debitos, a_dec(uno("SELECT COSTO FROM COSTO_LINEAS(13, 1, 'N')")));
   EXPECT_FALSE(contabilice("CONTABIL_TRASLAMERCANCIA", 3, interfaz(13)).hay_fila);
 
   sql("DELETE FROM INTERFAZ_INVENTARIO_CTAS WHERE ININ_ID = ? AND IICT_CONCEPTO = 'CONTRAPARTIDA'", {interfaz(13)});

@@ -114,6 +114,9 @@ TEST_F(CajaBancos, ConsignacionSacaYDevuelveDocumentos) {
   EXPECT_EQ(salida(id, 2), (std::pair{0, 0}));
   sql("UPDATE CONSIGNA SET CONS_ANULADO = 'N' WHERE CONS_ID = ?", {cons});
   EXPECT_EQ(salida(id, 2), (std::pair{71, cons}));
+  // A changed cash line holds no document: the deposit's cheque stays out of the register.
+  sql("UPDATE CONSIGNA_DETALLE SET CSDE_MONTO = 29000 WHERE CONS_ID = ? AND FOPA_ID = 1", {cons});
+  EXPECT_EQ(salida(id, 2), (std::pair{71, cons}));
   sql("DELETE FROM CONSIGNA WHERE CONS_ID = ?", {cons});
   EXPECT_EQ(salida(id, 2), (std::pair{0, 0}));
 }
@@ -521,8 +524,9 @@ TEST_F(CajaBancos, GeneradoresDeLlaves) {
     EXPECT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
   }
-  // Keys continue after the demo rows (six cash interfaces, two keys taken above).
-  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(), 9);
+  // Keys continue after the demo's rows (two keys taken above).
+  EXPECT_EQ(uno("EXECUTE PROCEDURE CAMBIE_ID_INTERCAJA").toInt(),
+            uno("SELECT MAX(INCJ_ID) FROM INTERFAZ_CAJA").toInt() + 3);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(Inventario, SalidaAlCostoEnAmbosLibros) {
   pendiente(p.idcnt);
   EXPECT_EQ(neto_cuenta(12, 11, "613505"), dec("33187.84"));
   EXPECT_EQ(neto_cuenta(12, 11, "143505"), dec("-33187.84"));
-  const auto niif_costo = kv::test::a_dec(uno("SELECT COSTO FROM COSTO_SALIDA(11, 'N')"));
+  const auto niif_costo = kv::test::a_dec(uno("SELECT COSTO FROM COSTO_LINEAS(12, 11, 'N')"));
   EXPECT_EQ(neto_cuenta(12, 11, "143505", true), -niif_costo);
   const auto s = sumas(12, 11, true);
   EXPECT_EQ(s.debitos, s.creditos);

@@ -215,7 +215,19 @@ struct CasoOro {
   const char* oro = nullptr;  // the golden copy's file in tests/einvoice/oro/
   const char* texto = nullptr;
   bool contiene = true;  // the document holds `texto` (false: it lacks it)
+  int veces = -1;        // how many times it holds `texto`, when that is what counts
 };
+
+// The document a case gives, against its golden copy and its text.
+void revise_caso_oro(const CasoOro& c, const QByteArray& d, const QByteArray& raiz) {
+  if (c.oro) comparar_oro_soporte(c.oro, d, raiz);
+  if (!c.texto) return;
+  if (c.veces >= 0) {
+    EXPECT_EQ(d.count(c.texto), c.veces) << c.texto << "\n" << d.constData();
+  } else {
+    EXPECT_EQ(d.contains(c.texto), c.contiene) << c.texto << "\n" << d.constData();
+  }
+}
 
 class OroSoporte : public SoporteFacturatech, public ::testing::WithParamInterface<CasoOro> {};
 
@@ -225,11 +237,7 @@ class OroSoporte : public SoporteFacturatech, public ::testing::WithParamInterfa
 TEST_P(OroSoporte, DocumentosComoSusCopiasDeOro) {
   const CasoOro& c = GetParam();
   for (const char* sql : c.cambios) ejecutar(sql);
-  const QByteArray d = documento(c.doc);
-  if (c.oro) comparar_oro_soporte(c.oro, d);
-  if (c.texto) {
-    EXPECT_EQ(d.contains(c.texto), c.contiene) << c.texto << "\n" << d.constData();
-  }
+  revise_caso_oro(c, documento(c.doc), "<DOCUMENTO_SOPORTE>");
 }
 
 const CasoOro kCasosOro[] = {
@@ -619,24 +627,60 @@ Servidor::Respuesta json_ds(int estado, const QByteArray& cuerpo) {
 }
 const Servidor::Respuesta kSesionDs = json_ds(200, R"({"token" : "tok-ds-123" , "expira" : 3600})");
 
+class OroFactura1 : public SoporteFacturatech, public ::testing::WithParamInterface<CasoOro> {};
+
 // Each kind's document; a simplified supplier's invoice has one tax block; a return whose total equals its
 // invoice's writes nccod "2".
-TEST_F(SoporteFacturatech, Factura1DocumentosComoSusCopiasDeOro) {
-  ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (3, 'Documento soporte & ajuste')");
-  ejecutar("INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (4, 'Resolución 000167')");
-  comparar_oro_soporte("FC103_factura1.xml", documento(kFactura, nullptr, true), "<Factura ");
-  comparar_oro_soporte("DC1_factura1.xml", documento(kDevolucion, nullptr, true), "<Factura ");
-  comparar_oro_soporte("NDP1_factura1.xml", documento(kDebito, nullptr, true), "<Factura ");
-  comparar_oro_soporte("NCP1_factura1.xml", documento(kCredito, nullptr, true), "<Factura ");
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_SIMPLIFICADO = 'S' WHERE FACO_ID = 3");
-  const QByteArray simplificado = documento(kFactura, nullptr, true);
-  EXPECT_EQ(simplificado.count("<Imp>"), 1);
-  EXPECT_TRUE(simplificado.contains("<baseimpuestos>69600.00</baseimpuestos>\r\n\t\t\t<tasa>0.00</tasa>"))
-      << simplificado.constData();
-  EXPECT_TRUE(documento(kDevolucion, nullptr, true).contains("<nccod>1</nccod>"));
-  ejecutar("UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 21705.6 WHERE FACO_ID = 1");
-  EXPECT_TRUE(documento(kDevolucion, nullptr, true).contains("<nccod>2</nccod>"));
+TEST_P(OroFactura1, DocumentosComoSusCopiasDeOro) {
+  const CasoOro& c = GetParam();
+  for (const char* sql : c.cambios) ejecutar(sql);
+  revise_caso_oro(c, documento(c.doc, nullptr, true), "<Factura ");
 }
+
+// The notes every case's documents carry.
+constexpr const char* kNotaSoporteFactura1 =
+    "INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (3, 'Documento soporte & ajuste')";
+constexpr const char* kNotaResolucionFactura1 =
+    "INSERT INTO OBSERVACIONES_FEL (OBFE_ID, OBFE_TEXTOP) VALUES (4, 'Resolución 000167')";
+constexpr const char* kSimplificadoFactura1 = "UPDATE FACTURAS_COMPRA SET FACO_SIMPLIFICADO = 'S' WHERE FACO_ID = 3";
+
+const CasoOro kCasosOroFactura1[] = {
+    {.nombre = "factura de la demo",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1},
+     .doc = kFactura,
+     .oro = "FC103_factura1.xml"},
+    {.nombre = "devolucion de la demo",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1},
+     .doc = kDevolucion,
+     .oro = "DC1_factura1.xml"},
+    {.nombre = "nota debito de la demo",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1},
+     .doc = kDebito,
+     .oro = "NDP1_factura1.xml"},
+    {.nombre = "nota credito de la demo",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1},
+     .doc = kCredito,
+     .oro = "NCP1_factura1.xml"},
+    {.nombre = "proveedor simplificado con un bloque de impuestos",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1, kSimplificadoFactura1},
+     .doc = kFactura,
+     .texto = "<Imp>",
+     .veces = 1},
+    {.nombre = "proveedor simplificado sin impuesto",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1, kSimplificadoFactura1},
+     .doc = kFactura,
+     .texto = "<baseimpuestos>69600.00</baseimpuestos>\r\n\t\t\t<tasa>0.00</tasa>"},
+    {.nombre = "devolucion de parte de su factura",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1},
+     .doc = kDevolucion,
+     .texto = "<nccod>1</nccod>"},
+    {.nombre = "devolucion de toda su factura",
+     .cambios = {kNotaSoporteFactura1, kNotaResolucionFactura1,
+                 "UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 21705.6 WHERE FACO_ID = 1"},
+     .doc = kDevolucion,
+     .texto = "<nccod>2</nccod>"},
+};
+INSTANTIATE_TEST_SUITE_P(Tabla, OroFactura1, ::testing::ValuesIn(kCasosOroFactura1), kv::test::PorNombre());
 
 struct CasoSoporteFactura1 {
   const char* nombre;

@@ -177,8 +177,9 @@ TEST_F(TrasladoVista, TeclasBotonesYCostos) {
   EXPECT_FALSE(w->GrDetentr->isColumnHidden(columna("TRAS_CANT")));
 }
 
-// The confirmation, one case each: the user's branch, right 33 and the transfer decide whether the box opens and
-// "F2: Grabar" shows; ticking it and pressing the button stores the confirmation, the user and its 'U' audit row.
+// The confirmation, one case each: the user's branch, right 33 and whether it was confirmed decide whether the box
+// opens and "F2: Grabar" shows (a cancelled transfer's delivery is confirmed as any other's); ticking it and pressing
+// the button stores the confirmation, the user and its 'U' audit row.
 struct CasoConfirmacion {
   const char* nombre;
   int traslado;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Confirmacion,
                                            CasoConfirmacion{"OtraSucursal", 2, 2, true, false},
                                            CasoConfirmacion{"SinDerecho33", 2, 1, false, false},
                                            CasoConfirmacion{"YaConfirmado", 1, 0, true, false},
-                                           CasoConfirmacion{"Anulado", 3, 0, true, false}),
+                                           CasoConfirmacion{"Anulado", 3, 0, true, true}),
                          [](const ::testing::TestParamInfo<CasoConfirmacion>& i) {
                            return std::string(i.param.nombre);
                          });
@@ -269,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Acceso no permitido. comuníquese con el administrador del sistema."},
                       CasoFlujo{"YaConfirmado", 1, 0, true, true, kv::ConfirmacionTraslado::YaConfirmada,
                                 "La entrega de este traslado ya fue confirmada."},
-                      CasoFlujo{"Anulado", 3, 0, true, true, kv::ConfirmacionTraslado::Rehusada,
-                                "El traslado está anulado: no se puede confirmar su entrega."}),
+                      CasoFlujo{"Anulado", 3, 0, true, true, kv::ConfirmacionTraslado::Confirmada, ""}),
     [](const ::testing::TestParamInfo<CasoFlujo>& i) { return std::string(i.param.nombre); });
 
 // A save that fails at any step stores nothing and keeps "F2: Grabar" for another try, which stores it.

@@ -272,7 +272,8 @@ TEST_P(F11Vista, Contabilidad) {
     // The view looks as it did: the status bar names the voucher the press made, and the next press opens it.
     const QString hecho = kv::texto_valor(kv::valor_unico(
         fdm->Ketrova,
-        "SELECT TRIM(TICO_COD) || ' ' || TRIM(PRCO_PREF) || '-' || TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO "
+        "SELECT TRIM(T.TICO_NOM) || ' ' || TRIM(PRCO_PREF) || '-' || TRIM(ENCO_NUMERO) FROM COMPROBANTE_ENCABEZADO "
+        "JOIN TIPO_COMPROBANTE T USING (TICO_COD) "
         "WHERE ENCO_TIPOREF = ? AND ENCO_IDREF = ?",
         {c.tipo, c.id}));
     EXPECT_EQ(fdm->barra()->texto(), "Contabilizado en el comprobante " + hecho + ".");

@@ -1,7 +1,7 @@
 // The SFTP client against OpenSSH's sshd on 127.0.0.1: the file read back from the server's folder byte for byte
 // (a name with a blank, a second upload replacing the first), every refusal said without the password: a server
 // key other than the fingerprint, a wrong password, a missing remote folder, a closed port, a setting that is no
-// SHA-256 fingerprint; and an upload cut on its way.
+// SHA-256 fingerprint, the password inside any other datum of the account; and an upload cut on its way.
 #include "net/cliente_sftp.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +116,39 @@ TEST_F(ClienteSftp, CadaRechazoSeDiceSinLaClaveYNoDejaArchivo) {
   EXPECT_TRUE(
       refusal(sftp->cuenta(), dir.filePath("no-hay.txt"), "no-hay.txt").startsWith("No se pudo leer el archivo"));
   EXPECT_TRUE(sftp->nombres().isEmpty());
+}
+
+// A refusal whose text would quote the password says "***" in its place, whichever step refuses: the log-in of a
+// user name that is the password itself, a missing folder or one that is not absolute with the password in it, a
+// fingerprint setting that holds it.
+TEST_F(ClienteSftp, LaClaveNoApareceNiDentroDeOtroDatoDeLaCuenta) {
+  const QString archivo = local("DV1.txt", "ENC,NC\r\n");
+  const QString maquina = "127.0.0.1:" + QString::number(sftp->puerto());
+  struct Caso {
+    const char* nombre;
+    std::function<void(CuentaSftp&)> cambio;
+    QString esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"usuario igual a la clave", [](CuentaSftp& c) { c.clave = c.usuario; },
+       "El servidor SFTP " + maquina + " rechazó el usuario o la contraseña de la cuenta ***."},
+      {"clave en la carpeta ausente", [&](CuentaSftp& c) { c.carpeta = sftp->carpeta() + c.clave + "/"; },
+       "La carpeta " + sftp->carpeta() + "***/ no existe en el servidor SFTP " + maquina + "."},
+      {"clave en una carpeta relativa", [](CuentaSftp& c) { c.carpeta = c.clave + "/IN/"; },
+       "La carpeta SFTP \"***/IN/\" no es una carpeta absoluta válida."},
+      {"clave en la huella", [](CuentaSftp& c) { c.huella = "ssh-ed25519 255 " + c.clave; },
+       "La huella \"ssh-ed25519 255 ***\" del servidor SFTP " + maquina +
+           " no es una huella SHA-256 en base64 (\"tipo bits huella\"); no se envió el archivo."},
+  };
+  for (const Caso& caso : casos) {
+    CuentaSftp c = sftp->cuenta();
+    caso.cambio(c);
+    ASSERT_FALSE(c.clave.isEmpty());
+    const QString m = refusal(c, archivo, "DV1.txt");
+    EXPECT_TRUE(m.startsWith(caso.esperado)) << caso.nombre << ": " << m.toStdString();
+    EXPECT_FALSE(m.contains(c.clave)) << caso.nombre << ": " << m.toStdString();
+    EXPECT_TRUE(sftp->nombres().isEmpty()) << caso.nombre;
+  }
 }
 
 // An upload cut on its way never leaves a short file under the name the provider picks up: when the connection is

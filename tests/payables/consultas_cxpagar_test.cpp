@@ -193,6 +193,107 @@ TEST_F(ConsultasCxpagar, ProcedimientosContraSumasAMano) {
   EXPECT_TRUE(kv::filas(fdm->Ketrova, "SELECT * FROM ABONOS_DOCUMENTO_CXPAGAR(21, 9001)").empty());
 }
 
+// A document of every type the open payables list, each owing its net (the total less the withholdings its own
+// posting takes) less what was applied to it:
+// - FC 009101 (03/13), 1,190.00 with 25.00 at source, 28.50 of VAT, 9.66 of ICA and 4.00 of CREE withheld and a
+//   prompt-payment discount of 30.00 up to 03/20, paid 500.00 with 10.00 more withheld by CE 009101 (03/14):
+//   1,190 - 67.16 - 510 = 612.84; "Retefuente" 35.00, what the invoice and its payment withheld;
+// - NDP 009102 (03/13), 1,000.00 plus 190.00 of VAT, 25.00 at source, 8.00 of CREE the company self-withholds
+//   (not the supplier's: no date in CARTERA/SALDOS), 165.00 applied by APP 009103 (03/14): 1,000.00;
+// - DC 009104 (03/13), a return of 595.00 with 12.50 withheld: -582.50;
+// - NCP 009105 (03/13), 100.00 plus 19.00 of VAT, 2.50 withheld, 1.00 of CREE the company's: -116.50;
+// - ANP 009106 (03/12), 1,000.00 plus 190.00 of VAT, 25.00 withheld, 165.00 of it applied: -1,000.00;
+// - CE 009101's excess of 20.00: -20.00.
+// The list's footer, the supplier's balance and the movements' closing balance are their sum; the note's posting
+// credits the supplier's account with its net, as its balance had it before the application.
+TEST_F(ConsultasCxpagar, CadaTipoDeDocumentoDebeSuNeto) {
+  sql("INSERT INTO FACTURAS_COMPRA (FACO_ID, PREF_PRE, FACO_NUMERO, FACO_FECHA, TERC_NIT, FACO_TOTAL, FACO_RTFTEMONTO, "
+      "FACO_RTIVAMONTO, FACO_RTICAMONTO, FACO_RTCREEM, FACO_DTOFMONTO, FACO_DTOFFECHA) VALUES (9101, 'FC', '009101', "
+      "'2026-03-13', ?, 1190, 25, 28.50, 9.66, 4, 30, '2026-03-20')",
+      {kNitConsultas});
+  sql("INSERT INTO EGRESOS (EGRE_ID, PREF_PRE, EGRE_NUMERO, EGRE_FECHA, TERC_NIT, EGRE_TIPO, CLEG_ID, EGRE_MONTO, "
+      "EGRE_EXCEDENTE, EGRE_USUARIO) VALUES (9101, 'CE', '009101', '2026-03-14', ?, '1', 1, 520, 20, 'ADMIN')",
+      {kNitConsultas});
+  sql("INSERT INTO EGRESOS_DETALLE (EGRE_ID, EGDE_ITEM, EGDE_TIPODOC, EGDE_IDDOC, EGDE_PREFIJO, EGDE_NUMERO, "
+      "EGDE_ABONO, EGDE_RTFTE) VALUES (9101, 1, 21, 9101, 'FC', '009101', 500, 10)");
+  sql("INSERT INTO NOTAS_DEBITO_PROVEEDOR (NDPR_ID, TERC_NIT, PREF_PRE, NDPR_NUMERO, NDPR_FECHA, NDPR_CONC, "
+      "NDPR_MONTO, "
+      "NDPR_IVAPORC, NDPR_IVAMONTO, NDPR_RTFTEPORC, NDPR_RTFTEMONTO, NDPR_RTCREE, NDPR_RTCREEM) VALUES (9102, ?, "
+      "'NDP', '009102', '2026-03-13', 'FLETE', 1000, 19, 190, 2.5, 25, 0.8, 8)",
+      {kNitConsultas});
+  sql("INSERT INTO DEVOLUCIONES_COMPRAS (DVCO_ID, PREF_PRE, DVCO_NUMERO, DVCO_FECHA, TERC_NIT, DVCO_TOTAL, "
+      "DVCO_RTFTEMONTO) VALUES (9104, 'DC', '009104', '2026-03-13', ?, 595, 12.50)",
+      {kNitConsultas});
+  sql("INSERT INTO NOTAS_CREDITO_PROVEEDOR (NCPR_ID, TERC_NIT, PREF_PRE, NCPR_NUMERO, NCPR_FECHA, NCPR_MONTO, "
+      "NCPR_IVAMONTO, NCPR_RTFTEMONTO, NCPR_RTCREEM) VALUES (9105, ?, 'NCP', '009105', '2026-03-13', 100, 19, 2.50, 1)",
+      {kNitConsultas});
+  sql("INSERT INTO ANTICIPOS_PROVEEDOR (ANPR_ID, TERC_NIT, PREF_PRE, ANPR_NUMERO, ANPR_FECHA, ANPR_BASE, "
+      "ANPR_IVAMONTO, "
+      "ANPR_RTFTEMONTO) VALUES (9106, ?, 'ANP', '009106', '2026-03-12', 1000, 190, 25)",
+      {kNitConsultas});
+  sql("INSERT INTO APLICACION_PROVEDOR (APPR_ID, PREF_PRE, APPR_NUMERO, TERC_NIT, APPR_FECHA) VALUES (9103, 'APP', "
+      "'009103', ?, '2026-03-14')",
+      {kNitConsultas});
+  sql("INSERT INTO APLICACION_PROVEEDOR_DETALLE (APPR_ID, APPD_ITEM, APPD_TIPODOC, APPD_IDDOC, APPD_PREFIJO, "
+      "APPD_NUMERO, APPD_APLICADO) VALUES (9103, 1, 51, 9102, 'NDP', '009102', 165)");
+  sql("INSERT INTO APLICACION_PROVEEDOR_DETALLE (APPR_ID, APPD_ITEM, APPD_TIPODOC, APPD_IDDOC, APPD_PREFIJO, "
+      "APPD_NUMERO, APPD_APLICADO) VALUES (9103, 2, 55, 9106, 'ANP', '009106', 165)");
+
+  Tfbuscprove* b = lista();
+  ASSERT_TRUE(b);
+  tecla(b->DBGrid1, Qt::Key_F8);
+  auto* w = activa<Tfconscxpagar>();
+  ASSERT_TRUE(w) << mensajes();
+  QStringList filas;
+  for (int i = 0; i < w->CCxpagar->registros(); ++i) {
+    QStringList f{kv::texto_valor(w->CCxpagar->valor(i, "TIPONOM")).trimmed(),
+                  kv::texto_valor(w->CCxpagar->valor(i, "NUMERO"))};
+    for (const char* c : {"RTFTE", "RTIVA", "RTICA", "DTOF", "SALDO"})
+      f << kv::decimal_de(w->CCxpagar->valor(i, c)).toGrouped(2);
+    filas << f.join(' ');
+  }
+  EXPECT_EQ(filas,
+            QStringList({"FACTCOMP 009001 0.00 0.00 0.00 0.00 700.00", "FACTCOMP 009003 0.00 0.00 0.00 0.00 200.00",
+                         "FACTCOMP 009002 0.00 0.00 0.00 0.00 500.00", "ANTPROV 009106 0.00 0.00 0.00 0.00 -1,000.00",
+                         "FACTCOMP 009101 35.00 28.50 9.66 30.00 612.84", "DEVCOMP 009104 0.00 0.00 0.00 0.00 -582.50",
+                         "NDPROV 009102 25.00 0.00 0.00 0.00 1,000.00", "NCPROV 009105 0.00 0.00 0.00 0.00 -116.50",
+                         "EGRESO 009101 0.00 0.00 0.00 0.00 -20.00"}));
+  EXPECT_EQ(w->DBGridEh1->suma("SALDO")->text(), "1,293.84");
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova, "SELECT SALDO FROM SALDO_PROVEEDOR(?, '2026/03/15', 0, '0')",
+                                           {kNitConsultas}))
+                .toGrouped(2),
+            "1,293.84");
+
+  w->close();
+  procesar_ventanas_proveedor();
+  QApplication::setActiveWindow(b->window());
+  b->DBGrid1->setFocus();
+  tecla(b->DBGrid1, Qt::Key_F9);
+  auto* m = activa<Tfmovimientos>();
+  ASSERT_TRUE(m) << mensajes();
+  EXPECT_EQ(m->SaldoIni->text(), "1,000.00");
+  EXPECT_EQ(m->SaldoFin->text(), "1,293.84");
+  ASSERT_GT(m->CMovimientos->registros(), 0);
+  EXPECT_EQ(kv::decimal_de(m->CMovimientos->valor(m->CMovimientos->registros() - 1, "SALDO")).toGrouped(2), "1,293.84");
+  for (int i = 0; i < m->CMovimientos->registros(); ++i) {
+    if (kv::texto_valor(m->CMovimientos->valor(i, "NUMERO")) != "009102") continue;
+    EXPECT_EQ(kv::decimal_de(m->CMovimientos->valor(i, "DEBITO")).toGrouped(2), "1,165.00") << "the note's net";
+  }
+
+  // The note posted: the supplier's account is credited with the net the ledger holds.
+  const int interfaz =
+      kv::valor_unico(fdm->Ketrova, "SELECT INCP_ID FROM INTERFAZ_CXPAGAR WHERE TIDO_COD = 51 AND PREF_PRE = 'NDP'")
+          .toInt();
+  const int idcnt = kv::valor_unico(fdm->Ketrova, "SELECT IDCNT FROM CONTABIL_NOTADBPR(9102, ?)", {interfaz}).toInt();
+  sql("EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                           "SELECT SUM(D.CODE_CREDITO - D.CODE_DEBITO) FROM COMPROBANTE_DETALLE D JOIN "
+                                           "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
+                                           "E.ENCO_TIPOREF = 51 AND E.ENCO_IDREF = 9102 AND D.CUEN_COD = '220505'"))
+                .toGrouped(2),
+            "1,165.00");
+}
+
 // A cash receipt crossing FC 009002 by 100.00 with 10.00 withheld is a movement of the payables ledger: the invoice
 // owes 390.00, its payments list the receipt (whose view the button opens), and the receipt's print rows give the
 // invoice's balance after and before the crossing; cancelled, the receipt gives it back.
@@ -441,8 +542,6 @@ TEST_F(ConsultasCxpagar, AbonosDeLasNotasDesdeLosMovimientos) {
   }
 }
 
-// The demo as shipped: DISTRIBUIDORA DE BEBIDAS DEL VALLE's debit note NDP 000001 is still open (its withholding
-// of 2,500.00); F8 there lists payment CE 000001 and "F4: Consultar" opens the payment view on it.
 // The counter's session as the demo ships it: module "CAJA", the cashier's own rights.
 class ConsultasCxpagarDemo : public kv::test::VentanasProveedor {
  protected:
@@ -452,7 +551,13 @@ class ConsultasCxpagarDemo : public kv::test::VentanasProveedor {
   }
 };
 
-TEST_F(ConsultasCxpagarDemo, DeLaListaDeProveedoresAlEgreso) {
+// The demo as shipped, as the payables clerk reaches it: DISTRIBUIDORA DE BEBIDAS DEL VALLE's open payables (F8 of
+// the supplier list) owe FC 000101 its net, 444,964.80 less its 9,348.00 withheld, less the 116,500.00 APP 000001
+// applied: 319,116.80; NDP 000001, whose net (119,000.00 less 2,500.00) CE 000001 paid, is closed; the return, the
+// credit notes and what is left of the advance are in the company's favour. F8 on FC 000101 lists the application.
+// The movements (F9) close at what the list owes; F8 on NDP 000001 lists the payment, whose view "F4: Consultar"
+// opens. FC 000101 posted credits the supplier's account with its net, 435,616.80.
+TEST_F(ConsultasCxpagarDemo, LoQueSeDebeALaDistribuidora) {
   auto activa = [this]() -> QWidget* { return area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr; };
   auto* b = qobject_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
   ASSERT_TRUE(b) << mensajes();
@@ -467,19 +572,57 @@ TEST_F(ConsultasCxpagarDemo, DeLaListaDeProveedoresAlEgreso) {
   procesar_ventanas_proveedor();
   auto* c = qobject_cast<Tfconscxpagar*>(activa());
   ASSERT_TRUE(c) << mensajes();
-  int fila = -1;
-  for (int i = 0; i < c->CCxpagar->registros(); ++i)
-    if (c->CCxpagar->valor(i, "PREFIJO").toString().trimmed() == "NDP" &&
-        c->CCxpagar->valor(i, "NUMERO").toString() == "000001")
-      fila = i;
-  ASSERT_GE(fila, 0);
-  EXPECT_EQ(kv::decimal_de(c->CCxpagar->valor(fila, "SALDO")).toGrouped(2), "2,500.00");
+  QStringList filas;
+  int factura = -1;
+  for (int i = 0; i < c->CCxpagar->registros(); ++i) {
+    const QString doc = kv::texto_valor(c->CCxpagar->valor(i, "PREFIJO")).trimmed() + " " +
+                        kv::texto_valor(c->CCxpagar->valor(i, "NUMERO"));
+    if (doc == "FC 000101") factura = i;
+    filas << doc + " " + kv::decimal_de(c->CCxpagar->valor(i, "SALDO")).toGrouped(2);
+  }
+  EXPECT_EQ(filas, QStringList({"FC 000101 319,116.80", "DC 000001 -21,249.60", "ANP 000001 -1,048,500.00",
+                                "NCP 000001 -59,500.00", "NCP 000002 -10,000.00"}));
+  const QString debido = c->DBGridEh1->suma("SALDO")->text();
+  EXPECT_EQ(debido, "-820,132.80");
+  ASSERT_GE(factura, 0);
+  EXPECT_EQ(kv::decimal_de(c->CCxpagar->valor(factura, "RTFTE")).toGrouped(2), "9,348.00");
   c->DBGridEh1->setFocus();
-  c->DBGridEh1->selectRow(fila);
+  c->DBGridEh1->selectRow(factura);
   QTest::keyClick(c->DBGridEh1, Qt::Key_F8);
   procesar_ventanas_proveedor();
   auto* a = qobject_cast<Tfabonosprv*>(activa());
-  ASSERT_TRUE(a);
+  ASSERT_TRUE(a) << mensajes();
+  ASSERT_EQ(a->CAbonos->registros(), 1);
+  EXPECT_EQ(kv::texto_valor(a->CAbonos->valor(0, "PREFIJO")).trimmed() + " " + a->CAbonos->texto("NUMERO"),
+            "APP 000001");
+  EXPECT_EQ(a->SumAbono->text(), "116,500.00");
+  a->close();
+  c->close();
+  procesar_ventanas_proveedor();
+
+  QApplication::setActiveWindow(b->window());
+  b->DBGrid1->setFocus();
+  QTest::keyClick(b->DBGrid1, Qt::Key_F9);
+  procesar_ventanas_proveedor();
+  auto* m = qobject_cast<Tfmovimientos*>(activa());
+  ASSERT_TRUE(m) << mensajes();
+  m->FecIni->setDate(QDate::currentDate().addDays(-60));
+  procesar_ventanas_proveedor();
+  EXPECT_EQ(m->SaldoIni->text(), "0.00");
+  EXPECT_EQ(m->SaldoFin->text(), debido);
+  int nota = -1;
+  for (int i = 0; i < m->CMovimientos->registros(); ++i)
+    if (kv::texto_valor(m->CMovimientos->valor(i, "PREFIJO")).trimmed() == "NDP" &&
+        kv::texto_valor(m->CMovimientos->valor(i, "NUMERO")) == "000001")
+      nota = i;
+  ASSERT_GE(nota, 0);
+  EXPECT_EQ(kv::decimal_de(m->CMovimientos->valor(nota, "DEBITO")).toGrouped(2), "116,500.00");
+  m->DBGridEh1->setFocus();
+  m->DBGridEh1->selectRow(nota);
+  QTest::keyClick(m->DBGridEh1, Qt::Key_F8);
+  procesar_ventanas_proveedor();
+  a = qobject_cast<Tfabonosprv*>(activa());
+  ASSERT_TRUE(a) << mensajes();
   ASSERT_EQ(a->CAbonos->registros(), 1);
   EXPECT_EQ(a->CAbonos->texto("NUMERO"), "000001");
   QTest::mouseClick(a->SBConsultar, Qt::LeftButton);
@@ -487,6 +630,19 @@ TEST_F(ConsultasCxpagarDemo, DeLaListaDeProveedoresAlEgreso) {
   auto* egreso = qobject_cast<Tfconsegresos*>(activa());
   ASSERT_TRUE(egreso) << mensajes();
   EXPECT_EQ(egreso->windowTitle(), "Consulta de egresos");
+
+  const int interfaz =
+      kv::valor_unico(fdm->Ketrova, "SELECT INCO_ID FROM INTERFAZ_COMPRAS WHERE TIDO_COD = 21 AND PREF_PRE = 'FC'")
+          .toInt();
+  const int idcnt = kv::valor_unico(fdm->Ketrova, "SELECT IDCNT FROM CONTABIL_FACTCOMP(1, ?)", {interfaz}).toInt();
+  kv::ejecutar(fdm->Ketrova, "EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(?)", {idcnt});
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(fdm->Ketrova,
+                                           "SELECT SUM(D.CODE_CREDITO - D.CODE_DEBITO) FROM COMPROBANTE_DETALLE D JOIN "
+                                           "COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC = D.ENCO_CONSEC WHERE "
+                                           "E.ENCO_TIPOREF = 21 AND E.ENCO_IDREF = 1 AND D.CUEN_COD = '220505' AND "
+                                           "D.TERC_NIT = '900111222'"))
+                .toGrouped(2),
+            "435,616.80");
 }
 
 }  // namespace

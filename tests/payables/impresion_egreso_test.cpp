@@ -253,8 +253,8 @@ TEST_F(ImpresionEgreso, ItemsDelEgreso) {
       {"total abono sin autorretención", 2, "DOCUMENTO TOTAL ABONO", {"1,000,120"}},
       {"total del egreso", 2, "TOTAL EGRESO", {}},
       {"pago sin documentos pagados", 3, "DOCUMENTO ABONO", {}},
-      {"documento: saldo anterior", 1, "DOCUMENTO ANTERIOR", {"119,000"}},
-      {"documento: saldo después del pago", 1, "DOCUMENTO SALDO", {"2,500"}},
+      {"documento: saldo anterior, su neto", 1, "DOCUMENTO ANTERIOR", {"116,500"}},
+      {"documento: saldo después del pago, pagado", 1, "DOCUMENTO SALDO", {"0"}},
       {"cruce: saldo anterior", 3, "CRUCE ANTERIOR", {"80,000"}},
       {"cruce: saldo después del pago", 3, "CRUCE SALDO", {"20,500"}},
   };

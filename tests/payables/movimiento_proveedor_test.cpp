@@ -33,7 +33,8 @@ class LibroProveedor : public ::testing::Test {
   QString uno(const QString& s, const QVariantList& p = {}) {
     return texto_libro(kv::valor_unico(e.dm->Ketrova, s, p));
   }
-  // A document's balance on every movement: MODO 0 the whole of it, MODO 1 what is left to pay in money.
+  // A document's balance on every movement: MODO 0 its net less what was applied, MODO 1 less the prompt-payment
+  // discount it still offers too.
   QString saldo(int tipo, int id, int modo = 0) {
     return uno("SELECT CAST(CAST(SALDO AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SALDO_DOC_PROVEEDOR(?, ?, NULL, ?)",
                {tipo, id, modo});
@@ -65,8 +66,8 @@ TEST_F(LibroProveedor, ElDemoComoSeEntrega) {
     const char* neto;
   };
   const Caso casos[] = {
-      {"factura FC 000101 con el anticipo aplicado", 21, 1, "328464.80", "319116.80"},
-      {"cargo NDP 000001 pagado sin su retención", 51, 1, "2500.00", "0.00"},
+      {"factura FC 000101, su neto menos el anticipo aplicado", 21, 1, "319116.80", "319116.80"},
+      {"cargo NDP 000001 pagado por su neto", 51, 1, "0.00", "0.00"},
       {"devolución DC 000001 a favor", 24, 1, "21249.60", "21249.60"},
       {"cargo NDP 000003 pagado con cheque", 51, 3, "0.00", "0.00"},
       {"cargo NDP 000002 anulado", 51, 2, "0.00", "0.00"},
@@ -133,7 +134,7 @@ TEST_F(LibroProveedor, CadaCambioEnSuFila) {
        {"UPDATE FACTURAS_COMPRA SET FACO_TOTAL = 500000 WHERE FACO_ID = 1"},
        21,
        1,
-       "383500.00",
+       "374152.00",
        2},
   };
   for (const Caso& c : casos) {
@@ -165,7 +166,7 @@ TEST_F(LibroProveedor, SaldosDeLasImpresiones) {
                 "CURRENT_DATE - 4, 0)"));
   EXPECT_EQ(uno("SELECT CAST(SALDOPROV AS VARCHAR(30)) FROM IMPR_EGRESO(2)"), QString("152460.00"));
   EXPECT_EQ(uno("SELECT LIST(ITEM || ':' || SALDODOC || ':' || ANTERDOC, ' ') FROM IMPR_APLIPROV(1)"),
-            QString("1:328464.80:444964.80 2:1048500.00:1165000.00"));
+            QString("1:319116.80:435616.80 2:1048500.00:1165000.00"));
 }
 
 class LibroProveedorEnServidor : public ::testing::Test {

@@ -451,7 +451,8 @@ TEST_F(VistaEgresosServidor, F11EnDosEquiposDejaUnComprobante) {
   EXPECT_EQ(comprobantes(1), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("El egreso ya fue contabilizado desde otro equipo: comprobante CE CE-"))
+  EXPECT_TRUE(
+      m[0].startsWith("El egreso ya fue contabilizado desde otro equipo: comprobante COMPROBANTES DE EGRESO CE-"))
       << m[0].toStdString();
 }
 

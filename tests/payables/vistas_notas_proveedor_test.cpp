@@ -584,7 +584,8 @@ TEST_F(VistasProveedorServidor, F11EnDosEquiposDejaUnComprobante) {
   EXPECT_EQ(comprobantes(51, 1), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante CC CP-"))
+  EXPECT_TRUE(m[0].startsWith(
+      "El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante COMPROBANTES DE CONTABILIDAD CP-"))
       << m[0].toStdString();
 }
 

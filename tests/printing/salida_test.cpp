@@ -28,6 +28,7 @@
 #include "tests/support/cola_cruda.h"
 #include "tests/support/entorno.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/qt_en_fallos.h"
 
 using namespace kv::impresion;
 using kv::Decimal;
@@ -265,15 +266,17 @@ void con_impresora(SistemaImpresion& s) {
   s.colas = {{"recibos", "Impresora de recibos", "socket://10.0.0.5:9100", true}};
 }
 
+// The file a file destination writes: the extension typed picks the format (a file named .pdf is a PDF whatever the
+// list showed), a name without one takes the format's, an extension of no format keeps the name as typed.
 TEST_F(Salida, DialogoArchivoSegunFormato) {
   struct Caso {
     QString nombre;
-    int formato;  // 0 NDR, 2 PDF
+    int formato;  // picked in the list: 0 NDR, 2 PDF
     QString archivo;
+    bool pdf;  // what the file holds; else the report snapshot
   } casos[] = {
-      {"factura", 0, "factura.ndr"},
-      {"factura", 2, "factura.pdf"},
-      {"factura.v2", 2, "factura.v2"},
+      {"factura", 0, "factura.ndr", false}, {"factura", 2, "factura.pdf", true}, {"factura.v2", 2, "factura.v2", true},
+      {"ea1.pdf", 0, "ea1.pdf", true},      {"ea1.PDF", 0, "ea1.PDF", true},     {"ea1.ndr", 2, "ea1.ndr", false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.archivo.toStdString());
@@ -291,15 +294,16 @@ TEST_F(Salida, DialogoArchivoSegunFormato) {
       f->FileRB->click();
       EXPECT_TRUE(f->editFileName->isEnabled());
       EXPECT_FALSE(f->SetupBB->isEnabled());
-      f->editFileName->setText(dir.filePath(c.nombre));
       f->cboxFormat->setCurrentIndex(c.formato);
+      f->editFileName->setFocus();
+      QTest::keyClicks(f->editFileName, dir.filePath(c.nombre));
       f->bbtnOK->click();
       return d->result();
     });
     ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 2), nullptr));
     const QString ruta = dir.filePath(c.archivo);
     ASSERT_TRUE(QFile::exists(ruta));
-    if (c.formato == 0) {
+    if (!c.pdf) {
       Instantanea r;
       ASSERT_TRUE(Instantanea::cargar(ruta, r));
       EXPECT_EQ(r.paginas(), 2);
@@ -309,7 +313,32 @@ TEST_F(Salida, DialogoArchivoSegunFormato) {
       EXPECT_EQ(pdf.paginas(), 2);
       EXPECT_TRUE(pdf.buscar(1, "FILA4"));
     }
+    QFile::remove(ruta);
   }
+}
+
+// The format shown follows the name typed, and a format picked in the list afterwards sets the name's extension.
+TEST_F(Salida, DialogoFormatoYExtensionConcuerdan) {
+  SistemaImpresion s;
+  con_impresora(s);
+  e.dialogos.al_ejecutar([&](QDialog* d) {
+    auto* f = static_cast<TdtSetupForm*>(d);
+    f->FileRB->click();
+    f->cboxFormat->setCurrentIndex(0);
+    f->editFileName->setFocus();
+    QTest::keyClicks(f->editFileName, dir.filePath("ea1.pdf"));
+    EXPECT_EQ(f->cboxFormat->currentText(), "Adobe Acrobat (PDF)");
+    f->cboxFormat->setFocus();
+    QTest::keyClick(f->cboxFormat, Qt::Key_Home);
+    EXPECT_EQ(f->cboxFormat->currentIndex(), 0);
+    EXPECT_EQ(f->editFileName->text(), dir.filePath("ea1.ndr"));
+    f->bbtnOK->click();
+    return d->result();
+  });
+  ASSERT_TRUE(s.ejecutar(dibujo(formato_simple(), 1), nullptr));
+  Instantanea r;
+  EXPECT_TRUE(Instantanea::cargar(dir.filePath("ea1.ndr"), r));
+  EXPECT_FALSE(QFile::exists(dir.filePath("ea1.pdf")));
 }
 
 TEST_F(Salida, DialogoReglasDeSusControles) {
@@ -435,8 +464,9 @@ TEST_F(Salida, CorridaDeVariosTrabajosConservaLaEleccion) {
   }
 }
 
-// The format chosen for a file is what the next print's options propose: a user who keeps PDFs keeps choosing PDF
-// with no extra step. Choosing the snapshot again restores the first proposal.
+// The format chosen for a file is what the next print's options propose, also in a later run of the program (the
+// installation keeps it): a user who keeps PDFs keeps choosing PDF with no extra step. Choosing the snapshot again
+// restores the first proposal.
 TEST_F(Salida, UnaImpresionNuevaProponeElUltimoFormatoElegido) {
   for (const auto& [formato, nombre] : {std::pair{2, "uno"}, std::pair{0, "dos"}}) {
     SistemaImpresion s;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -263,6 +264,79 @@ TEST_F(GastosImportacion, EntradaPorTeclasGrabarYAnular) {
   EXPECT_EQ(pie("T O T A L :"), "237,660.00");
 }
 
+// Every amount field of the entry panel, typed by keys, refuses what is no value of what it holds with a message
+// that names it, whether the field is left (Tab) or F2 is pressed while it still holds the text: the text stays in
+// the field to be mended and nothing is stored. Mended, F2 stores what the fields say, the rate among them.
+TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  w->CBTipoGasto->setFocus();
+  QTest::keyClick(w->CBTipoGasto, Qt::Key_Down);
+  ASSERT_FALSE(w->CGastos->valor("TIGI_COD").isNull());
+  const QString nv = "' no es un valor válido para el campo ";
+  struct Caso {
+    QLineEdit* campo;
+    const char* texto;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {w->ETrm, "-1000", "'-1000" + nv + "TRM: la tasa de cambio debe ser mayor que cero."},
+      {w->ETrm, "0", "'0" + nv + "TRM: la tasa de cambio debe ser mayor que cero."},
+      {w->ETrm, "1e+20", "'1e+20" + nv + "TRM"},
+      {w->ETrm, "1e+308", "'1e+308" + nv + "TRM"},
+      {w->ETrm, "abc", "'abc" + nv + "TRM"},
+      {w->ETrm, "100000000000000", "'100000000000000" + nv + "TRM: el más alto es 999,999,999,999.99."},
+      {w->EExentos, "-1000", "'-1000" + nv + "Exentos: no puede ser negativo."},
+      {w->EExentos, "1.2.3", "'1.2.3" + nv + "Exentos"},
+      {w->EGravados, "-0.01", "'-0.01" + nv + "Gravados: no puede ser negativo."},
+      {w->EIvaPorc, "-19", "'-19" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      {w->EIvaPorc, "119", "'119" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      {w->EIvaMonto, "-190", "'-190" + nv + "Iva: no puede ser negativo."},
+      {w->EBaseRet, "abc", "'abc" + nv + "Base Retefuente"},
+      {w->ERtftePorc, "-2.5", "'-2.5" + nv + "Retefuente %: un porcentaje va de 0 a 100."},
+      {w->ERtfteMonto, "-1", "'-1" + nv + "Retefuente: no puede ser negativo."},
+      {w->ERtivaPorc, "150", "'150" + nv + "Reteiva %: un porcentaje va de 0 a 100."},
+      {w->ERtivaMonto, "-1", "'-1" + nv + "Reteiva: no puede ser negativo."},
+      {w->ERticaPorc, "1001", "'1001" + nv + "Reteica por mil: una tarifa por mil va de 0 a 1000."},
+      {w->ERticaMonto, "-1", "'-1" + nv + "Reteica: no puede ser negativo."},
+  };
+  for (const bool por_f2 : {false, true})
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(c.campo->objectName().toStdString()) + " " + c.texto + (por_f2 ? " F2" : " Tab"));
+      e->dialogos.limpiar_registro();
+      c.campo->setFocus();
+      c.campo->selectAll();
+      QTest::keyClicks(c.campo, c.texto);
+      QTest::keyClick(c.campo, por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+      EXPECT_EQ(c.campo->text(), c.texto) << "the text stays to be mended";
+      EXPECT_EQ(QApplication::focusWidget(), c.campo);
+      EXPECT_TRUE(w->PanelGasto->isVisible());
+      EXPECT_EQ(lineas(1, "N"), 0);
+      teclee(c.campo, c.campo == w->ETrm ? "4000" : "0");
+    }
+  e->dialogos.limpiar_registro();
+  teclee(w->EExentos, "1,000");
+  teclee(w->ETrm, "4,150.25");
+  teclee(w->EIvaPorc, "19");
+  w->EGravados->setFocus();
+  w->EGravados->selectAll();
+  QTest::keyClicks(w->EGravados, "500");
+  QTest::keyClick(w->EGravados, Qt::Key_F2);  // F2 reads the taxed base still being typed
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  const auto f = kv::filas(fdm->Ketrova,
+                           "SELECT FPGA_BASEEX, FPGA_BASEGR, FPGA_VALOR, FPGA_TRM FROM FACTURA_PROFORMA_GASTOS WHERE "
+                           "FAPO_ID = 1 AND FPGA_ANULADO = 'N'");
+  ASSERT_EQ(f.size(), 1u) << mensajes();
+  EXPECT_EQ(kv::decimal_de(f[0][0]), dgv("1000"));
+  EXPECT_EQ(kv::decimal_de(f[0][1]), dgv("500"));
+  EXPECT_EQ(kv::decimal_de(f[0][2]), dgv("1500"));
+  EXPECT_DOUBLE_EQ(f[0][3].toDouble(), 4150.25);
+}
+
 // The type button opens "Clasificación de gastos" as a picker (for an administrator): the type chosen there comes
 // back into the line, its value under the type's settlement column (customs: unit value).
 TEST_F(GastosImportacion, TipoElegidoEnElCatalogo) {
@@ -356,6 +430,70 @@ TEST_F(GastosImportacion, DesdeLosMovimientosAnularRecalculaElPie) {
   EXPECT_EQ(lineas(2, "S"), 2);
   w = nullptr;
   delete mov.data();
+}
+
+// As the user reaches it in the main window's area at 1366 x 768: the cola's movements, F4 on FI 000002, the button
+// beside "Gastos:": the list's nineteen columns are all in sight, "Total" the last, without scrolling; the amounts
+// whole, a name the list cuts whole in its tooltip.
+TEST_F(GastosImportacion, LaListaMuestraElTotalSinDesplazarse) {
+  QMdiArea area;
+  area.resize(1366, 600);
+  area.show();
+  QApplication::setActiveWindow(&area);
+  kv::set_contenedor_hijas([&](QWidget* v) {
+    QMdiSubWindow* s = area.addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    v->show();
+  });
+  const auto fin = qScopeGuard([&] {
+    kv::set_contenedor_hijas(nullptr);
+    for (QMdiSubWindow* s : area.subWindowList()) delete s;
+  });
+  fdm->codigo_articulo = "2001";
+  fdm->fecha_inicial = "2026/10/01";
+  auto* mov = qobject_cast<Tfmovarti*>(kv::crear_ventana("Tfmovarti"));
+  ASSERT_TRUE(mov) << mensajes();
+  kv::mostrar_hija(mov);
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F5);
+  ASSERT_TRUE(mov->CMovarti->localizar(QStringList{"PREFIJO", "NUMERO"}, QVariantList{"FI", "000002"}));
+  QTest::keyClick(mov->DBGrid1, Qt::Key_F4);
+  QCoreApplication::processEvents();
+  auto* v = qobject_cast<TFconsfactpro*>(area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr);
+  ASSERT_TRUE(v) << mensajes();
+  QTest::mouseClick(v->SBGastos, Qt::LeftButton);
+  ASSERT_TRUE(v->AdvPanel2->isVisible()) << mensajes();
+  QCoreApplication::processEvents();
+  kv::Grilla* g = v->GrGastos;
+  const auto en_vista = [&] {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+    QStringList fuera;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+      if (g->isColumnHidden(c)) continue;
+      if (g->columnViewportPosition(c) < 0 || g->columnViewportPosition(c) + g->columnWidth(c) > g->viewport()->width())
+        fuera << g->model()->headerData(c, Qt::Horizontal).toString();
+      // Numbers and dates read whole.
+      const QString campo = g->modelo()->campo_de_columna(c);
+      if (campo == "TIGI_NOMBRE" || campo == "FPGA_CONC" || campo == "TIMO_NOMBRE") continue;
+      for (int f = 0; f < g->model()->rowCount(); ++f) {
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(g->model()->index(f, c).data().toString()), g->columnWidth(c))
+            << campo.toStdString();
+      }
+    }
+    EXPECT_EQ(fuera, QStringList());
+    EXPECT_TRUE(v->AdvPanel2->geometry().right() <= v->width());
+  };
+  en_vista();
+  const int nombre = g->modelo()->columna("TIGI_NOMBRE");
+  if (g->fontMetrics().horizontalAdvance("FLETE INTERNACIONAL") > g->columnWidth(nombre)) {
+    EXPECT_EQ(g->ayuda_celda(g->model()->index(0, nombre)), "FLETE INTERNACIONAL");
+  }
+  // Read again after a line is voided, the list keeps them all in sight.
+  e->dialogos.responder(true);
+  QTest::keyClick(g, Qt::Key_F3);
+  ASSERT_EQ(v->CGastos->registros(), 1) << mensajes();
+  en_vista();
 }
 
 // The demo as shipped: FI 000003 lists one line under each settlement basis, 1,200,000.00 in all.

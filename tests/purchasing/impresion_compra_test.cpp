@@ -189,8 +189,8 @@ TEST_F(ImpresionCompra, EncabezadoNumeroYAutorizacion) {
   }
 }
 
-// FC 000101 in warehouses 01 and 02 and an empty 03 in the range: per warehouse, one job of two printouts each
-// starting at page 1, in the order of the warehouses' names, and one copy counted; unticked, one printout of every
+// FC 000101 in warehouses 01 and 02 and an empty 03 in the range: per warehouse, one job of two printouts numbered in
+// order, in the order of the warehouses' names, and one copy counted; unticked, one printout of every
 // line. A range that holds no line still prints its page, without lines.
 TEST_F(ImpresionCompra, RangoYPaginaPorBodega) {
   if (!con_cola()) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
@@ -210,9 +210,9 @@ TEST_F(ImpresionCompra, RangoYPaginaPorBodega) {
   const auto p = imprimir(cola);
   ASSERT_TRUE(p) << mensajes();
   ASSERT_EQ(p->paginas(), 2);
-  // By the warehouses' names: BODEGA NORTE (02) before BODEGA PRINCIPAL (01).
+  // By the warehouses' names: BODEGA NORTE (02) before BODEGA PRINCIPAL (01), the job's pages numbered in order.
   EXPECT_EQ(p->renglones(0), QStringList({"1", "2001 02", "2002 02"}));
-  EXPECT_EQ(p->renglones(1), QStringList({"1", "2001 01"}));
+  EXPECT_EQ(p->renglones(1), QStringList({"2", "2001 01"}));
   EXPECT_FALSE(cola.siguiente(1500)) << "one job";
   EXPECT_EQ(copias(1), antes + 1);
 

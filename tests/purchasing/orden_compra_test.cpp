@@ -257,9 +257,9 @@ TEST_F(OrdenCompra, SeAbreDesdeLasOrdenesDelArticulo) {
   delete ordenes.data();
 }
 
-// A printout per warehouse: the three warehouses of the range in one job (one PDF), each from page 1 with its own
-// lines and only its warehouse heading the columns; one copy counted per command. Unticked, one printout of every
-// line, each quantity under its warehouse's column.
+// A printout per warehouse: the three warehouses of the range in one job (one PDF), its pages numbered in order,
+// each with its own lines and only its warehouse heading the columns; one copy counted per command. Unticked, one
+// printout of every line, each quantity under its warehouse's column.
 TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
   conf("COMPRAS", "DOCUMENTOS", "LLEVAR CONTROL DEL NUMERO DE VECES QUE SE IMPRIME UN DOCUMENTO.", "SI");
   formato_bodegas();
@@ -273,8 +273,8 @@ TEST_F(OrdenCompra, UnaImpresionPorBodegaEnUnTrabajo) {
   LectorPdf p(ruta);
   ASSERT_EQ(p.paginas(), 3);
   EXPECT_EQ(p.renglones(0), QStringList({"1 01", "2001 01 200", "2002 01 60"}));
-  EXPECT_EQ(p.renglones(1), QStringList({"1 02", "2002 02 150"}));
-  EXPECT_EQ(p.renglones(2), QStringList({"1 03", "2003 03 100", "2001 03 50"}));
+  EXPECT_EQ(p.renglones(1), QStringList({"2 02", "2002 02 150"}));
+  EXPECT_EQ(p.renglones(2), QStringList({"3 03", "2003 03 100", "2001 03 50"}));
   EXPECT_EQ(copias(1), antes + 1);
 
   ASSERT_TRUE(abrir_impresion(1));
@@ -453,6 +453,48 @@ TEST_F(OrdenCompra, GrabacionEnModoEdicion) {
   QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
   EXPECT_EQ(impresas, QStringList({"1", "2"}));
   EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 2"), 1) << "nothing stored";
+}
+
+// The quantity under the grid in edit mode, typed by keys: what is no quantity (or nothing) is refused naming
+// "Cantidad", on leaving the field and by F2 while it is still typed; the text stays, nothing is saved or printed,
+// and no line is dropped as one of quantity 0. Mended, F2 saves what the field says.
+TEST_F(OrdenCompra, UnaCantidadQueNoValeNoSeGuarda) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  QApplication::setActiveWindow(vista);
+  auto* caja = qobject_cast<QLineEdit*>(vista->controles_bajo_lineas.front());
+  ASSERT_TRUE(caja);
+  const struct {
+    const char* texto;
+    const char* mensaje;
+  } casos[] = {
+      {"abc", "'abc' no es un valor válido para el campo Cantidad"},
+      {"-5", "'-5' no es un valor válido para el campo Cantidad: no puede ser negativo."},
+      {"1e+20", "'1e+20' no es un valor válido para el campo Cantidad"},
+      {"12.3.4", "'12.3.4' no es un valor válido para el campo Cantidad"},
+      {" ", "Falta el valor del campo Cantidad."},
+  };
+  for (const bool por_f2 : {false, true})
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.texto) + (por_f2 ? " F2" : " Tab"));
+      e->dialogos.limpiar_registro();
+      cantidad(vista, 0, c.texto);
+      QTest::keyClick(caja, por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+      EXPECT_EQ(caja->text(), c.texto);
+      EXPECT_EQ(QApplication::focusWidget(), caja);
+      EXPECT_TRUE(impresas.isEmpty());
+      EXPECT_EQ(contar("SELECT COALESCE(ORDC_VERSION, 0) FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 0);
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM ORDENES_COMPRA_DETALLE WHERE ORDC_ID = 1"), 5);
+    }
+  cantidad(vista, 0, "12.5");
+  QTest::keyClick(caja, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(e->dm->Ketrova,
+                                           "SELECT OCDE_CANT FROM ORDENES_COMPRA_DETALLE WHERE "
+                                           "ORDC_ID = 1 AND OCDE_ITEM = 1")),
+            *kv::Decimal::parse("12.5"));
 }
 
 // A failure at each step of the save stores nothing, prints nothing and keeps what was typed.

@@ -366,6 +366,31 @@ TEST_F(VistaImportacion, LosTributosDeLaImportacionSeLeDebenALaAduana) {
   }
 }
 
+// A company without the customs authority among its third parties: F11 on FI 000001, whose import VAT goes to the
+// DIAN, is refused as a missing account is, naming the third party, and makes no voucher; with the DIAN's row
+// created, the next F11 posts its taxes against it.
+TEST_F(VistaImportacion, SinElTerceroDeLaAduanaNoSeContabiliza) {
+  sql("DELETE FROM TERCEROS WHERE TERC_NIT = '800197268'");
+  kv::registrar_ventana("Tfcontabiliza", "Contabilización", [](QWidget*) -> QWidget* { return nullptr; });
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+  EXPECT_TRUE(
+      e.dialogos.vio("Falta el tercero 800197268 (DIAN) de los tributos aduaneros: créelo en los terceros "
+                     "antes de contabilizar."))
+      << mensajes();
+  EXPECT_EQ(comprobantes(137, 1), 0);
+
+  sql("INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM) VALUES ('800197268', '31', 'DIAN')");
+  e.dialogos.limpiar_registro();
+  QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+  ASSERT_EQ(comprobantes(137, 1), 1) << mensajes();
+  EXPECT_EQ(kv::decimal_de(kv::valor_unico(
+                fdm->Ketrova,
+                "SELECT SUM(D.CODE_CREDITO) FROM COMPROBANTE_DETALLE D JOIN COMPROBANTE_ENCABEZADO E ON E.ENCO_CONSEC "
+                "= D.ENCO_CONSEC WHERE E.ENCO_TIPOREF = 137 AND E.ENCO_IDREF = 1 AND D.TERC_NIT = '800197268'")),
+            kv::Decimal(21660));
+}
+
 // F2 prints FI 000001 on the installation's template (to PDF here) with the company's name in "Memo2", and the view
 // closes after the print; without items F2 refuses; Esc with items asks first.
 TEST_F(VistaImportacion, ImprimeDesdeLaVista) {

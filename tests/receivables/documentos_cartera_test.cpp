@@ -518,6 +518,7 @@ TEST_F(DocumentosServidor, DosEquiposContabilizanUnCheque) {
   EXPECT_EQ(comprobantes(77), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("La devolución del cheque ya fue contabilizada desde otro equipo: comprobante CB "))
+  EXPECT_TRUE(m[0].startsWith(
+      "La devolución del cheque ya fue contabilizada desde otro equipo: comprobante CONSIGNACIONES BANCARIAS "))
       << m[0].toStdString();
 }

@@ -397,7 +397,8 @@ TEST_F(VistasServidor, F11EnDosEquiposDejaUnComprobante) {
   EXPECT_EQ(comprobantes(), 1);
   const QStringList m = e.dialogos.textos();
   ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-  EXPECT_TRUE(m[0].startsWith("La nota débito ya fue contabilizada desde otro equipo: comprobante NR ND-"))
+  EXPECT_TRUE(
+      m[0].startsWith("La nota débito ya fue contabilizada desde otro equipo: comprobante NOTAS DE CARTERA ND-"))
       << m[0].toStdString();
 }
 

@@ -257,7 +257,7 @@ TEST_F(ExtrasFactura, OrdenesDeEntregaPorBodega) {
 
   auto factura = cola.siguiente();
   ASSERT_TRUE(factura && factura->valido());
-  EXPECT_TRUE(factura->renglones(0).contains("FACTURA DE VENTA")) << "the invoice comes first";
+  EXPECT_TRUE(factura->buscar(0, "FACTURA DE VENTA")) << "the invoice comes first";
   auto orden1 = cola.siguiente();
   ASSERT_TRUE(orden1 && orden1->valido());
   ASSERT_EQ(orden1->paginas(), 2);

@@ -6,13 +6,26 @@
 # system's security database (and that the system's users and service are left as they were), that stop leaves
 # nothing of its own running, that a port another server holds is refused and "puerto" names a free one, and that
 # a start whose server never answers stops what it started, and that a machine whose system service is stopped (no
-# /run/firebird3.0) starts it all the same. The machine's own Firebird server is neither seen nor touched.
+# /run/firebird3.0) starts it all the same. All of it with the machine's firebird.conf in each form an
+# administrator leaves its listening address (the package's "localhost", "127.0.0.1", the line removed), the test's
+# copy of the system's service listening where that file says. The machine's own Firebird server is neither seen nor
+# touched.
 # Exit 77: skipped (not root, no namespaces, no Firebird server package); the test command fails a skipped test.
 set -euo pipefail
 
 SCRIPT=$(cd "$(dirname "$0")/../../scripts" && pwd)/fbserver.sh
+# Each form of the machine's firebird.conf on a machine of its own.
+if [[ $# -eq 0 ]]; then
+  for forma in localhost 127.0.0.1 todas; do
+    rc=0
+    bash "$0" "$forma" || rc=$?
+    [[ $rc -eq 0 ]] || { [[ $rc -eq 77 ]] || echo "FALLO con RemoteBindAddress $forma" >&2; exit $rc; }
+  done
+  exit 0
+fi
 . "$(dirname "$0")/maquina_propia.sh"
 maquina_propia "$0" "$@"
+FORMA=$1
 
 fallo() { echo "FALLO: $*" >&2; exit 1; }
 
@@ -30,28 +43,37 @@ limpiar() {
 trap limpiar EXIT
 
 firebird_propio
+firebird_conf_de_la_maquina "$FORMA"
 : >"$T/sistema"
 printf '::1 localhost\n127.0.0.1 localhost\n' >"$T/hosts"
 mount --bind "$T/hosts" /etc/hosts
 [[ $(getent hosts localhost | head -n 1) == ::1* ]] || fallo "localhost no es ::1 en esta prueba"
 
-# --- the system's firebird3.0 service, as Debian starts it at install: on localhost:3050 ([::1] here), holding
-# the system's security database through an open connection -----------------------------------------------------
+# --- the system's firebird3.0 service, as Debian starts it at install, on port 3050 of the address its
+# firebird.conf names (localhost is [::1] here), holding the system's security database through an open
+# connection ------------------------------------------------------------------------------------------------------
 chown firebird:firebird /run/firebird3.0
 su -s /bin/sh firebird -c "/usr/sbin/fbguard -daemon -forever"
-for ((i = 0; i < 100; i++)); do ss -ltn | grep -q "\[::1\]:3050 " && break; sleep 0.2; done
-ss -ltn | grep -q "\[::1\]:3050 " || fallo "el servicio del sistema no arrancó: $(ss -ltn)"
+escucha_sistema() { ss -ltnH | awk '$4 ~ /:3050$/ {print $4; exit}'; }
+for ((i = 0; i < 100; i++)); do [[ -n $(escucha_sistema) ]] && break; sleep 0.2; done
+direccion_sistema=$(escucha_sistema)
+case $FORMA:$direccion_sistema in
+  localhost:\[::1\]:3050) sistema=localhost ;;
+  127.0.0.1:127.0.0.1:3050) sistema=127.0.0.1 ;;
+  todas:0.0.0.0:3050 | todas:\*:3050 | todas:\[::\]:3050) sistema=127.0.0.1 ;;
+  *) fallo "el servicio del sistema no arrancó en la dirección de su firebird.conf ($FORMA): $(ss -ltn)" ;;
+esac
 ps -C fbguard,firebird -o pid= | tr -d ' ' >"$T/sistema"
-ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q <<<"CREATE DATABASE 'localhost:/var/lib/firebird/3.0/data/sistema.fdb';" ||
+ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q <<<"CREATE DATABASE '$sistema:/var/lib/firebird/3.0/data/sistema.fdb';" ||
   fallo "el servicio del sistema no crea bases"
 mkfifo "$T/conexion"
-ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q localhost:/var/lib/firebird/3.0/data/sistema.fdb \
+ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q "$sistema:/var/lib/firebird/3.0/data/sistema.fdb" \
   <"$T/conexion" >/dev/null 2>&1 &
 exec 7>"$T/conexion"
 echo "SELECT 1 FROM RDB\$DATABASE;" >&7
 # The system's users, as the system's service itself lists them to SYSDBA.
 usuarios_sistema() {
-  ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q localhost:/var/lib/firebird/3.0/data/sistema.fdb \
+  ISC_USER=SYSDBA ISC_PASSWORD=sysdba-prueba isql-fb -q "$sistema:/var/lib/firebird/3.0/data/sistema.fdb" \
     <<<"SELECT SEC\$USER_NAME FROM SEC\$USERS;" 2>&1 | tr -s ' \n' ' ' || true
 }
 
@@ -82,18 +104,18 @@ bash "$SCRIPT" status >/dev/null || rc=$?
 
 # --- the system's service is as it was: running, its users untouched ----------------------------------------
 for pid in $(cat "$T/sistema"); do kill -0 "$pid" 2>/dev/null || fallo "el servicio del sistema se detuvo ($pid)"; done
-ss -ltn | grep -q "\[::1\]:3050 " || fallo "el servicio del sistema ya no escucha"
+[[ $(escucha_sistema) == "$direccion_sistema" ]] || fallo "el servicio del sistema ya no escucha en $direccion_sistema"
 usuarios=$(usuarios_sistema)
 exec 7>&-
 wait
 grep -q SYSDBA <<<"$usuarios" || fallo "no se leyeron los usuarios del sistema: $usuarios"
 grep -Eq 'CAJERO|ADMIN' <<<"$usuarios" && fallo "se tocaron los usuarios del sistema: $usuarios"
 
-# --- a port another server holds -----------------------------------------------------------------------------
-python3 - <<'PY' &
-import socket, time
+# --- a port another server holds (3050 on 127.0.0.1 is the system service's already, unless it listens on [::1])
+python3 - "$sistema" <<'PY' &
+import socket, sys, time
 ss = []
-for p in (3050, 3058):
+for p in (3050, 3058) if sys.argv[1] == "localhost" else (3058,):
     s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind(("127.0.0.1", p)); s.listen(); ss.append(s)
 time.sleep(60)
@@ -127,4 +149,4 @@ mount -t tmpfs -o mode=0755 tmpfs /run
 bash "$SCRIPT" start >/dev/null 2>"$T/error" || fallo "start sin /run/firebird3.0: $(cat "$T/error")"
 bash "$SCRIPT" stop >/dev/null || fallo "stop sin /run/firebird3.0"
 [[ -z $(nuestros) ]] || fallo "quedaron procesos tras stop: $(nuestros)"
-echo "fbserver.sh: bien"
+echo "fbserver.sh: bien (RemoteBindAddress $FORMA)"

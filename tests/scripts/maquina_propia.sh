@@ -3,7 +3,10 @@
 # ends with it; its loopback is its own), or exits 77, skipped with the reason, where that cannot be (not root, no
 # namespaces, a program missing). Inside, `firebird_propio` gives it an empty Firebird state: its own data folders,
 # lock folders, SYSDBA password ("sysdba-prueba") and system security database; the machine's own server is
-# neither seen nor touched. $T is the test's temporary folder, removed at the end.
+# neither seen nor touched. `firebird_conf_de_la_maquina FORMA` puts in place of the machine's firebird.conf, for this
+# machine only, that file with its listening address as an administrator may leave it: FORMA "localhost" (the
+# package's own), an address ("127.0.0.1"), or "todas" (the line removed: every address). $T is the test's temporary
+# folder, removed at the end.
 
 maquina_propia() {  # the test script, its arguments
   local script=$1
@@ -45,4 +48,12 @@ CREATE USER SYSDBA PASSWORD 'sysdba-prueba' USING PLUGIN Srp;
 COMMIT;
 SQL
   chown firebird:firebird /var/lib/firebird/3.0/system/security3.fdb
+}
+
+firebird_conf_de_la_maquina() {  # localhost | an address | todas
+  local forma=$1
+  grep -Ev '^[[:space:]]*RemoteBindAddress[[:space:]]*=' /etc/firebird/3.0/firebird.conf >"$T/firebird.conf" || true
+  [[ $forma == todas ]] || echo "RemoteBindAddress = $forma" >>"$T/firebird.conf"
+  chmod 0644 "$T/firebird.conf"
+  mount --bind "$T/firebird.conf" /etc/firebird/3.0/firebird.conf
 }
