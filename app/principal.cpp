@@ -18,6 +18,7 @@
 
 #include "app/acceso.h"
 #include "data/dm.h"
+#include "data/errores.h"
 #include "data/ventanas.h"
 #include "platform/archivos_cfg.h"
 #include "platform/dialogos.h"
@@ -63,6 +64,10 @@ Tfprincipal::Tfprincipal(QWidget* parent) : QMainWindow(parent) {
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setStyleSheet("font-size: 18pt; font-weight: bold; color: #1c4f8a;");
   BarraEstado->setFont(QFont("Tahoma"));
+  // A notice of any length takes the bar as it is: its text never widens the main window.
+  BarraEstado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  BarraEstado->setMinimumWidth(1);
+  BarraEstado->installEventFilter(this);
   setCentralWidget(central);
 
   crear_menu();
@@ -148,9 +153,24 @@ void Tfprincipal::actualizar_menu_ventana() {
   for (auto* a : acciones_ventana_) a->setEnabled(hay);
 }
 
+// The bar's text cut to the bar: the whole of it in its tool tip, and, the first time a text does not fit, in the
+// error log.
+void Tfprincipal::cortar_barra(bool nuevo) {
+  const QString texto = fdm ? fdm->barra()->texto() : QString();
+  const QString visible =
+      BarraEstado->fontMetrics().elidedText(texto, Qt::ElideRight, std::max(BarraEstado->contentsRect().width(), 1));
+  BarraEstado->setText(visible);
+  BarraEstado->setToolTip(texto);
+  if (nuevo) texto_registrado_ = false;
+  if (visible != texto && !texto_registrado_ && isVisible()) {
+    texto_registrado_ = true;
+    kv::anotar_error(texto);
+  }
+}
+
 void Tfprincipal::pintar_barra() {
   kv::BarraEstado* b = fdm->barra();
-  BarraEstado->setText(b->texto());
+  cortar_barra(true);
   BarraEstado->setStyleSheet(QString("#BarraEstado { background: %1; }").arg(b->color().name()));
   // The bottom panel shades from the idle colour to the window colour chosen for the company.
   QColor ventana = color_ventana();
@@ -246,6 +266,7 @@ void Tfprincipal::Cierre1Click() {
 }
 
 bool Tfprincipal::eventFilter(QObject* o, QEvent* e) {
+  if (o == BarraEstado && e->type() == QEvent::Resize) cortar_barra(false);
   if (e->type() == QEvent::ShortcutOverride) {
     auto* k = static_cast<QKeyEvent*>(e);
     auto* w = qobject_cast<QWidget*>(o);

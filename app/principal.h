@@ -56,10 +56,12 @@ class Tfprincipal : public QMainWindow, public ValoresPrincipal {
  private:
   void crear_menu();
   void pintar_barra();
+  void cortar_barra(bool nuevo);
   // The company's window colour ("COLOR VENTANA PRINCIPAL"); invalid when none or not a number.
   QColor color_ventana() const;
   void actualizar_menu_ventana();
   QList<QAction*> acciones_ventana_;
+  bool texto_registrado_ = false;  // the bar's text, cut, is in the error log
 };
 
 extern Tfprincipal* fprincipal;

@@ -260,7 +260,7 @@ Tfconsfactventa::Tfconsfactventa(QWidget* parent) : kv::Ventana(parent) {
                    etiqueta("Tipo:"), campo(ETipoFE, "ETipoFE", ro), etiqueta(LOrdenCli, "LOrdenCli", "Orden compra:"),
                    campo(EOrdenCli, "EOrdenCli", ro)},
                   {etiqueta(LMoneda, "LMoneda", "Moneda:"), campo(EMoneda, "EMoneda", ro), etiqueta("Tasa cambio:"),
-                   campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", ro)},
+                   campo(ETasa, "ETasa", rm), etiqueta("CUFE:"), campo(ECufe, "ECufe", {.codigo = true})},
                   // The service authorisation and the mark share the convenio's row: a row more would take a
                   // line of the grid at the counter's screen size.
                   {etiqueta(LConvenio, "LConvenio", "Convenio:"), campo(EConvenio, "EConvenio", ro),
@@ -588,8 +588,24 @@ bool Tfconsfactventa::calcular_totales() {
     neto -= dec(f.valor(x.campo));
   }
   Neto->setText(monto_consfactventa(neto));
-  Cambio->setText(monto_consfactventa(neto - dec(f.valor("FACT_RECIBIDO"))));
+  Cambio->setText(cambio_entregado(neto));
   return true;
+}
+
+// The change the customer got for the amount handed over at the counter: what the receipt that took it did not keep
+// (its amount), or, paid where no receipt was made, what the amount handed over exceeds the net. Nothing was handed
+// over: nothing to show.
+QString Tfconsfactventa::cambio_entregado(const Decimal& neto) const {
+  const Decimal recibido = dec(CFactura->valor("FACT_RECIBIDO"));
+  if (recibido.esCero() || recibido < Decimal()) return {};
+  const auto recibo = kv::filas(fdm->Ketrova,
+                                "SELECT FIRST 1 R.RECA_MONTO FROM RECIBOS_CAJA R JOIN RECIBOS_CAJA_DETALLE D ON "
+                                "D.RECA_ID = R.RECA_ID WHERE D.RCDE_TIPODOC = 31 AND D.RCDE_IDDOC = ? AND "
+                                "R.RECA_ANULADO = 'N' ORDER BY R.RECA_ID DESC",
+                                {id_});
+  const Decimal tomado = recibo.empty() ? neto : dec(recibo.front()[0]);
+  const Decimal cambio = recibido - tomado;
+  return monto_consfactventa(cambio < Decimal() ? Decimal() : cambio);
 }
 
 void Tfconsfactventa::mostrar_factura() {
@@ -636,7 +652,9 @@ void Tfconsfactventa::mostrar_factura() {
   ERcree->setText(monto_consfactventa(dec(f.valor("FACT_RTCREEM"))));
   EAnticipo->setText(monto_consfactventa(dec(f.valor("FACT_ANTICIPO"))));
   EGarantia->setText(monto_consfactventa(dec(f.valor("FACT_GARANTIA"))));
-  ERecibido->setText(monto_consfactventa(dec(f.valor("FACT_RECIBIDO"))));
+  // The amount handed over at the counter; an invoice nobody paid at the counter shows none.
+  const Decimal recibido = dec(f.valor("FACT_RECIBIDO"));
+  ERecibido->setText(recibido.esCero() ? QString() : monto_consfactventa(recibido));
 
   // Prompt-payment discounts: the main one and the three additional ones that have a rate.
   QStringList descuentos;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 
+#include "data/decimal.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -206,6 +207,8 @@ class Tfconsfactventa : public kv::Ventana {
   bool aplicar_configuracion();
   void columnas_por_configuracion();
   bool calcular_totales();
+  // "Cambio:", the change the customer got; empty when nothing was handed over.
+  QString cambio_entregado(const kv::Decimal& neto) const;
   void mostrar_factura();
   void calcular_linea(kv::ClientDataSet& d);
   void mostrar_ref();

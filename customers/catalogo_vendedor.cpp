@@ -56,6 +56,10 @@ CatalogoVendedor::CatalogoVendedor(QWidget* parent, Definicion d) : kv::Ventana(
         throw kv::Abortar();
       }
   };
+  TTabla->despues_insertar = [this](kv::ClientDataSet& ds) {
+    nueva_fila_.clear();
+    for (const auto& [campo, t] : d_.columnas) nueva_fila_.insert(campo, ds.valor(campo));
+  };
   teclas->agregar(Qt::Key_F2, [this] {
     if (SBGrabar->isEnabled()) SBGrabarClick();
   });
@@ -85,8 +89,34 @@ bool CatalogoVendedor::FormCreate() {
   return true;
 }
 
+QString CatalogoVendedor::falta_en_fila() const {
+  if (!TTabla->editando()) return {};
+  QStringList faltan;
+  for (const QString& c : d_.requeridos)
+    if (kv::texto_valor(TTabla->valor(c)).trimmed().isEmpty()) {
+      QString titulo = c;
+      for (const auto& [campo, t] : d_.columnas)
+        if (campo == c) titulo = t;
+      faltan << "\"" + titulo + "\"";
+    }
+  // A new row nothing was typed into (what it holds, a new row held when it came) goes without a word.
+  bool escrita = !TTabla->insertada();
+  for (const auto& [campo, t] : d_.columnas)
+    if (!kv::texto_valor(TTabla->valor(campo)).trimmed().isEmpty() && TTabla->valor(campo) != nueva_fila_.value(campo))
+      escrita = true;
+  if (!escrita || faltan.isEmpty()) return {};
+  return "La fila que está escribiendo no tiene " + faltan.join(" ni ") +
+         ": escríbalo antes de grabar. No se grabó nada.";
+}
+
 bool CatalogoVendedor::aplicar() {
   DBGrid1->terminar_edicion();
+  // What was typed is never dropped by a store: a row missing a required value is told, and kept.
+  if (const QString falta = falta_en_fila(); !falta.isEmpty()) {
+    kv::mostrar(falta);
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   if (TTabla->editando()) {
     try {
       TTabla->grabar();

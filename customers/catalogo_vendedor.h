@@ -1,11 +1,13 @@
 // What the windows of salespeople and collectors share (salespeople, their groups and lists, commission
-// brackets, sales history, collectors and their brackets): one table edited in place in a grid, a row posted
-// without its required values dropped without a message, and F2 storing every pending change in ONE
-// transaction. A refusal is told, nothing is stored and the window stays open with its rows, to be mended and
-// stored again. Example: in "Grupos vendedores" the user adds group 3 CORPORATIVOS; F2 stores it and closes.
+// brackets, sales history, collectors and their brackets): one table edited in place in a grid, a row left without
+// its required values dropped without a message, and F2 storing every pending change in ONE transaction (a row
+// being typed without one of them refuses the store, saying which, and stays). A refusal is told, nothing is stored and
+// the window stays open with its rows, to be mended and stored again. Example: in "Grupos vendedores" the user adds
+// group 3 CORPORATIVOS; F2 stores it and closes.
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -47,19 +49,23 @@ class CatalogoVendedor : public kv::Ventana {
   virtual bool FormCreate();
   // Stores the pending changes and closes; false, with the window open, when nothing was stored.
   bool SBGrabarClick();
-  // Posts the row being typed (a row without its required values is dropped) and stores every pending change;
-  // false when the store was refused (told already).
+  // Posts the row being typed and stores every pending change; false when the store was refused (told already). A
+  // row typed without one of its required values refuses the store and stays as typed; one nothing was typed into
+  // is dropped.
   bool aplicar();
 
  protected:
   void FormClose() override;
   // Stores what aplicar() has posted; the brackets number their new lines here.
   virtual bool guardar();
+  // Why the row being typed cannot be stored: one of its required values is missing while another was typed.
+  QString falta_en_fila() const;
   // A button of the lower panel, before "Esc:Salir".
   QPushButton* agregar_boton(QPushButton*& boton, const QString& nombre, const QString& texto);
 
  private:
   Definicion d_;
+  QMap<QString, QVariant> nueva_fila_;  // what a new row holds when it comes, before anything is typed
 };
 
 namespace kv::vendedores {

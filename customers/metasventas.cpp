@@ -80,7 +80,13 @@ Tfmetasventas::Tfmetasventas(QWidget* parent) : kv::Ventana(parent) {
                         kv::valor_unico(t, "SELECT NEXT VALUE FOR GEN_VENDEDOR_META_ID FROM RDB$DATABASE"));
   };
 
-  teclas->agregar(Qt::Key_F2, [this] { SBGrabarClick(); });
+  // F2 is the panel's "F2:Grabar" while the suggestion panel is up: what was chosen there is what the key stores.
+  teclas->agregar(Qt::Key_F2, [this] {
+    if (PSugerencia->isVisible())
+      SBSugerirClick();
+    else
+      SBGrabarClick();
+  });
   teclas->agregar(Qt::Key_F6, [this] { SBAsignarClick(); });
   teclas->agregar(Qt::Key_Escape, [this] { cerrar(); });
   kv::al_pulsar(SBGrabar, [this] { SBGrabarClick(); });
@@ -138,6 +144,17 @@ void Tfmetasventas::mover_mes(int paso) {
 
 void Tfmetasventas::SBGrabarClick() {
   DBGrid1->terminar_edicion();
+  // A target typed without its date refuses the store and stays as typed; a new line nothing was typed into goes.
+  if (CMetas->editando() && CMetas->es_nulo("VEME_FECHA")) {
+    bool escrita = !CMetas->insertada();
+    for (const char* c : {"VEME_META", "VEME_COMIPOR", "VEME_COMIMONTO", "VEME_COMIBASE"})
+      if (!kv::decimal_de(CMetas->valor(c)).esCero()) escrita = true;
+    if (escrita) {
+      kv::mostrar("La meta que está escribiendo no tiene \"Fecha\": escríbala antes de grabar. No se grabó nada.");
+      DBGrid1->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   if (CMetas->editando()) {
     try {
       CMetas->grabar();

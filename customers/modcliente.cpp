@@ -867,6 +867,8 @@ void Tfmodcliente::leer_registro() {
   enlaces_cli->mostrar();
   preparar_edicion();
   cargando_ = false;
+  enlaces->marcar_guardado();
+  enlaces_cli->marcar_guardado();
 }
 
 void Tfmodcliente::preparar_edicion() {
@@ -1242,6 +1244,29 @@ void Tfmodcliente::abrir_correo(bool cartera) {
   // The customer's salesperson is the CRM event's adviser; the counter's collector stays as it is.
   w->setProperty("Asesor", CCliente->valor("VEND_COD"));
   kv::ejecutar_modal(w);
+}
+
+// Closing (Esc, "Esc:Salir") with edits not stored asks before they are lost.
+bool Tfmodcliente::FormCloseQuery() {
+  // Without the right to store there is nothing to lose: the customer is only browsed.
+  if (!CTercero->activo() || !SBGrabar->isEnabled()) return true;
+  for (kv::GrillaEdicion* g : {DBGSucursales, DBGContactos, DBGComisiones}) g->terminar_edicion();
+  bool cambios = enlaces->cambiado() || enlaces_cli->cambiado();
+  // A line being typed counts once it holds a value it did not have.
+  auto linea_cambiada = [](const kv::ClientDataSet& ds) {
+    if (!ds.activo() || !ds.editando() || ds.fila_actual() < 0) return false;
+    const kv::Registro r(ds, ds.fila_actual());
+    for (int i = 0; i < ds.campos(); ++i) {
+      const QString c = ds.campo(i).nombre;
+      if (!ds.campo(i).calculado && !kv::texto_valor(r.valor(c)).trimmed().isEmpty() && r.valor(c) != r.original(c))
+        return true;
+    }
+    return false;
+  };
+  for (kv::ClientDataSet* ds : {CSucursales, CContactos, CComisiones})
+    cambios = cambios || ds->cambios_pendientes() > 0 || linea_cambiada(*ds);
+  if (!cambios) return true;
+  return kv::dialogos().pregunta(this, windowTitle(), "Si cancela ahora perderá los datos no grabados, continuar?");
 }
 
 void Tfmodcliente::FormClose() {

@@ -251,6 +251,7 @@ class Tfmodcliente : public kv::Ventana {
   void escribir_visitas();
 
  protected:
+  bool FormCloseQuery() override;
   void FormClose() override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

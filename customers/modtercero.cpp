@@ -181,7 +181,15 @@ bool Tfmodtercero::FormCreate() {
   SBGrabar->setEnabled(fdm->valide_acceso(kv::modulo_terceros(), 10));
   ultimo_cambio();
   enlaces->mostrar();
+  enlaces->marcar_guardado();
   return true;
+}
+
+// Closing (Esc, "Esc:Salir") with edits not stored asks before they are lost.
+bool Tfmodtercero::FormCloseQuery() {
+  // Without the right to store there is nothing to lose: the third party is only browsed.
+  if (!CTercero->activo() || !SBGrabar->isEnabled() || !enlaces->cambiado()) return true;
+  return kv::dialogos().pregunta(this, windowTitle(), "Si cancela ahora perderá los datos no grabados, continuar?");
 }
 
 void Tfmodtercero::FormActivate() {
@@ -276,6 +284,7 @@ void Tfmodtercero::SBGrabarClick() {
   CTercero->editar();
   ultimo_cambio();
   enlaces->mostrar();
+  enlaces->marcar_guardado();
   ENit->setFocus(Qt::OtherFocusReason);
 }
 

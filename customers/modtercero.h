@@ -47,6 +47,7 @@ class Tfmodtercero : public kv::VentanaTercero {
   void SBDoctosClick();
 
  protected:
+  bool FormCloseQuery() override;
   void FormClose() override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

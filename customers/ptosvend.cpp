@@ -78,7 +78,7 @@ Tfptosvend::Tfptosvend(QWidget* parent) : kv::Ventana(parent) {
   kv::al_pulsar(SBExplorar, [this] { SBExplorarClick(); });
   kv::al_pulsar(SBImportar, [this] { SBImportarClick(); });
   kv::al_pulsar(SBCerrarImp, [this] { GBImportar->hide(); });
-  // Changing a date reloads the movements; the points held stay those of the opening.
+  // Changing a date reloads the movements and the points held at the end date.
   for (QDateEdit* d : {DTFechaIni, DTFechaFin, DTFechaImp})
     connect(d, &QDateEdit::dateChanged, this, [this] {
       if (creada_) kv::proteger([this] { cargar_movimientos(); });
@@ -94,9 +94,6 @@ bool Tfptosvend::FormCreate() {
   kv::pintar_panel(Panel2);
   vendedor_ = fdmter->codigo_vendedor.trimmed().toInt();
   cargar_movimientos();
-  const QVariant acumulados = kv::valor_unico(fdm->Ketrova, "SELECT PTACUM FROM CONSULTA_PUNTOS_VENDEDOR(?, ?)",
-                                              {vendedor_, kv::ui::fecha_del_campo(DTFechaFin)});
-  EAcumulados->setText(QString::number(acumulados.toLongLong()));
   fdmter->codigo_vendedor.clear();
   creada_ = true;
   return true;
@@ -109,11 +106,23 @@ void Tfptosvend::cargar_movimientos() {
   DBGrid1->aplicar_columnas();
   LDebitos->setText("Débitos: " + CPuntos->suma("PTVT_DB").toString(2));
   LCreditos->setText("Créditos: " + CPuntos->suma("PTVT_CR").toString(2));
+  // The points held say what the grid's last balance says: read again with every reload.
+  const QVariant acumulados = kv::valor_unico(fdm->Ketrova, "SELECT PTACUM FROM CONSULTA_PUNTOS_VENDEDOR(?, ?)",
+                                              {vendedor_, kv::ui::fecha_del_campo(DTFechaFin)});
+  EAcumulados->setText(QString::number(acumulados.toLongLong()));
+}
+
+void Tfptosvend::FormActivate() {
+  // Back from a redemption: its points are in the movements and in the points held.
+  if (!redimiendo_) return;
+  redimiendo_ = false;
+  cargar_movimientos();
 }
 
 void Tfptosvend::SBRedimirClick() {
   fdmter->codigo_vendedor = CPuntos->vacio() ? QString() : QString::number(CPuntos->entero("VEND_COD"));
-  abrir_hija("Tfredimirptosv");
+  redimiendo_ = true;
+  if (!abrir_hija("Tfredimirptosv")) redimiendo_ = false;
 }
 
 void Tfptosvend::SBInicialesClick() {

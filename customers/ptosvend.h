@@ -1,6 +1,7 @@
 // "Puntos por vendedor" (Tfptosvend): a salesperson's points movements between two dates with the points held, the
 // load of initial points, the redemption, the factors and the report.
-// Example: salesperson 1 in March: each invoice's points, redemption "000001" as a credit, "Puntos acumulados".
+// Example: salesperson 1 in March: each invoice's points, redemption "000001" as a credit, "Puntos acumulados" (read
+// again with the movements: after "Actualizar", a date changed or a redemption).
 #pragma once
 
 #include "ui/ventana.h"
@@ -47,6 +48,7 @@ class Tfptosvend : public kv::Ventana {
   QPushButton* SBSalir;
 
   bool FormCreate();
+  void FormActivate() override;
   int vendedor() const { return vendedor_; }
   void cargar_movimientos();
   void SBRedimirClick();
@@ -58,4 +60,5 @@ class Tfptosvend : public kv::Ventana {
  private:
   int vendedor_ = 0;
   bool creada_ = false;
+  bool redimiendo_ = false;  // the redemption opened from here is open
 };

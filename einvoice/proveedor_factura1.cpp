@@ -1330,9 +1330,8 @@ void RutaFactura1::correr() {
     // A support document without the provider's address stays in its file, and the status bar says so.
     if (!t_.soporte)
       direccion_valida(e_, e_.proveedor.url_fe, kEnAutorizacion);
-    else if (e_.aviso)
-      e_.aviso(titulo_documento(e_) + " no se envió: falta la dirección del proveedor FACTURA1 en " + kEnAutorizacion +
-               "; quedó en el archivo " + ruta + ".");
+    else
+      avisar_sin_direccion(e_, kEnAutorizacion, ruta);
     return;
   }
   const QUrl destino(url_factura1(e_, "/authV2"));

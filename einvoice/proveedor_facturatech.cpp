@@ -1621,14 +1621,8 @@ void ruta_facturatech(Envio& e) {
       return avisar(e, titulo_documento(e) + " no se envió: no se pudo escribir el archivo " + ruta + ".");
   }
   // 2. The address; a support document without one stays in its file, and the status bar says so.
-  if (t.soporte && e.proveedor.url_fe.isEmpty()) {
-    if (e.aviso)
-      e.aviso(titulo_documento(e) +
-              " no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS "
-              "\"URL WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo " +
-              ruta + ".");
-    return;
-  }
+  if (t.soporte && e.proveedor.url_fe.isEmpty())
+    return avisar_sin_direccion(e, "CXPAGAR/DOCUMENTOS \"URL WEBSERVICE DOCUMENTO SOPORTE\"", ruta);
   const QUrl url(e.proveedor.url_fe);
   if (!direccion_valida(e, e.proveedor.url_fe, t.direccion_de_fila ? kEnAutorizacion : kEnConfiguracion)) return;
   if (url.host().isEmpty())

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/errores.h"
 #include "data/fb.h"
 #include "data/textos.h"
 #include "einvoice/json_fe.h"
@@ -54,6 +55,14 @@ bool direccion_valida(Envio& e, const QString& url, const QString& origen) {
   avisar(e, titulo_documento(e) + " no se envió: la dirección del proveedor " + e.proveedor_fe +
                 " debe empezar por https://. Corríjala en " + origen + ".");
   return false;
+}
+
+void avisar_sin_direccion(Envio& e, const QString& ajuste, const QString& ruta) {
+  kv::anotar_error(titulo_documento(e) + " no se envió: falta la dirección del proveedor " + e.proveedor_fe + " en " +
+                   ajuste + "; quedó en el archivo " + ruta + ".");
+  if (e.aviso)
+    e.aviso(titulo_documento(e) + " no se envió a " + e.proveedor_fe +
+            ": pida al administrador que configure la dirección de ese proveedor.");
 }
 
 void avisar(Envio& e, const QString& mensaje) {

@@ -30,6 +30,11 @@ inline constexpr const char* kEnConfiguracion = "FACTURACION/FACTURAS \"URL WEBS
 // for the notes), one that is not https is said; origen names where to correct it.
 bool direccion_valida(Envio& e, const QString& url, const QString& origen);
 
+// A support document written to its file and not sent, for the provider's address is not set: the clerk reads what
+// was not sent and what to ask the administrator for (e.aviso); the setting to fill in ('ajuste') and the file go
+// to the error log.
+void avisar_sin_direccion(Envio& e, const QString& ajuste, const QString& ruta);
+
 // A failure told through e.mensaje, without the provider's credentials.
 void avisar(Envio& e, const QString& mensaje);
 // The same through the window's e-document message (e.mensaje_fe) when it has one.

@@ -33,9 +33,10 @@ const QList<std::pair<QString, QString>>& columnas_bodega() {
 
 // The warehouse catalogue: one grid row per warehouse (code, name, cost centre and sub-centre from pick lists, branch,
 // notice user among the log-in company's users, six yes/no flags, EAN location and municipality) and, per warehouse,
-// its valid article groups and subgroups in the panel "Grupos validos" ("F5:Grupos", by mouse). "F2: Grabar" stores
-// every change at once (kv::grabe_bodegas) and closes; Esc and every other way of closing drop what is pending. Sorting
-// by a column title orders this window's rows only. Opened from the window registry, for administrators.
+// its valid article groups and subgroups in the panel "Grupos validos" ("F5:Grupos", Tab and Space: F5 is no key). "F2:
+// Grabar" stores every change at once (kv::grabe_bodegas) and closes; Esc and every other way of closing drop what is
+// pending. Sorting by a column title orders this window's rows only. Opened from the window registry, for
+// administrators.
 TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
   setObjectName("FBodega");
   setWindowTitle("Bodegas");
@@ -69,28 +70,28 @@ TFBodega::TFBodega(QWidget* parent) : kv::Ventana(parent) {
 
   DBGridEh1 = new kv::GrillaEdicion(CBodega, this);
   DBGridEh2 = new kv::GrillaEdicion(CBodgrupo, this);
-  construir(this, columna({control(DBGridEh1->con_pie_y_navegador("PanelBodegas")).estirar(2),
-                           panel(PanelGrupos, "PanelGrupos",
-                                 columna({fila({etiqueta("Grupos validos", {.negrita = true}), estirar(),
-                                                nuevo<QToolButton>(Cerrar, "CerrarGrupos",
-                                                                   [](QToolButton* b) {
-                                                                     b->setText("×");
-                                                                     b->setToolTip("Cerrar");
-                                                                     b->setAutoRaise(true);
-                                                                   })}),
-                                          control(DBGridEh2->con_pie_y_navegador("PanelGruposGrilla")).estirar(1),
-                                          fila({estirar(), boton(PngSpeedButton7, "PngSpeedButton7", "F2:Aceptar")})}))
-                               .estirar(1),
-                           panel(Panel1, "Panel1",
-                                 fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"),
-                                       boton(SpeedButton3, "SpeedButton3", "F5:Grupos", {.sin_foco = true}), estirar(),
-                                       boton(SBCancelar, "SBCancelar", "Esc:Salir")}))},
-                          4));
+  construir(
+      this,
+      columna({control(DBGridEh1->con_pie_y_navegador("PanelBodegas")).estirar(2),
+               panel(PanelGrupos, "PanelGrupos",
+                     columna({fila({etiqueta("Grupos validos", {.negrita = true}), estirar(),
+                                    nuevo<QToolButton>(Cerrar, "CerrarGrupos",
+                                                       [](QToolButton* b) {
+                                                         b->setText("×");
+                                                         b->setToolTip("Cerrar");
+                                                         b->setAutoRaise(true);
+                                                       })}),
+                              control(DBGridEh2->con_pie_y_navegador("PanelGruposGrilla")).estirar(1),
+                              fila({estirar(), boton(PngSpeedButton7, "PngSpeedButton7", "F2:Aceptar")})}))
+                   .estirar(1),
+               panel(Panel1, "Panel1",
+                     fila({boton(SBGrabar, "SBGrabar", "F2: Grabar"), boton(SpeedButton3, "SpeedButton3", "F5:Grupos"),
+                           estirar(), boton(SBCancelar, "SBCancelar", "Esc:Salir")}))},
+              4));
   DBGridEh1->setObjectName("DBGridEh1");
   DBGridEh2->setObjectName("DBGridEh2");
   PanelGrupos->hide();
-  // "F2:Aceptar" of the panel is reached with the mouse: F2 stores everything.
-  PngSpeedButton7->setFocusPolicy(Qt::NoFocus);
+  // "F2:Aceptar" of the panel is reached by Tab and pressed by Space: the F2 key stores everything.
   kv::catalogos::menu_grilla(DBGridEh1, "Bodegas", "CompProducto");
 
   CBodega->al_nuevo_registro = [](kv::ClientDataSet& ds) {

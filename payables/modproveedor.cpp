@@ -76,7 +76,18 @@ bool Tfmodproveedor::FormCreate() {
   SBGrabar->setEnabled(prov::acceso_proveedores());
   enlaces_->mostrar();
   enlaces_prov_->mostrar();
+  enlaces_->marcar_guardado();
+  enlaces_prov_->marcar_guardado();
   return true;
+}
+
+// Closing (Esc, "Esc:Salir") with edits not stored asks before they are lost.
+bool Tfmodproveedor::FormCloseQuery() {
+  // Without the right to store there is nothing to lose: the supplier is only browsed.
+  if (grabado_ || !CTercero->activo() || !SBGrabar->isEnabled()) return true;
+  const bool contactos = CContactos->activo() && (CContactos->cambios_pendientes() > 0 || CContactos->editando());
+  if (!enlaces_->cambiado() && !enlaces_prov_->cambiado() && !contactos) return true;
+  return kv::dialogos().pregunta(this, windowTitle(), "Si cancela ahora perderá los datos no grabados, continuar?");
 }
 
 void Tfmodproveedor::mostrar_estado() {
@@ -172,6 +183,7 @@ void Tfmodproveedor::SBGrabarClick() {
     if (!CTercero->editando()) CTercero->editar();
     return;
   }
+  grabado_ = true;
   copiar_a_companias();
   cerrar();
 }

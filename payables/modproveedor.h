@@ -14,6 +14,7 @@ class Tfmodproveedor : public FichaProveedor {
   void SBGrabarClick() override;
   void SBDoctosClick();
   void CorreoClick();
+  bool FormCloseQuery() override;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -22,5 +23,6 @@ class Tfmodproveedor : public FichaProveedor {
   void tipo_cambiado(bool primera) override;
   void grupo_cambiado() override;
   void mostrar_estado();
+  bool grabado_ = false;  // stored: closing loses nothing
   void escribir_responsabilidades();
 };

@@ -153,7 +153,7 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
                                              db ? etiqueta("Planilla:") : nada(),
                                              db ? campo(ENumCtr, "ENumCtr", ro).estirar(1) : nada()})},
                         {"Costo", lista(CBCosto, "CBCosto", {.ancho = 100})},
-                        {db ? "CUDS:" : "CUDE:", campo(ECodigo, "ECodigo", ro)},
+                        {db ? "CUDS:" : "CUDE:", campo(ECodigo, "ECodigo", {.codigo = true})},
                         {db ? "" : "Tipo nota:", db ? nada() : lista(CBTipoNota, "CBTipoNota")},
                         {db ? "" : QString::fromUtf8("Doc. electrónico:"),
                          db ? nada()
@@ -193,7 +193,7 @@ VistaNotaProveedor::VistaNotaProveedor(QWidget* parent, const ClaseNotaProveedor
            db ? grupo(GNotaEliminacion, "GNotaEliminacion", QString::fromUtf8("Nota eliminación"),
                       fila({etiqueta(QString::fromUtf8("Número nota:")),
                             campo(ENotEli, "ENotEli", {.ancho = 110, .solo_lectura = true}), etiqueta("CUDS:"),
-                            campo(ECudsAnul, "ECudsAnul", ro).estirar(1)}))
+                            campo(ECudsAnul, "ECudsAnul", {.codigo = true}).estirar(1)}))
               : nada(),
            grupo(GBases, "GBases", "Bases de IVA",
                  columna({formulario({

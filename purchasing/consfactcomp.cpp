@@ -95,7 +95,7 @@ kv::FilaDocumentoVista fila_factura() {
       {"Tasa de cambio:", "FACO_TRM"},
       {"Transportador:", "FACO_TRANSPORTA"},
       {"Temperatura:", "FACO_TEMP"},
-      {"CUDS:", "FACO_NRONDE"},
+      {.titulo = "CUDS:", .columna = "FACO_NRONDE", .codigo = true},
   };
   f.casillas = {{"Simplificado", "FACO_SIMPLIFICADO"},
                 {"Art 424-13 ET", "FACO_DEC1818"},

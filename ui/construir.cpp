@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -94,6 +95,24 @@ QChar mnemonico(const QString& texto) {
     return texto[i + 1].toLower();
   }
   return {};
+}
+
+// A control never narrower than what it shows, as far as kAnchoLectura: one of a width of its own widens to it,
+// one the layout sizes takes it as its least width. It never narrows again: the window keeps its place as rows go by.
+void ensanchar(QWidget* w, int necesita) {
+  necesita = std::min(necesita, kAnchoLectura);
+  if (w->minimumWidth() == w->maximumWidth() && w->maximumWidth() < QWIDGETSIZE_MAX) {
+    if (necesita > w->width() && necesita > w->minimumWidth()) w->setFixedWidth(necesita);
+  } else if (necesita > w->minimumWidth()) {
+    w->setMinimumWidth(necesita);
+  }
+}
+
+// The width a line edit needs to show the text whole: the text, its frame, its inner margins and a little air.
+int ancho_para(const QLineEdit* e, const QString& t) {
+  const QMargins m = e->textMargins();
+  return e->fontMetrics().horizontalAdvance(t) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8 +
+         m.left() + m.right();
 }
 
 }  // namespace
@@ -233,21 +252,31 @@ Nodo campo(QLineEdit*& destino, const QString& nombre, Opciones o) {
     if (o.largo > 0) e->setMaxLength(o.largo);
     if (o.monto) e->setAlignment(Qt::AlignRight);
     if (o.clave) e->setEchoMode(QLineEdit::Password);
-    if (o.solo_lectura) solo_lectura(e);
-    // An amount shown is read whole: its field never gets narrower than the value it shows (a field of a width of
-    // its own keeps it).
-    if (o.monto && o.solo_lectura && o.ancho == 0)
+    if (o.solo_lectura || o.codigo) solo_lectura(e);
+    if (o.codigo) {
+      e->setFocusPolicy(Qt::ClickFocus);
+    } else if (!o.clave) {
+      // What is shown is read whole: a field only shown cannot be scrolled, and a stored text shown in a field the
+      // user may change reads whole until the user types in it.
       QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
-        const int necesita =
-            e->fontMetrics().horizontalAdvance(t) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
-        if (necesita > e->minimumWidth()) e->setMinimumWidth(necesita);
+        if (e->isReadOnly() || !e->hasFocus()) ensanchar(e, ancho_para(e, t));
       });
+    }
   });
 }
 
 Nodo lista(QComboBox*& destino, const QString& nombre, Opciones o) {
   return hacer<QComboBox>(destino, nombre, o, [o](QComboBox* c) {
     if (o.solo_lectura) c->setEnabled(false);
+    // A closed list shows its choice whole.
+    QObject::connect(c, &QComboBox::currentTextChanged, c, [c](const QString& t) {
+      if (c->isEditable() || t.isEmpty()) return;
+      QStyleOptionComboBox op;
+      op.initFrom(c);
+      op.currentText = t;
+      const QSize texto(c->fontMetrics().horizontalAdvance(t) + 4, c->fontMetrics().height());
+      ensanchar(c, c->style()->sizeFromContents(QStyle::CT_ComboBox, &op, texto, c).width());
+    });
   });
 }
 

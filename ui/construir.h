@@ -32,14 +32,24 @@ class QWidget;
 
 namespace kv::ui {
 
+// The widest a field shown only grows for its text, and a closed list for its choice: a text longer than that (a
+// note) is cut, and its tool tip shows it whole.
+inline constexpr int kAnchoLectura = 480;
+
 // How a control looks and behaves; every member has a plain default.
 struct Opciones {
-  int ancho = 0;              // fixed width in pixels (0: as the layout gives)
-  int alto = 0;               // fixed height in pixels
-  int largo = 0;              // most characters a field takes
-  bool solo_lectura = false;  // shown only: Tab skips it, and a long text shows from its start
-  bool monto = false;         // an amount: right-aligned
-  bool clave = false;         // typed characters shown as '*'
+  int ancho = 0;  // fixed width in pixels (0: as the layout gives)
+  int alto = 0;   // fixed height in pixels
+  int largo = 0;  // most characters a field takes
+  // Shown only: Tab skips it and a long text shows from its start. A list shown only is off. Every field widens to
+  // show the text it is given whole (up to kAnchoLectura; its width, or the layout's, is the least it takes), and
+  // every closed list its choice; a field the user types in, not while the user types.
+  bool solo_lectura = false;
+  // A long code the user copies (a CUFE): shown only, at the width it is given; a click puts the cursor in it to
+  // scroll it and copy it.
+  bool codigo = false;
+  bool monto = false;  // an amount: right-aligned
+  bool clave = false;  // typed characters shown as '*'
   bool oculto = false;
   bool sin_foco = false;  // neither Tab nor a click gives it the focus (a button beside a field that has a key)
   // A button beside a field: Tab reaches it and Space presses it, a click leaves the focus where it was, and Enter

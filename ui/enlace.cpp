@@ -276,4 +276,26 @@ bool Enlaces::pendiente() const {
   return false;
 }
 
+QVariantList Enlaces::valores() const {
+  QVariantList r;
+  if (!ds_->activo() || ds_->vacio()) return r;
+  for (int i = 0; i < ds_->campos(); ++i)
+    if (!ds_->campo(i).calculado) r << ds_->valor(ds_->campo(i).nombre);
+  return r;
+}
+
+void Enlaces::marcar_guardado() { guardado_ = valores(); }
+
+bool Enlaces::cambiado() const {
+  if (pendiente()) return true;
+  if (!guardado_) return false;
+  const QVariantList ahora = valores();
+  if (ahora.size() != guardado_->size()) return true;
+  // A value read as empty text and one left null are the same to the user.
+  for (int i = 0; i < ahora.size(); ++i)
+    if (ahora[i] != (*guardado_)[i] && !(texto_valor(ahora[i]).isEmpty() && texto_valor((*guardado_)[i]).isEmpty()))
+      return true;
+  return false;
+}
+
 }  // namespace kv

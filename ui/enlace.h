@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,10 @@ class Enlaces : public QObject {
   void escribir();
   // A control holds a typed value not written yet.
   bool pendiente() const;
+  // The row as it is now is the one read or stored: what changes after it is an unsaved edit.
+  void marcar_guardado();
+  // The row, or a control not written yet, holds an edit since marcar_guardado (nothing before it is called).
+  bool cambiado() const;
 
   // The row has just entered edit mode because the user typed or clicked (the window's "start of editing").
   std::function<void()> al_editar;
@@ -82,6 +87,8 @@ class Enlaces : public QObject {
   void mostrar(Enlace& e);
   void llenar(Enlace& e);
   void cambiado(const QString& campo);
+  QVariantList valores() const;
+  std::optional<QVariantList> guardado_;
 
   ClientDataSet* ds_;
   std::vector<Enlace> enlaces_;

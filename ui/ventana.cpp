@@ -348,15 +348,10 @@ QSize necesita_contenido(QWidget* w) {
   return c->layout()->totalMinimumSize();
 }
 
-// A window never squeezes its fields below their height: it grows, inside the main window's client area, as far as
-// its contents need, and goes back to its placed geometry once they fit there again. Contents the client area
-// cannot hold scroll inside the window, which then takes the whole area in the direction they need.
-void ajustar_al_contenido(QWidget* w) {
-  auto* m = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-  const QRect colocado = w->property(kColocado).toRect();
-  if (!m || !m->mdiArea() || !w->layout() || !colocado.isValid()) return;
-  const QSize borde = m->size() - w->size();
-  const QSize cliente = m->mdiArea()->viewport()->size();
+// The size of a window placed at 'colocado' in a client area: as large as its contents need, inside the area; contents
+// the area cannot hold scroll inside the window, which then takes the whole area in the direction they need. 'borde'
+// is what its frame adds around it.
+QSize tamano_en(QWidget* w, QSize borde, QSize colocado, QSize cliente) {
   QSize necesita = necesita_contenido(w) + borde;
   if (necesita.height() > cliente.height() || necesita.width() > cliente.width()) {
     desplazar_contenido(w);
@@ -364,7 +359,18 @@ void ajustar_al_contenido(QWidget* w) {
     if (necesita.height() > cliente.height()) necesita.rwidth() += barra;
     if (necesita.width() > cliente.width()) necesita.rheight() += barra;
   }
-  const QSize objetivo = colocado.size().expandedTo(necesita).boundedTo(cliente.expandedTo(colocado.size()));
+  return colocado.expandedTo(necesita).boundedTo(cliente.expandedTo(colocado));
+}
+
+// A window never squeezes its fields below their height: it grows, inside the main window's client area, as far as
+// its contents need, and goes back to its placed geometry once they fit there again. Contents the client area
+// cannot hold scroll inside the window, which then takes the whole area in the direction they need.
+void ajustar_al_contenido(QWidget* w) {
+  auto* m = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  const QRect colocado = w->property(kColocado).toRect();
+  if (!m || !m->mdiArea() || !w->layout() || !colocado.isValid()) return;
+  const QSize cliente = m->mdiArea()->viewport()->size();
+  const QSize objetivo = tamano_en(w, m->size() - w->size(), colocado.size(), cliente);
   if (objetivo == colocado.size()) {
     if (w->property(kAgrandada).toBool()) m->setGeometry(colocado);
     w->setProperty(kAgrandada, false);
@@ -517,11 +523,15 @@ void Ventana::colocar_en_marco_modal() {
   const QSize cliente = area ? area->viewport()->size() : screen()->availableSize();
   const QRect g = colocacion.geometria(cliente, 0);
   // Contents the client area cannot hold scroll inside the window, as an MDI child's do.
-  const QSize borde = dialogo->size() - size();
-  const QSize necesita = necesita_contenido(this) + borde;
-  if (necesita.height() > cliente.height() || necesita.width() > cliente.width()) desplazar_contenido(this);
-  dialogo->resize(g.size().expandedTo(dialogo->minimumSizeHint()).boundedTo(cliente.expandedTo(g.size())));
-  if (area) dialogo->move(area->viewport()->mapToGlobal(g.topLeft()));
+  const QSize objetivo = tamano_en(this, dialogo->size() - size(), g.size(), cliente);
+  // The dialog's layout had made the whole contents its least size; once they scroll, the scroll area's is.
+  if (dialogo->layout()) dialogo->layout()->activate();
+  dialogo->resize(objetivo);
+  if (!area) return;
+  QRect r(g.topLeft(), objetivo);
+  if (r.right() >= cliente.width()) r.moveLeft(std::max(cliente.width() - r.width(), 0));
+  if (r.bottom() >= cliente.height()) r.moveTop(std::max(cliente.height() - r.height(), 0));
+  dialogo->move(area->viewport()->mapToGlobal(r.topLeft()));
 }
 
 void Ventana::colocar() {

@@ -141,11 +141,13 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   for (size_t i = 0; i < n; ++i) {
     const CampoVista& c = fila_.encabezado[i];
     const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
-    Nodo control_campo =
-        c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
-        : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
-            ? lista(listas_[i], nombre)
-            : campo(campos[i], nombre, {.solo_lectura = c.edicion != EdicionCampo::Texto, .monto = c.monto});
+    Nodo control_campo = c.edicion == EdicionCampo::Fecha ? fecha(fechas_[i], nombre)
+                         : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
+                             ? lista(listas_[i], nombre)
+                             : campo(campos[i], nombre,
+                                     {.solo_lectura = c.edicion != EdicionCampo::Texto && !c.codigo,
+                                      .codigo = c.codigo,
+                                      .monto = c.monto});
     if (c.titulo.isEmpty() && !celdas.empty())
       celdas.back().controles.push_back(control_campo.estirar(1));
     else

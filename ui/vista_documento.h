@@ -60,6 +60,7 @@ struct CampoVista {
   std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
   // A line's field typed as Texto that the view stores: what its amount holds (data/campo_monto.h).
   std::optional<ClaseMonto> clase_monto = {};
+  bool codigo = false;  // a long code the user copies (a CUDS): kept at its cell's width, scrolled by a click
 };
 
 // A right the view tests before an action: refused, the action does nothing, and tells so when `avisa`.

@@ -18,6 +18,11 @@
 #include "cash/buscfactura.h"
 #include "cash/recicaja.h"
 #include "customers/abonoscli.h"
+#include "customers/metasventas.h"
+#include "customers/modcliente.h"
+#include "customers/ptosvend.h"
+#include "customers/redimirptosv.h"
+#include "customers/vendedores.h"
 #include "data/barra_estado.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -126,6 +131,171 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
   }
 }
 
+// A cell of an edit grid typed as the user types it: the cursor on the line and column, the text, Enter.
+void escribir_celda(PrincipalPrueba& p, kv::GrillaEdicion* g, const QString& campo, const QString& texto) {
+  g->setFocus();
+  g->setCurrentIndex(g->model()->index(std::max(g->dataset()->posicion(), 0), g->modelo()->columna(campo)));
+  g->QAbstractItemView::edit(g->currentIndex());
+  auto* celda = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(celda, nullptr) << campo.toStdString();
+  celda->selectAll();
+  QTest::keyClicks(celda, texto);
+  p.tecla(Qt::Key_Return);
+}
+
+// A store never drops what was typed, on the customer editor's salespeople as ADMIN: a new salesperson with a name
+// and no code refuses F2, saying what it lacks, and keeps the row and the window; its code typed, F2 stores it.
+TEST_F(RecorridoTeclado, UnVendedorSinCodigoNoSeDescarta) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  auto* v = p.activa<Tfvendedores>();
+  ASSERT_NE(v, nullptr);
+  const int antes = kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM VENDEDORES").toInt();
+  v->DBGrid1->setFocus();
+  p.tecla(Qt::Key_Insert);
+  escribir_celda(p, v->DBGrid1, "VEND_NOMBRE", "VENDEDORA NUEVA");
+  p.e->dialogos.limpiar_registro();
+  p.tecla(Qt::Key_F2);
+  EXPECT_TRUE(p.e->dialogos.vio("La fila que está escribiendo no tiene \"Cód.\"")) << p.mensajes().toStdString();
+  ASSERT_EQ(p.activa(), v) << "the window stays";
+  EXPECT_EQ(v->TTabla->texto("VEND_NOMBRE").trimmed(), "VENDEDORA NUEVA") << "the row stays as typed";
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM VENDEDORES").toInt(), antes);
+
+  escribir_celda(p, v->DBGrid1, "VEND_COD", "77");
+  p.tecla(Qt::Key_F2);
+  EXPECT_EQ(activa(), "fmodcliente") << p.mensajes().toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT TRIM(VEND_NOMBRE) FROM VENDEDORES WHERE VEND_COD = 77").toString(),
+            "VENDEDORA NUEVA");
+}
+
+// The targets of the first salesperson ("F6:Metas", Tab and Space): F6 shows the suggestion panel, whose F2 adds the
+// suggested targets as its button does and leaves the window open; a target typed without its date refuses the
+// store and stays; with its date F2 stores every target and closes.
+TEST_F(RecorridoTeclado, LaSugerenciaDeMetasConF2NoCierraLaVentana) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  auto* v = p.activa<Tfvendedores>();
+  ASSERT_NE(v, nullptr);
+  // Tab walks the grid's cells on its way to the button: the salesperson is the row chosen last.
+  ASSERT_TRUE(tab_hasta("SBMetas"));
+  ASSERT_TRUE(v->TTabla->localizar("VEND_COD", 1));
+  p.tecla(Qt::Key_Space);
+  auto* m = p.activa<Tfmetasventas>();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->vendedor(), 1);
+  const QDate primero(m->ano(), m->mes(), 1);
+  const auto sugeridas = kv::filas(fdm->Ketrova, "SELECT FECHA, VENTAS FROM SUGIERE_METAS_VENTAS(1, ?, ?, 'M', 0)",
+                                   {primero, primero.addMonths(1).addDays(-1)});
+  ASSERT_FALSE(sugeridas.empty()) << "the demo's sales suggest a target";
+  const int antes = m->CMetas->registros();
+  const auto guardadas = [] {
+    return kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM VENDEDOR_META WHERE VEND_ID = 1").toInt();
+  };
+  const int guardadas_antes = guardadas();
+
+  p.tecla(Qt::Key_F6);
+  ASSERT_TRUE(m->PSugerencia->isVisible());
+  p.tecla(Qt::Key_F2);
+  ASSERT_EQ(p.activa(), m) << "the panel's F2 runs the suggestion, not the window's store";
+  EXPECT_FALSE(m->PSugerencia->isVisible());
+  EXPECT_EQ(m->CMetas->registros(), antes + int(sugeridas.size()));
+  EXPECT_EQ(m->CMetas->valor(m->CMetas->registros() - 1, "VEME_META").toString(), sugeridas.back()[1].toString());
+
+  m->DBGrid1->setFocus();
+  p.tecla(Qt::Key_Insert);
+  escribir_celda(p, m->DBGrid1, "VEME_META", "500000");
+  p.e->dialogos.limpiar_registro();
+  p.tecla(Qt::Key_F2);
+  EXPECT_TRUE(p.e->dialogos.vio("no tiene \"Fecha\"")) << p.mensajes().toStdString();
+  ASSERT_EQ(p.activa(), m);
+  EXPECT_EQ(guardadas(), guardadas_antes);
+
+  escribir_celda(p, m->DBGrid1, "VEME_FECHA", primero.toString("yyyy/MM/dd"));
+  p.tecla(Qt::Key_F2);
+  EXPECT_EQ(activa(), "fvendedores") << p.mensajes().toStdString();
+  EXPECT_EQ(guardadas(), guardadas_antes + int(sugeridas.size()) + 1);
+}
+
+// The points of the first salesperson ("F9:Puntos", Tab and Space): "Puntos acumulados" reads what the grid's last
+// balance reads, after a redemption of 500 points (F5, typed, F2, its print left with Esc) and after "Actualizar".
+TEST_F(RecorridoTeclado, LosPuntosAcumuladosSiguenALosMovimientos) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  auto* v = p.activa<Tfvendedores>();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(tab_hasta("SBPuntos"));
+  ASSERT_TRUE(v->TTabla->localizar("VEND_COD", 1));
+  p.tecla(Qt::Key_Space);
+  auto* puntos = p.activa<Tfptosvend>();
+  ASSERT_NE(puntos, nullptr) << p.mensajes().toStdString();
+  const auto saldo = [puntos] {
+    return puntos->CPuntos->vacio()
+               ? QString()
+               : QString::number(kv::decimal_de(puntos->CPuntos->valor(puntos->CPuntos->registros() - 1, "PTVT_SALDO"))
+                                     .toString(0)
+                                     .toLongLong());
+  };
+  ASSERT_FALSE(puntos->CPuntos->vacio()) << "the month's invoices earned points";
+  EXPECT_EQ(puntos->EAcumulados->text(), saldo());
+  const qlonglong antes = puntos->EAcumulados->text().toLongLong();
+
+  puntos->DBGrid1->setFocus();
+  p.tecla(Qt::Key_F5);
+  auto* redencion = p.activa<Tfredimirptosv>();
+  ASSERT_NE(redencion, nullptr) << p.mensajes().toStdString();
+  redencion->DBEdit3->setFocus();
+  QTest::keyClicks(redencion->DBEdit3, "TERMO");
+  redencion->DBEdit4->setFocus();
+  QTest::keyClicks(redencion->DBEdit4, "500");
+  p.e->dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
+  p.tecla(Qt::Key_F2);
+  ASSERT_EQ(p.activa(), puntos) << p.mensajes().toStdString();
+  EXPECT_EQ(puntos->EAcumulados->text(), QString::number(antes - 500)) << "after the redemption";
+  EXPECT_EQ(puntos->EAcumulados->text(), saldo());
+
+  ASSERT_TRUE(tab_hasta("SBActualizar"));
+  p.tecla(Qt::Key_Space);
+  EXPECT_EQ(puntos->EAcumulados->text(), QString::number(antes - 500)) << "after Actualizar";
+  EXPECT_EQ(puntos->EAcumulados->text(), saldo());
+}
+
+// The customer editor from the invoice view: Esc with a telephone typed and not stored asks; No keeps the window and
+// the text, Yes closes it and stores nothing; without edits Esc closes at once.
+TEST_F(RecorridoTeclado, ElEditorDelClientePreguntaAntesDePerderLoEscrito) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  auto* c = p.activa<Tfmodcliente>();
+  ASSERT_NE(c, nullptr);
+  const QString nit = c->ENit->text().trimmed();
+  const QString telefono =
+      kv::valor_unico(fdm->Ketrova, "SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = ?", {nit}).toString();
+  c->ETelefono->setFocus();
+  c->ETelefono->selectAll();
+  QTest::keyClicks(c->ETelefono, "604 1234567");
+  p.e->dialogos.limpiar_registro();
+  p.e->dialogos.responder(false);
+  p.tecla(Qt::Key_Escape);
+  EXPECT_TRUE(p.e->dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?"))
+      << p.mensajes().toStdString();
+  ASSERT_EQ(p.activa(), c) << "No keeps the editor";
+  EXPECT_EQ(c->ETelefono->text(), "604 1234567");
+
+  p.e->dialogos.responder(true);
+  p.tecla(Qt::Key_Escape);
+  EXPECT_EQ(activa(), "fconsfactventa") << p.mensajes().toStdString();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = ?", {nit}).toString(),
+            telefono);
+
+  pulsar("SBEditarCliente", "fmodcliente");
+  p.e->dialogos.limpiar_registro();
+  p.tecla(Qt::Key_Escape);
+  EXPECT_EQ(activa(), "fconsfactventa");
+  EXPECT_FALSE(p.e->dialogos.vio("perderá")) << p.mensajes().toStdString();
+}
+
 // Tab follows the layout also through a grid the window made before its fields: in the invoice search it comes
 // after "Hasta:" and before the buttons below it.
 TEST_F(RecorridoTeclado, TabRecorreLaBusquedaDeFacturasEnElOrdenDeSuDisposicion) {
@@ -205,6 +375,8 @@ TEST_F(RecorridoTeclado, UnValorQueNoCabeSeDiceUnaVezConElRotuloDelCampo) {
     EXPECT_EQ(p.mensajes().toStdString(), "");
     EXPECT_NE(QApplication::focusWidget(), campo);
   }
+  // What is left typed and not stored is let go when the editor closes.
+  p.e->dialogos.responder(true);
 }
 
 // The README's paths from the counter, walked by the administrator at the north counter on the demo as shipped

@@ -115,13 +115,15 @@ TEST_F(ConsFactura, TotalesDeLaFacturaYLoQueElClientePaga) {
     const char* subtotal;
     const char* iva;
     const char* neto;
+    const char* recibido;
     const char* cambio;
   };
   factura_119(500, QDate::currentDate(), "120000");
   // The demo's credit invoice: 245,710 with 28,310 VAT, 1,500 ultra-processed tax and three withholdings, all of
-  // them off what the customer pays (the demo names no self-withholding date), as the counter's receipt takes them.
-  const Caso casos[] = {{500, "100,000.00", "19,000.00", "119,000.00", "-1,000.00"},
-                        {60, "215,900.00", "28,310.00", "234,063.59", "234,063.59"}};
+  // them off what the customer pays (the demo names no self-withholding date), as the counter's receipt takes them;
+  // nothing was handed over for it. The first was paid without a receipt: 1,000 over its net came back as change.
+  const Caso casos[] = {{500, "100,000.00", "19,000.00", "119,000.00", "120,000.00", "1,000.00"},
+                        {60, "215,900.00", "28,310.00", "234,063.59", "", ""}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.id);
     ASSERT_TRUE(abrir(c.id)) << e.dialogos.textos().join(" | ").toStdString();
@@ -129,6 +131,7 @@ TEST_F(ConsFactura, TotalesDeLaFacturaYLoQueElClientePaga) {
     EXPECT_EQ(w->Subtotal->text(), c.subtotal);
     EXPECT_EQ(w->EIva->text(), c.iva);
     EXPECT_EQ(w->Neto->text(), c.neto);
+    EXPECT_EQ(w->ERecibido->text(), c.recibido);
     EXPECT_EQ(w->Cambio->text(), c.cambio);
     delete w.data();
   }

@@ -103,6 +103,8 @@ class Clientes : public ::testing::Test {
       ventanas << w;
       w->show();
       QApplication::setActiveWindow(w);
+      // The window takes the room its fields' texts ask for once shown.
+      QCoreApplication::processEvents();
     }
     return w;
   }

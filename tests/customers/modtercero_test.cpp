@@ -163,6 +163,40 @@ TEST_F(FichaTercero, LasTeclasDeLosBotones) {
   ventanas << docs;
 }
 
+// Esc with an address typed and not stored asks before it is lost: No keeps the window and the text, Yes closes it
+// with nothing stored; opened again, Esc closes without a word.
+TEST_F(FichaTercero, EscConLoEscritoSinGrabarPregunta) {
+  acceso(10, true);
+  QPointer<Tfmodtercero> w = abrir<Tfmodtercero>("Tfmodtercero", "800123456");
+  ASSERT_TRUE(w);
+  const QString antes =
+      kv::valor_unico(fdm->Ketrova, "SELECT TERC_DIR FROM TERCEROS WHERE TERC_NIT = '800123456'").toString();
+  w->EDireccion->setFocus();
+  w->EDireccion->selectAll();
+  QTest::keyClicks(w->EDireccion, "CALLE 99 # 1-1");
+  e.dialogos.responder(false);
+  QTest::keyClick(w->EDireccion, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(e.dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?"));
+  ASSERT_TRUE(w && w->isVisible());
+  EXPECT_EQ(w->EDireccion->text(), "CALLE 99 # 1-1");
+  e.dialogos.responder(true);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(w), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT TERC_DIR FROM TERCEROS WHERE TERC_NIT = '800123456'").toString(),
+            antes);
+
+  e.dialogos.limpiar_registro();
+  QPointer<Tfmodtercero> otra = abrir<Tfmodtercero>("Tfmodtercero", "800123456");
+  ASSERT_TRUE(otra);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(otra),
+                  Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(otra && otra->isVisible());
+  EXPECT_FALSE(e.dialogos.vio("perderá"));
+}
+
 TEST_F(FichaTercero, SinLaOpcion10NoGrabaYUnNitQueYaNoEstaNoAbre) {
   acceso(10, false);
   auto* w = abrir<Tfmodtercero>("Tfmodtercero", "800123456");

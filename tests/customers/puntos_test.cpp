@@ -547,6 +547,12 @@ TEST_F(Puntos, MetasYSugerencias) {
   clic(m->SBSugerir);
   EXPECT_TRUE(e.dialogos.vio("El crecimiento \"diez\" no es un número."));
   EXPECT_EQ(m->CMetas->registros(), 2);
+  // While the panel is up F2 is its own; once it is put away, the window's.
+  e.dialogos.limpiar_registro();
+  tecla(m, Qt::Key_F2);
+  EXPECT_TRUE(e.dialogos.vio("El crecimiento \"diez\" no es un número."));
+  ASSERT_EQ(activa<Tfmetasventas>(), m);
+  clic(m->SBOcultar);
   tecla(m, Qt::Key_F2);
   EXPECT_EQ(uno("SELECT COUNT(*) FROM VENDEDOR_META WHERE VEND_ID = 1").toInt(), 2);
   EXPECT_EQ(activa<Tfmetasventas>(), nullptr);

@@ -206,21 +206,31 @@ TEST_F(Vendedores, TextosLegiblesEnLaPantallaDelMostrador) {
   }
 }
 
-// A new salesperson starts active and not cash-only; a row without code goes without a word; F5, F8, "F9:Puntos"
-// and "Doctos" store first and open nothing when the store is refused; "F6:Metas" opens anyway; the F9 key does
-// nothing.
+// A new salesperson starts active and not cash-only; a row typed without its code refuses the store, saying so, and
+// stays; F5, F8, "F9:Puntos" and "Doctos" store first and open nothing when the store is refused; "F6:Metas" opens
+// anyway; the F9 key does nothing.
 TEST_F(Vendedores, LosBotonesGrabanAntesYNoAbrenSiLaGrabacionFalla) {
   auto* w = abrir<Tfvendedores>("Tfvendedores");
   ASSERT_TRUE(w);
   linea(w->DBGrid1, {{"VEND_COD", "9"}, {"VEND_NOMBRE", "VENDEDORA CENTRO"}});
   linea(w->DBGrid1, {{"VEND_NOMBRE", "SIN CODIGO"}});
   tecla(w, Qt::Key_F5);
+  EXPECT_EQ(
+      e.dialogos.textos(),
+      QStringList{"La fila que está escribiendo no tiene \"Cód.\": escríbalo antes de grabar. No se grabó nada."});
+  EXPECT_EQ(hijas(), 1);
+  EXPECT_EQ(w->TTabla->texto("VEND_NOMBRE").trimmed(), "SIN CODIGO");
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM VENDEDORES WHERE VEND_COD = 9"), 0) << "nothing stored";
+  // Its code typed, F5 stores both and opens the brackets of the row's salesperson.
+  celda(w->DBGrid1, "VEND_COD", "11");
+  e.dialogos.limpiar_registro();
+  tecla(w, Qt::Key_F5);
   EXPECT_EQ(uno("SELECT VEND_ESTADO || VEND_CONTADO FROM VENDEDORES WHERE VEND_COD = 9").toString(), "AN");
-  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM VENDEDORES WHERE VEND_NOMBRE = 'SIN CODIGO'"), 0);
+  EXPECT_EQ(uno("SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = 11").toString(), "SIN CODIGO");
   EXPECT_TRUE(e.dialogos.registro().empty()) << e.dialogos.textos().join("|").toStdString();
   auto* comi = activa<Tfcomiventa>();
   ASSERT_TRUE(comi);
-  EXPECT_EQ(comi->vendedor(), 9);
+  EXPECT_EQ(comi->vendedor(), 11);
   tecla(comi, Qt::Key_Escape);
   ASSERT_EQ(activa<Tfvendedores>(), w);
 

@@ -547,8 +547,9 @@ const std::vector<CasoRespuesta>
 };
 INSTANTIATE_TEST_SUITE_P(Tabla, RespuestasSoporte, ::testing::ValuesIn(kCasosSoporte), kv::test::PorNombre());
 
-// Without the address the document is written and nothing is sent or logged, and the status bar says so with the
-// file; a peer whose certificate the installation does not trust receives nothing.
+// Without the address the document is written and nothing is sent or logged, and the status bar says so in the
+// clerk's words, the setting and the file in the error log; a peer whose certificate the installation does not
+// trust receives nothing.
 TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   configurar("CXPAGAR", "DOCUMENTOS", "URL WEBSERVICE DOCUMENTO SOPORTE", "");
   auto x = envio(kFactura);
@@ -558,11 +559,15 @@ TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   EXPECT_TRUE(peer.peticiones().empty());
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   ASSERT_EQ(avisos.size(), 1) << avisos.join(" | ").toStdString();
-  EXPECT_TRUE(
-      avisos[0].contains(" no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS "
-                         "\"URL WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo "))
+  EXPECT_TRUE(avisos[0].endsWith(
+      " no se envió a FACTURATECH: pida al administrador que configure la dirección de ese proveedor."))
       << avisos[0].toStdString();
-  EXPECT_TRUE(avisos[0].endsWith("/" + QFileInfo(kFactura.archivo).fileName() + ".")) << avisos[0].toStdString();
+  const QString registro = leer("ERRORES.TXT");
+  EXPECT_TRUE(
+      registro.contains(" no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS "
+                        "\"URL WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo "))
+      << registro.toStdString();
+  EXPECT_TRUE(registro.contains("/" + QFileInfo(kFactura.archivo).fileName() + ".")) << registro.toStdString();
   EXPECT_FALSE(existe(kFactura.log));
 
   Servidor ajeno(Servidor::Certificado::NoConfiable);

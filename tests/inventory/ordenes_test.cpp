@@ -211,7 +211,8 @@ TEST_F(OrdenesMercancia, SeAbreDesdeLasOrdenesDelArticuloSinLosMontos) {
 }
 
 // Opened over a modal window (the orders of an article run modally from an article search), the view is a window of
-// its own with the room an MDI child has: the screen less its margins, not the size of its few visible columns; Enter
+// its own with the room an MDI child has: the screen less its margins (wider where its texts need it), not the size of
+// its few visible columns; Enter
 // there is no default button's (the send goes by the button only).
 TEST_F(OrdenesMercancia, SobreUnaVentanaModalTomaLaPantalla) {
   ServidorHttpsPrueba wms;
@@ -239,7 +240,10 @@ TEST_F(OrdenesMercancia, SobreUnaVentanaModalTomaLaPantalla) {
   });
   kv::ejecutar_modal(ordenes);
   const QSize pantalla = QApplication::primaryScreen()->availableGeometry().size();
-  EXPECT_EQ(visto, pantalla - QSize(150, 150));
+  // Its height the formula's; its width that too, or what its fields need to show their texts whole.
+  EXPECT_EQ(visto.height(), pantalla.height() - 150);
+  EXPECT_GE(visto.width(), pantalla.width() - 150);
+  EXPECT_LE(visto.width(), pantalla.width());
   EXPECT_TRUE(wms.peticiones().empty());
   EXPECT_FALSE(e->dialogos.vio("WMS")) << mensajes();
 }

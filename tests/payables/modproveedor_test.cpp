@@ -98,6 +98,31 @@ TEST_F(EditorProveedor, PersonaJuridicaYResponsabilidades) {
             "1");
 }
 
+// Esc with a telephone typed and not stored asks before it is lost (No keeps the editor and the text, Yes closes it
+// with nothing stored); F2 stores and closes without asking.
+TEST_F(EditorProveedor, EscConLoEscritoSinGrabarPregunta) {
+  ASSERT_TRUE(abrir("805017300")) << mensajes();
+  const QString antes = uno("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '805017300'");
+  teclear(w->ETelefono, "602 9999999");
+  e.dialogos.responder(false);
+  tecla(Qt::Key_Escape);
+  EXPECT_TRUE(e.dialogos.vio("Si cancela ahora perderá los datos no grabados, continuar?")) << mensajes();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->ETelefono->text(), "602 9999999");
+  e.dialogos.responder(true);
+  tecla(Qt::Key_Escape);
+  EXPECT_FALSE(w) << mensajes();
+  EXPECT_EQ(uno("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '805017300'"), antes);
+
+  e.dialogos.limpiar_registro();
+  ASSERT_TRUE(abrir("805017300")) << mensajes();
+  teclear(w->ETelefono, "602 9999999");
+  tecla(Qt::Key_F2);
+  EXPECT_FALSE(w) << mensajes();
+  EXPECT_FALSE(e.dialogos.vio("perderá")) << mensajes();
+  EXPECT_EQ(uno("SELECT TERC_TEL FROM TERCEROS WHERE TERC_NIT = '805017300'"), "602 9999999");
+}
+
 // A person's second name changed: the name is composed again from the four parts; a contact added after the three
 // stored gets number 4.
 TEST_F(EditorProveedor, PersonaNaturalYCuartoContacto) {
@@ -145,6 +170,7 @@ TEST_F(EditorProveedor, GrupoConYSinSusCuentas) {
     EXPECT_EQ(w->ECtapagar->text(), si ? "220505" : "220510");
     EXPECT_EQ(w->ECtartfte->text(), si ? "236540" : "");
     EXPECT_EQ(w->ECtacausa->text(), "513595") << "the expense account is never the group's";
+    e.dialogos.responder(true);  // the group changed and not stored is let go
     w->close();
     cerrar_hijas();
   }
@@ -161,6 +187,7 @@ TEST_F(EditorProveedor, RechazoSinDerechoYNitDesconocido) {
   ASSERT_TRUE(w) << "refused, the editor stays";
   EXPECT_FALSE(e.dialogos.registro().empty());
   EXPECT_EQ(w->ETelefono->text(), "602 1112233");
+  e.dialogos.responder(true);  // what was refused is let go
   w->close();
   cerrar_hijas();
   e.como_dueno({"DROP TRIGGER PRUEBA_EDITOR_BU", "DROP EXCEPTION PRUEBA_EDITOR"});

@@ -271,7 +271,8 @@ TEST_F(ImpresionDevolucionCompra, ContadorDeInventarioYSinFormato) {
 }
 
 // The demo as shipped, DC 000002 (its adjustment note never submitted, the installation without the provider's
-// address): F2 in its view writes the note's file and sends nothing, and the status bar says so and names the file.
+// address): F2 in its view writes the note's file and sends nothing; the status bar says so, the error log names the
+// file.
 TEST_F(ImpresionDevolucionCompra, DemoSinDireccionDelProveedorLoDice) {
   fdmfact->id_devolucion = "2";
   QPointer<Tfconsdevolcomp> vista = qobject_cast<Tfconsdevolcomp*>(kv::crear_ventana("Tfconsdevolcomp"));
@@ -280,11 +281,16 @@ TEST_F(ImpresionDevolucionCompra, DemoSinDireccionDelProveedorLoDice) {
   e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
   QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
   const QString barra = fdm->barra()->texto();
+  ASSERT_TRUE(barra.contains(" no se envió a FACTURATECH: pida al administrador"))
+      << barra.toStdString() << " | " << mensajes();
+  QFile log(e.inst.ruta("ERRORES.TXT"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString registro = QString::fromUtf8(log.readAll()).trimmed();
   const QString dicho =
       " no se envió: falta la dirección del proveedor FACTURATECH en CXPAGAR/DOCUMENTOS \"URL "
       "WEBSERVICE DOCUMENTO SOPORTE\"; quedó en el archivo ";
-  ASSERT_TRUE(barra.contains(dicho)) << barra.toStdString() << " | " << mensajes();
-  const QString ruta = barra.mid(barra.indexOf(dicho) + dicho.size()).chopped(1);
+  ASSERT_TRUE(registro.contains(dicho)) << registro.toStdString();
+  const QString ruta = registro.mid(registro.indexOf(dicho) + dicho.size()).chopped(1);
   EXPECT_TRUE(ruta.endsWith("/DC2.XML")) << ruta.toStdString();
   EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
   EXPECT_TRUE(kv::valor_unico(e.dm->Ketrova, "SELECT DVCO_CUDS FROM DEVOLUCIONES_COMPRAS WHERE DVCO_ID = 2").isNull());

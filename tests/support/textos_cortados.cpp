@@ -2,8 +2,10 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -67,18 +71,40 @@ QRect contenido_boton(const QAbstractButton* b) {
   return b->style()->subElementRect(e, &o, b);
 }
 
-// What the window shows of itself: an MDI child is cut by its area's viewport, a window of its own by the screen.
+// Where the screen begins: the main window lies maximised on it.
+QPoint origen_pantalla() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !qobject_cast<QDialog*>(w) && w->findChild<QMdiArea*>()) return w->mapToGlobal(QPoint(0, 0));
+  return {};
+}
+
+// What the window shows of itself: an MDI child is cut by its area's viewport, a window of its own (or one a modal
+// run shows inside its dialog) by the screen.
 QRect visible_en_ventana(QWidget* ventana) {
-  QWidget* marco = ventana;
-  if (auto* m = qobject_cast<QMdiSubWindow*>(ventana->parentWidget())) marco = m;
   QRect r = ventana->rect();
-  if (auto* m = qobject_cast<QMdiSubWindow*>(marco); m && m->mdiArea()) {
+  if (auto* m = qobject_cast<QMdiSubWindow*>(ventana->parentWidget()); m && m->mdiArea()) {
     QWidget* vp = m->mdiArea()->viewport();
     const QRect area(ventana->mapFrom(vp, QPoint(0, 0)), vp->size());
     return r & area;
   }
-  const QRect pantalla(ventana->mapFromGlobal(QPoint(0, 0)), kPantalla);
-  return ventana->isWindow() ? (r & pantalla) : r;
+  const QRect pantalla(ventana->mapFromGlobal(origen_pantalla()), kPantalla);
+  return r & pantalla;
+}
+
+// A field that is only read: one the keys never reach cannot be scrolled (a name, a code shown), and an amount
+// shown is read whole.
+bool solo_se_lee(const QLineEdit* e) {
+  return e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
+         (e->focusPolicy() == Qt::NoFocus || (e->alignment() & Qt::AlignRight));
+}
+
+int ancho_campo(const QLineEdit* e, const QString& texto) {
+  QStyleOptionFrame o;
+  o.initFrom(e);
+  o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+  const QMargins m = e->textMargins();
+  // QLineEdit's own margins: the frame, a 2-pixel inner margin on each side and its text margins.
+  return e->fontMetrics().horizontalAdvance(texto) + 2 * o.lineWidth + 4 + m.left() + m.right();
 }
 
 }  // namespace
@@ -88,10 +114,16 @@ QStringList textos_cortados(QWidget* ventana) {
   const QRect visible = visible_en_ventana(ventana);
   for (QWidget* w : ventana->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(ventana) || w->window() != ventana->window()) continue;
-    // Inside a scrolling view (grids, text panes) the view shows its contents by scrolling.
-    bool desplazable = false;
+    // Inside a scrolling view (grids, text panes) the view shows its contents by scrolling. The window's own
+    // contents, once they scroll (the area "Desplazamiento"), are reached by scrolling, but each must still fit.
+    bool desplazable = false, se_desplaza = false;
     for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
-      if (qobject_cast<QAbstractScrollArea*>(p)) desplazable = true;
+      if (qobject_cast<QAbstractScrollArea*>(p)) {
+        if (p->objectName() == QLatin1String("Desplazamiento") && p->parentWidget() == ventana)
+          se_desplaza = true;
+        else
+          desplazable = true;
+      }
     if (desplazable) continue;
 
     QString texto;
@@ -110,22 +142,32 @@ QStringList textos_cortados(QWidget* ventana) {
       if (qobject_cast<QPushButton*>(b)) tiene.setHeight(b->height());
     } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
                                                       !qobject_cast<QComboBox*>(w->parentWidget())) {
-      // A field's text is as long as the data: only its height is the layout's. An amount shown (read-only and
-      // right-aligned) is read whole, though: its width is the layout's too.
+      // A field that is only read (an amount, a name shown) cannot be scrolled, and one the user may change shows
+      // its text whole until the user types in it: its width is the layout's too. A password shows no text.
       texto = e->text();
-      int ancho = 0;
-      if (e->isReadOnly() && (e->alignment() & Qt::AlignRight) && e->echoMode() == QLineEdit::Normal)
-        ancho =
-            e->fontMetrics().horizontalAdvance(texto) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
+      const int ancho = solo_se_lee(e) || (!e->isReadOnly() && e->echoMode() == QLineEdit::Normal && !e->hasFocus())
+                            ? ancho_campo(e, texto)
+                            : 0;
       necesita = QSize(ancho, e->minimumSizeHint().height());
       tiene = QSize(e->width(), e->height());
+    } else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+      // A closed list shows its choice in its box.
+      texto = c->currentText();
+      if (texto.isEmpty()) continue;
+      QStyleOptionComboBox o;
+      o.initFrom(c);
+      o.editable = false;
+      o.currentText = texto;
+      const QRect caja = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+      necesita = QSize(c->fontMetrics().horizontalAdvance(texto), c->fontMetrics().height());
+      tiene = caja.size();
     } else {
       continue;
     }
     const QRect en_ventana(w->mapTo(ventana, QPoint(0, 0)), w->size());
     if (necesita.width() > tiene.width() || necesita.height() > tiene.height())
       r << linea(w, texto, necesita, tiene);
-    else if (!visible.contains(en_ventana))
+    else if (!se_desplaza && !visible.contains(en_ventana))
       r << linea(w, texto, en_ventana.size(), (visible & en_ventana).size()) + QStringLiteral(" (fuera de la vista)");
   }
   return r;
