@@ -30,10 +30,8 @@ QSet<QString> columnas_por_configuracion(const std::vector<ColumnaConfigurada>& 
 }
 
 void solo_columnas_con_titulo(Grilla* grilla) {
-  QSet<QString> otras;
-  for (const QString& n : grilla->dataset()->nombres_campos())
-    if (!grilla->titulos.contains(n)) otras.insert(n);
-  grilla->ocultos = otras;
+  grilla->ocultos.clear();
+  grilla->solo_con_titulo = true;
   grilla->aplicar_columnas();
 }
 
