@@ -122,7 +122,9 @@ BEGIN
        WHERE MVSE_TIPODOC = :TIPO AND MVSE_IDREF = :ID AND MVSE_ITEM = :ITEM
        ORDER BY SEAR_COD
         INTO :s DO
-    SERIALES = SERIALES || IIF(SERIALES = '', '', ', ') || s;
+    -- Not IIF(SERIALES = '', '', ', '): its type is the longer text's, CHAR(2), and the first serial would come
+    -- after two blanks.
+    IF (SERIALES = '') THEN SERIALES = s; ELSE SERIALES = SERIALES || ', ' || s;
   SUSPEND;
 END^
 

@@ -88,7 +88,7 @@ TEST_F(FilasFacturaCompra, StandYSerialesDeCadaLinea) {
     EXPECT_EQ(f[0][0].isNull(), e.stand.isNull());
     EXPECT_EQ(f[0][0].toString().trimmed(), e.stand.toString());
     ASSERT_FALSE(f[0][1].isNull()) << "a line without serials has an empty list, not none";
-    EXPECT_EQ(f[0][1].toString().trimmed(), e.seriales);
+    EXPECT_EQ(f[0][1].toString(), e.seriales) << "the list as printed, with no blanks before its first serial";
   }
 }
 
