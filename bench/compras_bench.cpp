@@ -7,12 +7,13 @@
 //     lines by plain prepared statements (goal: at most 3 times);
 //   - its print window (Tfimprfacturac) created when the invoice has its CUDS, against reading its print rows by a
 //     plain prepared statement (goal: at most 3 times);
-//   - its provider library's route through the tests' module, write-back included, against the module's call and a
-//     plain write-back (goal: at most 2 times);
+//   - its provider library's route through the tests' module, write-back included, against what the route must do
+//     at the least: the rows it writes read by one plain prepared statement (kv::bench::kFilasSoporte), the
+//     module's call and a plain write-back (goal: at most 2 times);
 //   - each JSON route's document (PLEMSI, DATAICO) from the open print rows, against one loopback exchange of it
 //     (goal: at most 5 %), and each route's whole submission to a loopback HTTPS peer, TLS, log and write-back
-//     included, against a bare POST of the same body to the same peer and a plain write-back (goal: at most 2
-//     times).
+//     included, against the same read, a bare POST of the same body to the same peer and a plain write-back (goal:
+//     at most 2 times).
 // Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
 #include <benchmark/benchmark.h>
 
@@ -285,8 +286,10 @@ void BM_LibreriaCompra200Lineas(benchmark::State& state) {
       const double s = reloj.nsecsElapsed() / 1e9;
       if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS de la librería");
       sin_cuds(e);
-      // The floor: the module's call into a folder of its own and the code written by a plain statement.
+      // The floor: the rows the route writes read by a plain statement, the module's call into a folder of its own
+      // and the code written by a plain statement.
       reloj.restart();
+      kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
       modulo.EnviarCustom(dir.filePath("piso"), textos, "FC009000.txt");
       cuds_plano(e, "cuds-bench");
       const double p = reloj.nsecsElapsed() / 1e9;
@@ -396,11 +399,13 @@ void BM_EnvioCompraFeLoopback(benchmark::State& state) {
       kv::fe::enviar(x);
       const double s = reloj.nsecsElapsed() / 1e9;
       if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS");
-      // The floor: the same request posted bare on the kept client and the code written by a plain statement.
+      // The floor: the rows the route writes read by a plain statement, the same request posted bare on the kept
+      // client and the code written by a plain statement.
       const kv::net::Peticion p = ultima_peticion(x, peer);
       sin_cuds(e);
       peer.responder({.estado = 201, .cuerpo = r.respuesta});
       reloj.restart();
+      kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
       const kv::net::Respuesta a = post_desnudo(x, p);
       cuds_plano(e, "cuds-bench");
       const double q = reloj.nsecsElapsed() / 1e9;

@@ -100,6 +100,12 @@ double piso_comprobante(kv::Attachment& db, int tiporef, int id, const QString& 
 // (their one parameter), every value taken.
 double piso_lectura(kv::Attachment& db, std::initializer_list<const char*> consultas, int id);
 
+// The rows a purchase invoice's electronic routes write, by one plain prepared statement over its id: each line's
+// code, description, unit, quantity, price, discount, taxes and total, beside the invoice's number, dates, totals,
+// withholdings and notes and the supplier's name, address, city, telephone and e-mail (not the print procedure's
+// hundred columns a row). The floor of a route is this read, the route's call or POST and a plain write-back.
+extern const char* const kFilasSoporte;
+
 // The EXECUTE BLOCK of an open dollar import invoice (type 137, prefix FI, supplier 900111222) of 300 items over
 // the demo's articles at 4,000 pesos a dollar, with the id and number given.
 QString factura_importacion_300(int id, const QString& numero);

@@ -147,9 +147,9 @@ const QStringList& pasos_redencion() { return kPasosRedencion.nombres(); }
 Redencion grabe_redencion(Attachment& att, Redencion r, bool incompleta) {
   // A new redemption takes its number under the lock of the redemptions' document type (81), so a desk storing one
   // meanwhile is waited for and its number followed; another desk's change of a row this store writes, or a number
-  // it took without the lock, makes it count again (twenty attempts in all). Completing the one left incomplete is
-  // tried once.
-  const PoliticaReintento politica{.intentos = incompleta ? 1 : 20, .clave_repetida = true};
+  // it took without the lock, makes it count again (an attempt per desk). Completing the one left incomplete is
+  // tried once: it is one row, and a desk that lost it to another finds it gone.
+  const PoliticaReintento politica{.intentos = incompleta ? 1 : kIntentosEquipos, .clave_repetida = true};
   return UnidadTrabajo(att, politica, &kPasosRedencion, &antes_de_paso).ejecutar([&](UnidadTrabajo& u) {
     Transaction& t = u.t();
     const auto paso = [&u](const char* nombre) { u.paso(nombre); };

@@ -96,9 +96,9 @@ bool grabe_numerados(ClientDataSet& ds, const QString& tabla_dueno, const QStrin
   };
   bool hecho = false;
   try {
-    // Eight attempts in all when another desk changed a line this store changes, or took a number without the
+    // An attempt per desk when another desk changed a line this store changes, or took a number without the
     // owner's lock; the owner's lock is waited for in its turn.
-    UnidadTrabajo(fdm->Ketrova, {.intentos = 8, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+    UnidadTrabajo(fdm->Ketrova, {.intentos = kIntentosEquipos, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
       unidad = &u;
       bloqueados.clear();
       ds.aplicar_cambios(u.t());

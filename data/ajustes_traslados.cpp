@@ -35,9 +35,10 @@ constexpr int kTipoTraslado = 13;
 constexpr int kTipoAjuste = 14;
 // A second desk saving the same sheet is refused by the version, never retried.
 const kv::PoliticaReintento kUnIntento{};
-// The transfer's row is waited for in its turn; three attempts in all when another desk changed a row meanwhile.
+// The transfer's row is waited for in its turn; an attempt per desk when another desk changed a row meanwhile.
 const kv::PoliticaReintento kTrasladoEnCurso{
-    .intentos = 3, .aviso = "Otro equipo está grabando este traslado en este momento. Intente de nuevo."};
+    .intentos = kv::kIntentosEquipos,
+    .aviso = "Otro equipo está grabando este traslado en este momento. Intente de nuevo."};
 
 const char* kModificado =
     "El ajuste fue modificado en otro equipo después de abrirlo. No se grabaron los cambios; cierre la ventana y "

@@ -35,10 +35,10 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
   }
   auto actual = [&](const QString& c) { return renombradas.value(c, c); };
 
-  // Five attempts in all when another desk changed a row this store changes or took a number without the
+  // An attempt per desk when another desk changed a row this store changes or took a number without the
   // warehouse's lock; the warehouse's own lock is waited for in its turn.
   std::vector<std::pair<int, int>> numeros;  // group row, number taken
-  UnidadTrabajo(att, {.intentos = 5, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+  UnidadTrabajo(att, {.intentos = kIntentosEquipos, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
     numeros.clear();
     Transaction& t = u.t();
     bodegas.aplicar_cambios(t);

@@ -509,8 +509,10 @@ QVariant ClientDataSet::valor(const QString& campo) const {
 QVariant ClientDataSet::valor(int visible, const QString& campo) const {
   int i = indice_campo(campo);
   if (i < 0) throw DbError(QString("%1: no se encontró el campo %2").arg(nombre_, campo));
-  return filas_.at(vista_.at(visible)).valores[i];
+  return valor(visible, i);
 }
+
+QVariant ClientDataSet::valor(int visible, int campo) const { return filas_.at(vista_.at(visible)).valores.at(campo); }
 
 bool ClientDataSet::es_nulo(const QString& campo) const {
   QVariant v = valor(campo);

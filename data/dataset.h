@@ -128,6 +128,7 @@ class ClientDataSet : public QObject {
   // --- values of the current row --------------------------------------------------------------------------
   QVariant valor(const QString& campo) const;
   QVariant valor(int visible, const QString& campo) const;  // any visible row
+  QVariant valor(int visible, int campo) const;             // the same by the field's index, over many rows
   bool es_nulo(const QString& campo) const;
   QString texto(const QString& campo) const;
   Decimal decimal(const QString& campo) const;

@@ -151,10 +151,10 @@ bool TfdmArt::grabe_articulo_nuevo(kv::NuevoArticulo& n) {
   art.error_actualizacion = nullptr;
   // Automatic codes are taken one desk after another, under the lock of the setting that makes them automatic: a
   // desk taking one meanwhile is waited for, and a code it took is replaced by the next free one. A code taken all
-  // the same (by a desk that typed it) is tried again with the next free one, twenty attempts in all; a lock
-  // conflict is told at once.
+  // the same (by a desk that typed it) is tried again with the next free one, an attempt per desk; a lock conflict
+  // that outlasted its turn is told at once, as an attempt again would take another code.
   const auto tomado = [&](const kv::DbError& e) { return automatico && insertada && clave_repetida(e); };
-  const kv::PoliticaReintento politica{.intentos = 20, .repetible = tomado};
+  const kv::PoliticaReintento politica{.intentos = kv::kIntentosEquipos, .repetible = tomado};
   try {
     kv::UnidadTrabajo(fdm->Ketrova, politica).ejecutar([&](kv::UnidadTrabajo& u) {
       bool libre = true;

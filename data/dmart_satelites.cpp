@@ -288,8 +288,9 @@ int TfdmArt::inserte_item_articulo(const QString& tabla, const QString& columna_
   const QString mayor = "SELECT MAX(" + columna_item + ") FROM " + tabla + " WHERE ARTI_COD = ?";
   // The item is read under the article's lock, in the transaction that stores the row: a desk storing a row of the
   // same article meanwhile is waited for, and this one takes the item after its. An item a desk wrote without the
-  // lock makes it start again (four attempts in all).
-  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 4, .clave_repetida = true}).ejecutar([&](kv::UnidadTrabajo& u) {
+  // lock makes it start again (an attempt per desk).
+  const kv::PoliticaReintento politica{.intentos = kv::kIntentosEquipos, .clave_repetida = true};
+  return kv::UnidadTrabajo(fdm->Ketrova, politica).ejecutar([&](kv::UnidadTrabajo& u) {
     u.bloquee_en_su_turno("SELECT ARTI_COD FROM ARTICULO WHERE ARTI_COD = ? WITH LOCK", {articulo});
     const int item = kv::valor_unico(u.t(), mayor, {articulo}).toInt() + 1;
     kv::ejecutar(u.t(), insercion, QVariantList{articulo, item} + valores);

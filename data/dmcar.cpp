@@ -145,10 +145,12 @@ int Tfdmcar::contabilice_deterioro(int id_doc, int id_interfaz, const QDate& fec
 }
 
 namespace {
-// A unit of work of receivables: again when another desk's lock made it fail, up to five attempts in all.
+// A unit of work of receivables: again when another desk's lock made it fail, an attempt per desk.
 template <typename F>
 auto con_reintentos(F&& trabajo) {
-  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 5}).ejecutar([&](kv::UnidadTrabajo& u) { return trabajo(u); });
+  return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kv::kIntentosEquipos}).ejecutar([&](kv::UnidadTrabajo& u) {
+    return trabajo(u);
+  });
 }
 
 int escriba_lote(kv::Transaction& t, const std::vector<Tfdmcar::DocumentoLote>& documentos, int destino) {

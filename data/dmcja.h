@@ -13,6 +13,7 @@
 #include "data/decimal.h"
 #include "data/modulos.h"
 #include "data/reglas_recibo.h"
+#include "data/unidad_trabajo.h"
 
 // Everything F2 of the counter stores. The window keeps its four datasets; the module applies them.
 struct DocumentoReciboCaja {
@@ -70,8 +71,9 @@ class Tfdmcja : public QObject {
 
   // Tests stop the receipt's flow here: called with the name of each step before it runs.
   std::function<void(const char* paso)> antes_de_paso;
-  // Attempts of a posting, after the receipt is stored, that meets another desk's lock on a counter row.
-  int intentos_grabar = 5;
+  // Attempts of a posting, after the receipt is stored, that meets another desk's lock on a counter row: one per
+  // desk, as every counter finishes the register's pending entries when it starts.
+  int intentos_grabar = kv::kIntentosEquipos;
   // How long F2 keeps trying while other desks hold the receipt's counter rows before the cashier is told.
   // Firebird wakes every desk waiting on a counter at each commit and the first to retry wins, so on a busy
   // prefix one desk can lose several turns in a row: the wait is long enough for eight desks under load.

@@ -1018,9 +1018,9 @@ int Tfdmcnt::agregue_documento_activo(const QString& codigo_, const QString& nom
   if (!pdf.startsWith("%PDF-")) rechace("El archivo elegido no es un documento PDF.");
   // The item is the asset's highest + 1, read under the asset's lock: a desk adding a document to the same asset
   // meanwhile is waited for, and this one takes the item after its. An item a desk wrote without the lock makes
-  // the work start again (eleven attempts in all).
+  // the work start again (an attempt per desk).
   try {
-    return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = 11, .clave_repetida = true})
+    return kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kv::kIntentosEquipos, .clave_repetida = true})
         .ejecutar([&](kv::UnidadTrabajo& u) {
           kv::Transaction& t = u.t();
           if (u.bloquee_en_su_turno("SELECT ACFJ_COD FROM ACTIVOS_FIJOS WHERE ACFJ_COD = ? WITH LOCK", {codigo})

@@ -15,17 +15,17 @@ const QStringList& pasos_gasto_importacion() {
 
 namespace {
 
-constexpr int kIntentosGasto = 5;
 const char* const kGastoEnCurso =
     "Otro equipo está grabando gastos de esta factura de importación en este momento. Intente de nuevo.";
 
-// Runs one unit of work over the lines in its own transaction, again when another desk's lock made it fail. The
-// lines' change log is forgotten only after the commit; a failure is told once the transaction is rolled back.
+// Runs one unit of work over the lines in its own transaction, again when another desk's lock made it fail (an
+// attempt per desk). The lines' change log is forgotten only after the commit; a failure is told once the
+// transaction is rolled back.
 // `trabajo` returns a refusal to tell (nothing written) or an empty text.
 bool en_transaccion_gastos(kv::ClientDataSet& gastos, const std::function<QString(kv::UnidadTrabajo&)>& trabajo) {
   QString rechazo;
   try {
-    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kIntentosGasto, .aviso = kGastoEnCurso})
+    kv::UnidadTrabajo(fdm->Ketrova, {.intentos = kv::kIntentosEquipos, .aviso = kGastoEnCurso})
         .ejecutar([&](kv::UnidadTrabajo& u) {
           rechazo = trabajo(u);
           if (!rechazo.isEmpty()) u.t().rollback();

@@ -1,8 +1,8 @@
 // One unit of work: what a store runs in one transaction, how it meets another desk's lock, and the named steps
 // the tests stop it at. Every store that tries again, or undoes part of its work in a savepoint, runs through it.
 // Example: the counter's F2 runs the steps of pasos_recibo_caja() in one kv::UnidadTrabajo with a policy of ten
-// seconds; a transfer's delivery confirmation runs its three steps with a policy of three attempts and its own
-// message.
+// seconds; a transfer's delivery confirmation runs its three steps with a policy of kIntentosEquipos attempts and
+// its own message.
 #pragma once
 
 #include <QScopeGuard>
@@ -21,6 +21,11 @@
 
 namespace kv {
 
+// The attempts of a store that counts them: one per desk of the eight a store is held at. An attempt fails only
+// when another desk's store committed first (a store that failed commits nothing), so a desk storing once has at
+// most seven ahead of it.
+inline constexpr int kIntentosEquipos = 8;
+
 // How a unit of work meets a row another desk holds or changed meanwhile (kv::DbError::es_conflicto). The work is
 // done again in a new transaction, after a short random pause, while the bound allows, then the desk is told.
 struct PoliticaReintento {
@@ -30,7 +35,8 @@ struct PoliticaReintento {
   // desk may meet several conflicts before its turn.
   std::chrono::milliseconds plazo{0};
   // How long a statement sent in its turn (UnidadTrabajo::en_su_turno, bloquee_en_su_turno) waits for the desks
-  // ahead of it when the policy counts attempts; with `plazo`, that time.
+  // ahead of it when the policy counts attempts; with `plazo`, that time. Ten seconds, the period of the Firebird
+  // server's deadlock scan (DeadlockTimeout): a wait the server ends only at its scan may last that long.
   std::chrono::milliseconds turno{std::chrono::seconds(10)};
   // A duplicate key means another desk took the same number first (the next item of a list): tried again too.
   bool clave_repetida = false;

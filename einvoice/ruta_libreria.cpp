@@ -27,7 +27,7 @@ constexpr const char* kRespuestaEnviar = "hkafact21fresult.txt";
 struct ClaseLibreria {
   bool cadena22;              // the sections of cadena_factelectronica22 (else 21)
   bool todas_las_filas;       // the details of every row and the last row's sections (else the first row's)
-  bool ancho_corto;           // the sections read at the width a note's records have
+  bool ancho_corto;           // the sections read at the width a note's or a line's records have
   bool enviar;                // Enviar, its answer in "hkafact21fresult.txt" (else EnviarCustom, "<document>.txt")
   bool url_configurada;       // FACTURACION/FACTURAS "URL WEBSERVICE FACTURA ELECTRONICA" (else the row's)
   bool puntos;                // an answer field's dots become "_" too
@@ -81,7 +81,11 @@ const ClaseLibreria& clase_libreria(Clase k) {
                                      .linea_entera = true,
                                      .error_linea = "Error enviando nota crédito electrónica:",
                                      .sin_respuesta = "Error enviando la Nota Crédito electrónica "};
-  static const ClaseLibreria soporte{.linea_entera = true,
+  // A purchase document's sections: the header on each of its rows, one line's record in each, every record
+  // sent, read at the width they have.
+  static const ClaseLibreria soporte{.todas_las_filas = true,
+                                     .ancho_corto = true,
+                                     .linea_entera = true,
                                      .error_linea = "Error enviando documento soporte electrónico:",
                                      .sin_respuesta = "Error enviando documento soporte electrónico ",
                                      .url_soporte = true};
@@ -90,7 +94,9 @@ const ClaseLibreria& clase_libreria(Clase k) {
     t.silencio_208 = true;
     return t;
   }();
-  static const ClaseLibreria ajuste{.linea_entera = true,
+  static const ClaseLibreria ajuste{.todas_las_filas = true,
+                                    .ancho_corto = true,
+                                    .linea_entera = true,
                                     .error_linea = "Error enviando nota electrónica:",
                                     .sin_respuesta = "Error enviando la Nota electrónica ",
                                     .url_soporte = true};
@@ -363,8 +369,8 @@ void ruta_libreria(Envio& e) {
   // 1. The data sections.
   const QString columnas =
       t.ancho_corto
-          // The sections of a note are short (a line's record under 600 characters): read at the width they
-          // have, not at the procedure's 32 KB per column and row.
+          // The sections of a note or of a purchase document are short (a line's record under 600 characters):
+          // read at the width they have, not at the procedure's 32 KB per column and row.
           ? "CADCLIENTE, CADENCABEZA, CAST(CADANTICIPO AS VARCHAR(1024)), CAST(CADAUTORIZADO AS VARCHAR(1024)), "
             "CAST(CADDESCUENTO AS VARCHAR(1024)), CADCONDPAGO, CADENTREGA, CADIMPTOS, CADPAGO, CADORDEN, CADTRM, "
             "CADEXTRA, CAST(CADDETALLE AS VARCHAR(1024))"

@@ -14,6 +14,7 @@
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
@@ -113,16 +114,7 @@ bool Tfconsanticipocxp::FormCreate() {
     LAnulado->setText(fdm->razon_anulacion(55, id_));
     PAnulado->show();
   }
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = 55 AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {id_});
-  QString linea = "ID:" + QString::number(id_) + " Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LAuditoria->setText(linea);
+  LAuditoria->setText("ID:" + QString::number(id_) + " Registro: " + kv::marca_registro(55, id_));
   return true;
 }
 

@@ -37,10 +37,10 @@ const QString kSinCuentaCorreo = QStringLiteral("Debe configurar una cuenta de c
 }  // namespace
 
 void cuente_copia(kv::Attachment& att, int tipo, qlonglong id) {
-  // Another desk printing the same document holds the counter's row for a moment: wait and count again, twenty
-  // attempts in all.
-  kv::UnidadTrabajo(att, {.intentos = 20}).ejecutar([&](kv::UnidadTrabajo& u) {
-    kv::ejecutar(u.t(), "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id});
+  // Another desk printing the same document holds the counter's row for a moment: the count is sent again in its
+  // turn, and the whole store tried again once per desk.
+  kv::UnidadTrabajo(att, {.intentos = kv::kIntentosEquipos}).ejecutar([&](kv::UnidadTrabajo& u) {
+    u.en_su_turno("copia", [&] { kv::ejecutar(u.t(), "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id}); });
   });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
@@ -170,16 +171,7 @@ bool TfaplicacionCaR::FormCreate() {
     LAnulado->setText(fdm->razon_anulacion(kTipoAplicacionAplicacioncar, id_));
     PAnulado->show();
   }
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {kTipoAplicacionAplicacioncar, id_});
-  QString linea = "Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LAuditoria->setText(linea);
+  LAuditoria->setText("Registro: " + kv::marca_registro(kTipoAplicacionAplicacioncar, id_));
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
@@ -117,16 +118,7 @@ bool Tfconsdevolucioncheque::FormCreate() {
     return fecha.isValid() ? fecha.toString("yyyy/MM/dd") : QString();
   };
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {kTipoDevolucion, id_});
-  QString linea = "Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LabAudit->setText(linea);
+  LabAudit->setText("Registro: " + kv::marca_registro(kTipoDevolucion, id_));
 
   // The concept of the receipts dated before the return; one of the same day does not give it.
   EConcRecibo->setText(

@@ -20,6 +20,7 @@
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
@@ -287,16 +288,7 @@ void VistaNotaCartera::mostrar_nota() {
     EIva3->setText(con_miles(d("IVA3")));
   }
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {clase_.tipo, id_});
-  QString linea = "ID:" + QString::number(id_) + " Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LAuditoria->setText(linea);
+  LAuditoria->setText("ID:" + QString::number(id_) + " Registro: " + kv::marca_registro(clase_.tipo, id_));
 
   if (t("ANULADO") == "S") {
     LAnulado->setText(fdm->razon_anulacion(clase_.tipo, id_));

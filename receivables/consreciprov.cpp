@@ -19,6 +19,7 @@
 #include "platform/dialogos.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
+#include "ui/marco_vista.h"
 
 using namespace kv::ui;
 
@@ -197,16 +198,7 @@ bool Tfconsreciprov::FormCreate() {
   SumDtof->setText(CRecidetalle->suma("RPDE_DTOF").toGrouped(2));
   SumAbono->setText(CRecidetalle->suma("RPDE_ABONO").toGrouped(2));
 
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER = 'I' AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {kTipoReciprov, id_});
-  QString linea = "Registro: ";
-  if (!audit.empty())
-    linea += audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) +
-             "-" + kv::texto_valor(audit[0][2]).trimmed();
-  LAuditoria->setText(linea);
+  LAuditoria->setText("Registro: " + kv::marca_registro(kTipoReciprov, id_));
   // A cancelled receipt keeps printing and posting: its posting procedure refuses it.
   if (r.texto("RCPR_ANULADO").trimmed() == "S") {
     LAnulado->setText(fdm->razon_anulacion(kTipoReciprov, id_));

@@ -78,7 +78,7 @@ cifra() {  # caption, benchmark, counter, unit, floor benchmark or "-", goal
     }
     function texto(v) {
       if (v == "ERROR" || v == "-") return sprintf("%10s", v)
-      return sprintf(v == int(v) && v < 1e6 ? "%10d" : "%10.1f", v) (u == "" ? "   " : " " u)
+      return sprintf(v == int(v) && v < 1e6 ? "%10d" : v < 1 ? "%10.3f" : "%10.1f", v) (u == "" ? "   " : " " u)
     }
     $1 == n || index($1, n "/") == 1 { v = figura(); if ($2 == "ERROR") err = $0 }
     p != "-" && ($1 == p || index($1, p "/") == 1) { f = figura() }
@@ -219,11 +219,32 @@ cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Line
 cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
 cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
 echo "Documentos de compra de 200 lineas (escritura forzada); piso medido en cada vuelta"
+cifra "Vista de la factura de compra (Tfconsfactcomp), veces el piso" BM_VistaCompra200Lineas veces_piso "" - "<3"
 cifra "Impresion de la devolucion en compra a PDF, veces el piso" BM_ImpresionDevolucionCompra200LineasPdf veces_piso "" - "<2"
 cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200LineasDosDestinos veces_piso "" - "<2"
+cifra "Impresion de la factura de compra en 3 bodegas a PDF, veces el piso" BM_ImpresionCompra200Lineas3BodegasPdf \
+  veces_piso "" - "<2"
+cifra "Impresion de la factura de compra con su CUDS, veces el piso" BM_ImpresionCompraConCuds200Lineas veces_piso "" - \
+  "<3"
+# The support document's routes against what each must do at the least: the rows it writes by one plain prepared
+# statement, its call or POST and a plain write-back.
 cifra "Documento soporte por la libreria del proveedor, veces el piso" BM_LibreriaCompra200Lineas veces_piso "" - "<2"
 cifra "Documento soporte por HTTPS a PLEMSI, veces el piso" BM_EnvioCompraFeLoopback/0 veces_piso "" - "<2"
 cifra "Documento soporte por HTTPS a DATAICO, veces el piso" BM_EnvioCompraFeLoopback/1 veces_piso "" - "<2"
+cifra "Documento soporte por FACTURATECH, las tres llamadas, veces el piso" BM_SoporteFacturatechTresLlamadas \
+  veces_piso "" - "<2"
+cifra "Documento de PLEMSI desde sus filas, veces un intercambio" BM_DocumentoCompraFe200Lineas/0 veces_piso "" - \
+  "<0.05"
+cifra "Documento de DATAICO desde sus filas, veces un intercambio" BM_DocumentoCompraFe200Lineas/1 veces_piso "" - \
+  "<0.05"
+cifra "DOCUMENTO_SOPORTE de FACTURATECH con su Base64, veces un intercambio" \
+  BM_SoporteFacturatechDocumento200Lineas/0 veces_piso "" - "<0.05"
+cifra "Factura de FACTURA1 del soporte con su Base64, veces un intercambio" \
+  BM_SoporteFacturatechDocumento200Lineas/1 veces_piso "" - "<0.05"
+echo "Documentos electronicos de venta del demo por DATAICO (escritura forzada); piso: sus filas, un POST y la escritura"
+for tipo in 31:factura 33:devolucion 41:"nota debito" 42:"nota credito"; do
+  cifra "Envio de la ${tipo#*:} por DATAICO, veces el piso" "BM_EnvioPorClaseLoopback/${tipo%%:*}" veces_piso "" - "<2"
+done
 echo "Factura de importacion de 300 items (escritura forzada); piso medido en cada vuelta"
 cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<3"
 cifra "Impresion de la factura de importacion a PDF, veces el piso" BM_ImpresionImportacion300ItemsPdf veces_piso "" - "<2"

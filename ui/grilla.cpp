@@ -169,6 +169,40 @@ bool FiltroGrilla::lessThan(const QModelIndex& a, const QModelIndex& b) const {
 
 namespace {
 
+// The row numbers' header. Its width is the widest number's, read on the first and the last rows (the rows come
+// in their order until a title sorts them, so the last holds the largest number) once for each number of rows:
+// Qt's own reads the first and the last hundred each time the rows change, a grid of a few hundred rows every one
+// of them.
+class CabeceraFilas : public QHeaderView {
+ public:
+  explicit CabeceraFilas(QWidget* padre) : QHeaderView(Qt::Vertical, padre) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  QSize sizeHint() const override {
+    if (count() <= 2 * kFilas) return QHeaderView::sizeHint();
+    if (count() != medidas_) {
+      medida_ = QSize();
+      for (int v = 0; v < count(); v = v == kFilas - 1 ? count() - kFilas : v + 1)
+        if (const int l = logicalIndex(v); !isSectionHidden(l))
+          medida_ = medida_.expandedTo(sectionSizeFromContents(l));
+      medidas_ = count();
+    }
+    return medida_;
+  }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) medidas_ = -1;
+    QHeaderView::changeEvent(e);
+  }
+
+ private:
+  static constexpr int kFilas = 20;
+  mutable int medidas_ = -1;  // the number of rows medida_ was read for
+  mutable QSize medida_;
+};
+
 // The filter boxes sit over the grid's cells, each at its column's place: the strip that holds them starts where
 // the cells start (after the frame and the row header) and is as wide as what the grid shows of them. It follows
 // the columns as they are widened, moved or scrolled sideways, and the grid as it is resized.
@@ -217,6 +251,7 @@ class ColocadorFiltros : public QObject {
 
 Grilla::Grilla(ClientDataSet* ds, const QString& titulo, const QString& archivo, QWidget* padre)
     : QTableView(padre), titulo_impresion(titulo), nombre_archivo(archivo) {
+  setVerticalHeader(new CabeceraFilas(this));
   modelo_ = new ModeloGrilla(ds, this);
   filtro_ = new FiltroGrilla(this);
   filtro_->setSourceModel(modelo_);
@@ -352,7 +387,10 @@ void Grilla::aplicar_columnas() {
   ClientDataSet* ds = dataset();
   for (auto it = titulos.cbegin(); it != titulos.cend(); ++it)
     if (ds->buscar_campo(it.key())) ds->campo(it.key()).titulo = it.value();
-  for (int c = 0; c < filtro_->columnCount(); ++c) setColumnHidden(c, ocultos.contains(modelo_->campo_de_columna(c)));
+  for (int c = 0; c < filtro_->columnCount(); ++c) {
+    const QString campo = modelo_->campo_de_columna(c);
+    setColumnHidden(c, ocultos.contains(campo) || (solo_con_titulo && !titulos.contains(campo)));
+  }
   horizontalHeader()->viewport()->update();
   // The first rows give the columns their widths (a grid not yet shown would measure every row); later refreshes
   // keep what the user set.
@@ -360,21 +398,20 @@ void Grilla::aplicar_columnas() {
     anchos_ajustados_ = true;
     const bool antes = ajustando_;
     ajustando_ = true;
-    horizontalHeader()->setResizeContentsPrecision(20);
-    resizeColumnsToContents();
+    horizontalHeader()->setResizeContentsPrecision(kFilasMedidas);
+    // A cell's text has the style's margin on each side, as the view draws it; an amount a gap more.
+    const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int c = 0; c < filtro_->columnCount(); ++c) {
+      if (isColumnHidden(c)) continue;
+      // An amount is read whole whatever row holds the largest one: every row read counts, not a sample. A text
+      // takes what its first rows need, up to a width; a check box what the view's own measure gives it.
       if (es_columna_texto(c)) {
-        if (columnWidth(c) > 300) setColumnWidth(c, 300);
-        continue;
+        setColumnWidth(c, std::min(std::max(horizontalHeader()->sectionSizeHint(c), ancho_textos(c) + margen), 300));
+      } else if (const std::optional<int> valores = ancho_valores(c)) {
+        setColumnWidth(c, std::max(horizontalHeader()->sectionSizeHint(c), *valores + margen + 5));
+      } else {
+        resizeColumnToContents(c);
       }
-      // An amount is read whole whatever row holds the largest one: every row read counts, not a sample.
-      const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
-      int ancho = columnWidth(c);
-      for (int f = 0; f < filtro_->rowCount(); ++f)
-        ancho = std::max(
-            ancho,
-            fontMetrics().horizontalAdvance(filtro_->data(filtro_->index(f, c), Qt::DisplayRole).toString()) + margen);
-      setColumnWidth(c, ancho);
     }
     // A total wider than its column's rows would run into the next one's: the footer widens what it needs.
     pie_->actualizar();
@@ -398,6 +435,72 @@ void Grilla::aplicar_columnas() {
   }
   ensanchar_columnas(this, false);
   encajar_columnas();
+}
+
+std::optional<int> Grilla::ancho_valores(int columna) const {
+  const QString campo = modelo_->campo_de_columna(columna);
+  ClientDataSet* ds = dataset();
+  const int i = campo.isEmpty() || modelo_->casillas.contains(campo) ? -1 : ds->indice_campo(campo);
+  if (i < 0 || ds->campo(i).tipo == QMetaType::QString) return std::nullopt;
+  const int tipo = ds->campo(i).tipo;
+  const bool numero = tipo == qMetaTypeId<Decimal>() || tipo == QMetaType::Int || tipo == QMetaType::LongLong ||
+                      tipo == QMetaType::Short;
+  const bool fecha = tipo == QMetaType::QDate || tipo == QMetaType::QDateTime || tipo == QMetaType::QTime;
+  // The rows whose value may be the widest, those drawn in a font of their own (a chart's groups in bold) apart: a
+  // number's text grows with its magnitude (rounding to the places shown never makes a smaller one longer), so the
+  // largest and the most negative value; a date's form is the same for every value, so any; any other value (a
+  // floating-point number's shortest text) the longest text.
+  struct Extremos {
+    int mayor = -1, menor = -1, largo = -1;
+    Decimal vmayor, vmenor;
+    qsizetype letras = -1;
+  } extremos[2];
+  const int filas = ds->registros_leidos();
+  for (int f = 0; f < filas; ++f) {
+    const QVariant v = ds->valor(f, i);
+    if (v.isNull()) continue;
+    Extremos& x = extremos[modelo_->fuente_fila && modelo_->fuente_fila(f) ? 1 : 0];
+    if (numero) {
+      const Decimal d = decimal_de(v);
+      if (x.mayor < 0 || d > x.vmayor) x.mayor = f, x.vmayor = d;
+      if (x.menor < 0 || d < x.vmenor) x.menor = f, x.vmenor = d;
+    } else if (fecha) {
+      if (x.largo < 0) x.largo = f;
+    } else if (const qsizetype n = modelo_->index(f, columna).data(Qt::DisplayRole).toString().size(); n > x.letras) {
+      x.largo = f, x.letras = n;
+    }
+  }
+  // Each candidate as the grid shows it, every digit as wide as the font's widest: a value of as many digits is
+  // never wider.
+  int r = 0;
+  for (const Extremos& x : extremos)
+    for (const int f : {x.mayor, x.menor, x.largo}) {
+      if (f < 0) continue;
+      const QModelIndex indice = modelo_->index(f, columna);
+      const QVariant propia = indice.data(Qt::FontRole);
+      const QFontMetrics m(propia.isValid() ? propia.value<QFont>() : font());
+      QChar ancha = u'0';
+      for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (m.horizontalAdvance(QChar(d)) > m.horizontalAdvance(ancha)) ancha = QChar(d);
+      QString t = indice.data(Qt::DisplayRole).toString();
+      for (QChar& ch : t)
+        if (ch.isDigit()) ch = ancha;
+      r = std::max(r, m.horizontalAdvance(t));
+    }
+  return r;
+}
+
+int Grilla::ancho_textos(int columna) const {
+  const QFontMetrics propia = fontMetrics();
+  int r = 0;
+  for (int f = 0; f < std::min(filtro_->rowCount(), kFilasMedidas); ++f) {
+    const QModelIndex i = filtro_->index(f, columna);
+    const QString t = i.data(Qt::DisplayRole).toString();
+    const QVariant fuente = i.data(Qt::FontRole);
+    r = std::max(
+        r, fuente.isValid() ? QFontMetrics(fuente.value<QFont>()).horizontalAdvance(t) : propia.horizontalAdvance(t));
+  }
+  return r;
 }
 
 bool Grilla::es_columna_texto(int columna) const {
@@ -491,23 +594,27 @@ void Grilla::reponer_cursor() {
 }
 
 void Grilla::ajustar_filtros() {
+  // A box per column, made when the row is first shown or asked for: most grids never show it.
+  if (int(editores_.size()) != filtro_->columnCount()) rehacer_editores(!fila_filtros_->isHidden());
+  for (QObject* o : children())
+    if (auto* c = dynamic_cast<ColocadorFiltros*>(o)) c->colocar();
+}
+
+void Grilla::rehacer_editores(bool crear) {
+  for (QLineEdit* e : editores_) delete e;
+  editores_.clear();
+  if (!crear) return;
   ColocadorFiltros* colocador = nullptr;
   for (QObject* o : children())
     if (auto* c = dynamic_cast<ColocadorFiltros*>(o)) colocador = c;
-  int n = filtro_->columnCount();
-  if (int(editores_.size()) != n) {
-    for (QLineEdit* e : editores_) delete e;
-    editores_.clear();
-    for (int c = 0; c < n; ++c) {
-      auto* e = new QLineEdit(colocador->visor());
-      e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
-      e->setProperty("kv_columna", c);
-      e->setClearButtonEnabled(false);
-      connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
-      editores_.push_back(e);
-    }
+  for (int c = 0; c < filtro_->columnCount(); ++c) {
+    auto* e = new QLineEdit(colocador->visor());
+    e->setObjectName("Filtro_" + modelo_->campo_de_columna(c));
+    e->setProperty("kv_columna", c);
+    e->setClearButtonEnabled(false);
+    connect(e, &QLineEdit::textChanged, this, [this, c](const QString& t) { filtro_->set_filtro_columna(c, t); });
+    editores_.push_back(e);
   }
-  colocador->colocar();
 }
 
 void Grilla::mostrar_filtros(bool si) {
@@ -525,6 +632,7 @@ void Grilla::mostrar_filtros(bool si) {
 bool Grilla::filtros_visibles() const { return !fila_filtros_->isHidden(); }
 
 QLineEdit* Grilla::editor_filtro(const QString& campo) const {
+  if (int(editores_.size()) != filtro_->columnCount()) const_cast<Grilla*>(this)->rehacer_editores(true);
   int c = modelo_->columna(campo);
   return c >= 0 && c < int(editores_.size()) ? editores_[c] : nullptr;
 }

@@ -97,9 +97,11 @@ class Grilla : public QTableView {
   ~Grilla() override;
 
   ModeloGrilla* modelo() const { return modelo_; }
-  // Captions and hidden fields, applied every time the dataset is (re)opened.
+  // Captions and hidden fields, applied every time the dataset is (re)opened; with solo_con_titulo every field
+  // without a caption is hidden too.
   QHash<QString, QString> titulos;
   QSet<QString> ocultos;
+  bool solo_con_titulo = false;
   void aplicar_columnas();
   FiltroGrilla* filtro() const { return filtro_; }
   ClientDataSet* dataset() const;
@@ -182,6 +184,12 @@ class Grilla : public QTableView {
   // title, so every column is in sight when that is enough; amounts and dates keep their width.
   void encajar_columnas();
   bool es_columna_texto(int columna) const;
+  // The width of the widest value a column of values (numbers, dates) shows among the rows read, its text alone;
+  // nothing for a text column, a check box or a column without a field.
+  std::optional<int> ancho_valores(int columna) const;
+  // The width of the widest of a text column's first kFilasMedidas texts, alone.
+  int ancho_textos(int columna) const;
+  static constexpr int kFilasMedidas = 20;
   bool ajustando_ = false;                            // a width the grid sets itself
   bool anchos_propios_ = false;                       // the widths are still the grid's own (nobody set one since)
   QHash<int, int> naturales_;                         // each column's width before any gave way
@@ -189,6 +197,7 @@ class Grilla : public QTableView {
   void seguir_cursor();
   void reponer_cursor();
   void ajustar_filtros();
+  void rehacer_editores(bool crear);
   bool anchos_ajustados_ = false;
   QDialog* buscar_ = nullptr;
   ModeloGrilla* modelo_;

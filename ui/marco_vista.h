@@ -69,6 +69,9 @@ struct FilaVista {
 QSet<QString> columnas_por_configuracion(const std::vector<ColumnaConfigurada>& tabla);
 // Hides every column of the grid that has no title (the margin and bases panels' grids).
 void solo_columnas_con_titulo(Grilla* grilla);
+// The latest audit mark of document `id` of type `tipo` among the operations given ('I' its registration, "IU" also
+// its changes), "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none. What a view shows after "Registro: ".
+QString marca_registro(int tipo, qlonglong id, const QString& operaciones = QStringLiteral("I"));
 
 class MarcoVista : public QObject {
  public:
@@ -87,9 +90,10 @@ class MarcoVista : public QObject {
   // The line columns to hide: the row's hidden ones, those its settings do not show, those a refused right of the
   // view hides and those of another right the user does not have.
   QSet<QString> columnas_ocultas() const;
-  // The latest audit mark of the document among the operations given ('I' its registration, "IU" also its
-  // changes), "yyyy/MM/dd-HH:mm:ss-USUARIO"; empty when it has none.
-  QString marca_registro(const QString& operaciones = QStringLiteral("I")) const;
+  // The document's kv::marca_registro.
+  QString marca_registro(const QString& operaciones = QStringLiteral("I")) const {
+    return kv::marca_registro(documento_.tipo, id_, operaciones);
+  }
   bool anulado() const;
   // A void document shows `panel` with "ANULADA: " and its reason in `texto`; true when it is void.
   bool mostrar_anulacion(QWidget* panel, QLabel* texto) const;

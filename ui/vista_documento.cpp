@@ -94,6 +94,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
   if (fila_.calcular_linea) CEntradaDet->al_calcular = [this](ClientDataSet& ds) { fila_.calcular_linea(ds, *this); };
   GrDetentr = new Grilla(CEntradaDet, fila_.titulo_impresion, fila_.archivo, this);
   GrDetentr->setObjectName("GrDetentr");
+  // The kind's columns only: the first rows measure no other.
+  GrDetentr->solo_con_titulo = true;
   if (fila_.titulo_impresion.isEmpty()) GrDetentr->Imprimir1->setVisible(false);
   for (const ColumnaVista& c : fila_.columnas) {
     GrDetentr->titulos.insert(c.campo, c.titulo);
@@ -481,6 +483,7 @@ bool VistaDocumento::FormCreate() {
   AdvGlowButton1->setVisible(bool(fila_.replica) && (replica_ || fila_.replica_visible));
   if (!marco->abrir(fila_.entrega(), CEntrada)) return false;
   CEntradaDet->set_parametros({marco->id()});
+  GrDetentr->ocultos = marco->columnas_ocultas();
   CEntradaDet->abrir();
   // Quantities with the configured decimals (2, 3 or 4; four otherwise), money with two.
   bool ok = false;
@@ -489,10 +492,6 @@ bool VistaDocumento::FormCreate() {
   for (const ColumnaVista& c : fila_.columnas)
     if (c.decimales != -1)
       CEntradaDet->campo(c.campo).decimales = c.decimales == kDecimalesCantidad ? cantidad : c.decimales;
-  QSet<QString> ocultas = marco->columnas_ocultas();
-  for (const QString& n : CEntradaDet->nombres_campos())
-    if (!GrDetentr->titulos.contains(n)) ocultas.insert(n);
-  GrDetentr->ocultos = ocultas;
   GrDetentr->aplicar_columnas();
   if (const auto& d = fila_.derecho_lineas; d && !fdm->valide_acceso(d->modulo, d->opcion))
     findChild<QWidget*>("CajaGrDetentr")->hide();

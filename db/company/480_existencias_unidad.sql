@@ -122,7 +122,8 @@ BEGIN
        WHERE MVSE_TIPODOC = :TIPO AND MVSE_IDREF = :ID AND MVSE_ITEM = :ITEM
        ORDER BY SEAR_COD
         INTO :s DO
-    SERIALES = SERIALES || IIF(SERIALES = '', '', ', ') || s;
+    -- Not IIF(SERIALES = '', '', ', '), whose type is CHAR(2): the first serial would come after two blanks.
+    SERIALES = IIF(SERIALES = '', s, SERIALES || ', ' || s);
   SUSPEND;
 END^
 

@@ -267,7 +267,8 @@ BEGIN
         ORDER BY FACT_FECHA, FACT_ID
         INTO :numero DO
       IF (CHAR_LENGTH(FACTURA) < 970) THEN
-        FACTURA = FACTURA || IIF(FACTURA = '', '', ', ') || numero;
+        -- Not IIF(FACTURA = '', '', ', '), whose type is CHAR(2): the first number would come after two blanks.
+        FACTURA = IIF(FACTURA = '', numero, FACTURA || ', ' || numero);
     SUSPEND;
     MES = MES + 1;
   END

@@ -218,6 +218,13 @@ AS
   DECLARE porc NUMERIC(9,4);
   DECLARE base NUMERIC(18,4);
   DECLARE iva NUMERIC(18,4);
+  DECLARE exento NUMERIC(18,4);
+  DECLARE consumo_tasa NUMERIC(18,4);
+  DECLARE bolsa_tasa NUMERIC(18,4);
+  DECLARE ultra_tasa NUMERIC(18,4);
+  DECLARE consumo_lineas NUMERIC(18,4);
+  DECLARE bolsa_lineas NUMERIC(18,4);
+  DECLARE ultra_lineas NUMERIC(18,4);
 BEGIN
   EXENTOS = 0; INALCM = 0; CONSUMO = 0; IMPBA = 0; IMPUPM = 0;
   BASEIVA1 = 0; BASEIVA2 = 0; BASEIVA3 = 0; BASEIVA4 = 0; BASEIVA5 = 0; BASEIVA6 = 0;
@@ -257,27 +264,39 @@ BEGIN
   END
   ELSE IF (TIPO IN (21, 24)) THEN
   BEGIN
-    SELECT COALESCE(SUM(IIF(IVAPORC = 0, BASE, 0)), 0), COALESCE(SUM(CONSUMO), 0), COALESCE(SUM(IMPBA), 0),
-           COALESCE(SUM(IMPUP), 0)
-    FROM LINEAS_IMPUESTO_COMPRA(:TIPO, :ID)
-    INTO :EXENTOS, :CONSUMO, :IMPBA, :IMPUPM;
-    FOR SELECT IVAPORC, SUM(BASE), SUM(IVA) FROM LINEAS_IMPUESTO_COMPRA(:TIPO, :ID) WHERE IVAPORC <> 0
+    /* One pass over the lines' taxes: the rates in order, the untaxed base and the other taxes summed whole
+       and rounded once. */
+    exento = 0; consumo_lineas = 0; bolsa_lineas = 0; ultra_lineas = 0;
+    FOR SELECT IVAPORC, SUM(BASE), SUM(IVA), SUM(CONSUMO), SUM(IMPBA), SUM(IMPUP)
+        FROM LINEAS_IMPUESTO_COMPRA(:TIPO, :ID)
         GROUP BY IVAPORC ORDER BY IVAPORC
-        INTO :porc, :base, :iva DO
+        INTO :porc, :base, :iva, :consumo_tasa, :bolsa_tasa, :ultra_tasa DO
     BEGIN
-      n = n + 1;
-      IF (n = 1) THEN BEGIN PORIVA1 = porc; BASEIVA1 = base; IVA1 = iva; END
-      ELSE IF (n = 2) THEN BEGIN PORIVA2 = porc; BASEIVA2 = base; IVA2 = iva; END
-      ELSE IF (n = 3) THEN BEGIN PORIVA3 = porc; BASEIVA3 = base; IVA3 = iva; END
-      ELSE IF (n = 4) THEN BEGIN PORIVA4 = porc; BASEIVA4 = base; IVA4 = iva; END
-      ELSE IF (n = 5) THEN BEGIN PORIVA5 = porc; BASEIVA5 = base; IVA5 = iva; END
+      consumo_lineas = consumo_lineas + consumo_tasa;
+      bolsa_lineas = bolsa_lineas + bolsa_tasa;
+      ultra_lineas = ultra_lineas + ultra_tasa;
+      IF (porc = 0) THEN
+        exento = base;
       ELSE
       BEGIN
-        PORIVA6 = IIF(n = 6, porc, PORIVA6);
-        BASEIVA6 = BASEIVA6 + base;
-        IVA6 = IVA6 + iva;
+        n = n + 1;
+        IF (n = 1) THEN BEGIN PORIVA1 = porc; BASEIVA1 = base; IVA1 = iva; END
+        ELSE IF (n = 2) THEN BEGIN PORIVA2 = porc; BASEIVA2 = base; IVA2 = iva; END
+        ELSE IF (n = 3) THEN BEGIN PORIVA3 = porc; BASEIVA3 = base; IVA3 = iva; END
+        ELSE IF (n = 4) THEN BEGIN PORIVA4 = porc; BASEIVA4 = base; IVA4 = iva; END
+        ELSE IF (n = 5) THEN BEGIN PORIVA5 = porc; BASEIVA5 = base; IVA5 = iva; END
+        ELSE
+        BEGIN
+          PORIVA6 = IIF(n = 6, porc, PORIVA6);
+          BASEIVA6 = BASEIVA6 + base;
+          IVA6 = IVA6 + iva;
+        END
       END
     END
+    EXENTOS = exento;
+    CONSUMO = consumo_lineas;
+    IMPBA = bolsa_lineas;
+    IMPUPM = ultra_lineas;
   END
   SUSPEND;
 END^
@@ -316,6 +335,7 @@ AS
   DECLARE iva_lineas NUMERIC(18,4);
   DECLARE grupo_prov VARCHAR(2);
   DECLARE factor NUMERIC(15,4);
+  DECLARE con_seriales SMALLINT;
 BEGIN
   SELECT PREF_PRE, DVCO_NUMERO, DVCO_FECHA, TERC_NIT, DVCO_NOMPROV, BODE_COD, DVCO_FACTURA, DVCO_NRONCPROV, DVCO_OBS,
          DVCO_DTOPORC, DVCO_DTOMONTO, DVCO_ADICIONAL, DVCO_IVAMONTO, DVCO_EXTRA, DVCO_FOMENTO, DVCO_RTFTEPORC,
@@ -362,6 +382,8 @@ BEGIN
   PRSINIVA = SUMAEX + SUMAGR;
   SELECT PAGINAS FROM PAGINAS_DOCUMENTO(24, :PREF, :NUMITEMS) INTO :PAGTOTAL;
 
+  /* The serial numbers are looked up per line only when the return has any. */
+  con_seriales = IIF(EXISTS(SELECT 1 FROM MOVIMIENTO_SERIALES WHERE MVSE_TIPODOC = 24 AND MVSE_IDREF = :ID), 1, 0);
   FOR SELECT D.DVCD_ITEM, D.ARTI_COD, COALESCE(NULLIF(TRIM(D.DVCD_CODBAR), ''), D.ARTI_COD),
              COALESCE(NULLIF(TRIM(D.DVCD_DESC), ''), A.ARTI_DES), D.DVCD_CANT, D.DVCD_UNIDAD,
              COALESCE(D.DVCD_FACTOR, 1), D.DVCD_LOTE, COALESCE(NULLIF(D.BODE_COD, ''), :CODBODEGA), D.DVCD_OBS,
@@ -379,8 +401,9 @@ BEGIN
     PRNETO = COALESCE(PRUNIT, 0) - COALESCE(DTOITMONTO, 0);
     SUBTOTIT = COALESCE(TOTAL, 0) - COALESCE(IVAITMONTO, 0) - COALESCE(CONSUMO, 0) - COALESCE(ITIMPBA, 0)
                - COALESCE(ITIMPUPM, 0);
-    SERIALES = NULL;
-    SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(24, :ID, :ITEM) INTO :SERIALES;
+    SERIALES = '';
+    IF (con_seriales = 1) THEN
+      SELECT SERIALES FROM SERIALES_ITEM_DOCUMENTO(24, :ID, :ITEM) INTO :SERIALES;
     SUSPEND;
   END
 END^

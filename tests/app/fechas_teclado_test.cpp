@@ -75,7 +75,7 @@ std::vector<CasoCuadre> casos_cuadre() {
 
 class CuadreConTeclas : public ::testing::TestWithParam<CasoCuadre> {};
 
-QString texto_pdf(const LectorPdf& p) {
+QString texto_pdf_fechas(const LectorPdf& p) {
   QString t;
   for (int i = 0; i < p.paginas(); ++i) t += p.renglones(i).join(" / ") + " / ";
   return t.simplified();
@@ -123,7 +123,7 @@ TEST_P(CuadreConTeclas, ImprimeElDiaQueMuestraSuCampo) {
     return;
   }
   ASSERT_TRUE(QFile::exists(ruta));
-  const QString t = texto_pdf(LectorPdf(ruta));
+  const QString t = texto_pdf_fechas(LectorPdf(ruta));
   EXPECT_TRUE(t.contains("Fecha: " + c.fecha)) << t.toStdString();
   EXPECT_TRUE(t.contains(c.figura)) << t.toStdString();
   if (c.fecha != hoy()) {
@@ -175,7 +175,7 @@ TEST(CuadreDeLaCaja, OfreceLaCajaDeLosRecibos) {
   EXPECT_EQ(cajas_cuadre, QStringList({"2 - CAJA NORTE"}));
   EXPECT_EQ(elegida, "2 - CAJA NORTE");
   ASSERT_TRUE(QFile::exists(p.e->inst.ruta("cuadre.PDF"))) << avisos(p);
-  const QString t = texto_pdf(LectorPdf(p.e->inst.ruta("cuadre.PDF")));
+  const QString t = texto_pdf_fechas(LectorPdf(p.e->inst.ruta("cuadre.PDF")));
   EXPECT_TRUE(t.contains(recibo)) << recibo.toStdString() << ": " << t.toStdString();
 }
 

@@ -1,13 +1,25 @@
 // One unit of work (data/unidad_trabajo.h) on the demo company: what another desk's lock makes it do under each
-// policy, the savepoint that undoes only its own statements, and the step table no step escapes.
+// policy, the stores that tell their own message when another desk keeps them from storing, the savepoint that
+// undoes only its own statements, and the step table no step escapes.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
+#include "data/dataset.h"
+#include "data/dm.h"
+#include "data/dmimport.h"
+#include "data/dminv.h"
+#include "data/modulos.h"
 #include "data/unidad_trabajo.h"
+#include "tests/support/bloqueos.h"
 #include "tests/support/entorno.h"
+#include "tests/support/nombres_casos.h"
 
 using kv::test::Entorno;
 
@@ -109,6 +121,94 @@ TEST_F(UnidadTrabajoPrueba, CadaIntentoEsperaUnPoco) {
   EXPECT_EQ(intentos, 5);
   EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(10 + 20 + 30 + 40));
 }
+
+// A store that tells its own message when another desk keeps it from storing: at every attempt another desk's
+// change meets the store's write at its step, and the store makes its attempts, one per desk, tells its message and
+// stores nothing. Where a real desk can do that, it does: it holds the row the store writes and commits once this
+// desk waits for it. A transfer's row is locked before anything is written (WITH LOCK, which takes the committed
+// row when its holder lets go, never a conflict), so no other desk can; there the write's step meets the conflict.
+struct AlmacenRetenido {
+  const char* nombre;
+  const char* paso;     // the store's step where the other desk's change meets it
+  const char* retener;  // what the other desk writes and holds; null: the step meets a lock conflict
+  // Sets the store's step hook (empty: takes it off).
+  std::function<void(std::function<void(const char*)>)> enganchar;
+  std::function<bool()> grabar;  // true when it stored
+  const char* sin_grabar;        // a query whose value the store would have changed
+  int intentos;
+  const char* aviso;
+};
+
+std::vector<AlmacenRetenido> almacenes_retenidos() {
+  return {
+      {"EntregaDeTraslado", "confirmacion", nullptr,
+       [](std::function<void(const char*)> g) { fdmInv->antes_de_paso_traslado = std::move(g); },
+       [] { return fdmInv->confirme_traslado(2, true) == kv::ConfirmacionTraslado::Confirmada; },
+       "SELECT TRAN_CONFIRMA FROM TRASFERENCIAS WHERE TRAN_ID = 2", 8,
+       "Otro equipo está grabando este traslado en este momento. Intente de nuevo."},
+      // A line of FI 000003 that another desk changes meanwhile (its void takes no lock of the invoice).
+      {"GastosDeImportacion", "gastos",
+       "UPDATE FACTURA_PROFORMA_GASTOS SET FPGA_CONC = FPGA_CONC WHERE FAPO_ID = 3 AND FPGA_ITEM = 1",
+       [](std::function<void(const char*)> g) { fdmimport->antes_de_paso_gasto = std::move(g); },
+       [] {
+         kv::ClientDataSet ds("CGastos");
+         ds.set_conexion(&fdm->Ketrova);
+         ds.set_sql("SELECT * FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 3 AND FPGA_ITEM = 1");
+         ds.set_tabla_actualizacion("FACTURA_PROFORMA_GASTOS", {"FAPO_ID", "FPGA_ITEM"});
+         ds.abrir();
+         ds.editar();
+         ds.set_valor("FPGA_CONC", "FLETE CORREGIDO");
+         ds.grabar();
+         return fdmimport->grabar_gastos(ds, 3);
+       },
+       "SELECT FPGA_CONC FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 3 AND FPGA_ITEM = 1", 8,
+       "Otro equipo está grabando gastos de esta factura de importación en este momento. Intente de nuevo."},
+  };
+}
+
+class AlmacenOcupado : public ::testing::TestWithParam<AlmacenRetenido> {
+ protected:
+  void SetUp() override {
+    e.conectar("ADMIN");
+    kv::crear_modulos_datos(e.dm.get());
+    fdm->principal().es_administrador = true;
+    fdm->sucursal = 0;
+  }
+  void TearDown() override { GetParam().enganchar({}); }
+  QString valor(const char* sql) { return kv::texto_valor(kv::valor_unico(fdm->Ketrova, sql)).trimmed(); }
+
+  Entorno e;
+};
+
+TEST_P(AlmacenOcupado, IntentaUnaVezPorEquipoYAvisa) {
+  const AlmacenRetenido& c = GetParam();
+  const QString antes = valor(c.sin_grabar);
+  kv::Attachment otra;
+  otra.conectar(e.inst.ruta_compania(), "ADMIN", e.clave("ADMIN"));
+  std::unique_ptr<kv::Transaction> retenida;
+  std::thread suelta;
+  int intentos = 0;
+  c.enganchar([&](const char* paso) {
+    if (std::string(paso) != c.paso) return;
+    ++intentos;
+    if (!c.retener) throw kv::DbError("lock conflict on no wait transaction", {kLockConflict});
+    if (suelta.joinable()) suelta.join();
+    retenida = std::make_unique<kv::Transaction>(otra);
+    kv::ejecutar(*retenida, c.retener);
+    suelta = std::thread([&] {
+      EXPECT_TRUE(kv::test::espera_otro_bloqueado(otra));
+      retenida->commit();
+    });
+  });
+  const bool grabado = c.grabar();
+  if (suelta.joinable()) suelta.join();
+  EXPECT_FALSE(grabado);
+  EXPECT_EQ(intentos, c.intentos);
+  EXPECT_EQ(e.dialogos.textos(), QStringList{c.aviso});
+  EXPECT_EQ(valor(c.sin_grabar), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Almacenes, AlmacenOcupado, ::testing::ValuesIn(almacenes_retenidos()), kv::test::PorNombre());
 
 // The savepoint undoes only what ran inside it, and gives the refusal back in Spanish, the engine's own text kept in
 // the error log; the unit goes on and commits the rest.

@@ -120,4 +120,13 @@ TEST_F(BusquedaFacturas, ConMasPuntosQueLosQueSeComparanUnoAUnoLaAgenciaEsLaMism
   EXPECT_EQ(busca(1).size(), 5 + 2 * 3 + 1 + 1);  // 107, 106, 105, 102, 100; 10 to 12; FV of 13 and of 21
 }
 
+// The customer editor's months list a month's invoices joined by ", " from its first character (the separator's
+// IIF once gave the first one two blanks before it), and a month without invoices as an empty text.
+TEST_F(BusquedaFacturas, LasFacturasDelMesSeListanSinBlancosDelante) {
+  QStringList meses;
+  for (const auto& f : todas("SELECT MES, FACTURA FROM FACTURAS_MES_NIT('52987654', ?)", {dia.year()}))
+    if (f[0].toInt() == dia.month() || f[0].toInt() == dia.month() % 12 + 1) meses << f[1].toString();
+  EXPECT_EQ(meses.join("|").toStdString(), "FV00000102, FV00000105, FVN00000107|");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -541,6 +542,61 @@ TEST(GrillaSumas, UnTotalMasAnchoQueSusFilasEnsanchaSuColumna) {
     EXPECT_EQ(l->text(), texto);
     EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2);
   }
+}
+
+// A column that is not text is as wide as the widest value it shows among every row read, wherever that row is:
+// a late row past the first twenty, the most negative amount (wider than the largest positive one), the longest text of
+// a floating-point number; a hidden column stays hidden.
+TEST(GrillaAnchos, CadaColumnaNoTextoTanAnchaComoSuValorMasAncho) {
+  kv::ClientDataSet ds{"CLineas"};
+  auto campo = [&](const char* nombre, int tipo, int decimales = -1) {
+    kv::Campo c;
+    c.nombre = nombre;
+    c.tipo = tipo;
+    c.titulo = "X";
+    c.decimales = decimales;
+    ds.definir_campo(c);
+  };
+  campo("ITEM", QMetaType::Int);
+  campo("TOTAL", qMetaTypeId<Decimal>(), 2);
+  campo("SALDO", qMetaTypeId<Decimal>(), 2);
+  campo("CANT", qMetaTypeId<Decimal>(), 0);
+  campo("FACTOR", QMetaType::Double);
+  campo("FECHA", QMetaType::QDate);
+  campo("OCULTO", qMetaTypeId<Decimal>(), 2);
+  ds.crear();
+  for (int i = 0; i < 40; ++i) {
+    ds.agregar();
+    ds.set_valor("ITEM", i == 38 ? 1234567 : i + 1);
+    // Rounded to the places shown, the largest grows a digit.
+    ds.set_valor("TOTAL", QVariant::fromValue(i == 37 ? Decimal::fromRaw(99999999999950) : Decimal(5)));
+    ds.set_valor("SALDO", QVariant::fromValue(i == 33 ? Decimal(-8000000) : i == 34 ? Decimal(8000) : Decimal(1)));
+    ds.set_valor("CANT", QVariant::fromValue(i == 30 ? Decimal::fromRaw(99995000) : Decimal(2)));
+    ds.set_valor("FACTOR", i == 29 ? 0.1234567 : 1000.5);
+    ds.set_valor("FECHA", i == 5 ? QVariant() : QVariant(QDate(2026, 12, 1 + i % 28)));
+    ds.set_valor("OCULTO", QVariant::fromValue(Decimal(999999999)));
+    ds.grabar();
+  }
+  kv::Grilla g(&ds, "Lineas", "Lineas");
+  g.ocultos << "OCULTO";
+  g.resize(900, 300);
+  g.show();
+  ds.set_orden({"ITEM"});  // the rows come back as an opening brings them
+  QCoreApplication::processEvents();
+  const int margen = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1);
+  QStringList estrechas;
+  for (int c = 0; c < g.model()->columnCount(); ++c) {
+    if (g.isColumnHidden(c)) continue;
+    for (int f = 0; f < g.model()->rowCount(); ++f) {
+      const QString t = g.model()->index(f, c).data().toString();
+      if (g.fontMetrics().horizontalAdvance(t) + margen > g.columnWidth(c))
+        estrechas << QStringLiteral("%1 \"%2\": %3").arg(ds.campo(c).nombre, t).arg(g.columnWidth(c));
+    }
+  }
+  EXPECT_TRUE(estrechas.isEmpty()) << estrechas.join(" | ").toStdString();
+  EXPECT_TRUE(g.isColumnHidden(g.modelo()->columna("OCULTO")));
+  EXPECT_EQ(g.model()->index(37, 1).data().toString(), "10,000,000,000.00");
+  EXPECT_EQ(g.model()->index(30, 3).data().toString(), "10,000");
 }
 
 }  // namespace
