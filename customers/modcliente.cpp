@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/covinoc.h"
+#include "data/campo_monto.h"
 #include "data/clientes.h"
 #include "data/dataset.h"
 #include "data/dm.h"
@@ -491,6 +492,20 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
       {ECalifica, "CLIE_CALIFICA"}, {EDiasbloq, "CLIE_DIASBLOQ"}, {EDiasremp, "CLIE_DIASREMP"},
       {EDiafac, "CLIE_DIAFAC"},     {EValormes, "CLIE_VALORMES"}, {ENotifica, "CLIE_NOTIFICA"}};
   for (const auto& [e, c] : mas_cli) enlaces_cli->campo(e, c);
+  // What each amount and number holds decides what it takes: the discounts, surcharge and withholdings are percents
+  // (the ICA one too, 0.966 in the demo), the days are counts.
+  using kv::ClaseMonto;
+  const std::pair<QLineEdit*, ClaseMonto> clases_cli[] = {
+      {ECupo, ClaseMonto::Monto},         {EDias, ClaseMonto::Cantidad},     {EDtomax, ClaseMonto::Porcentaje},
+      {ERtefte, ClaseMonto::Porcentaje},  {ERteiva, ClaseMonto::Porcentaje}, {ERteica, ClaseMonto::Porcentaje},
+      {ERtcree, ClaseMonto::Porcentaje},  {ERtftebase, ClaseMonto::Monto},   {ERtivabase, ClaseMonto::Monto},
+      {ERticabase, ClaseMonto::Monto},    {EDtopor, ClaseMonto::Porcentaje}, {EDtofpor, ClaseMonto::Porcentaje},
+      {ERecargo, ClaseMonto::Porcentaje}, {EDiasbloq, ClaseMonto::Cantidad}, {EDiasremp, ClaseMonto::Cantidad},
+      {EDiafac, ClaseMonto::Cantidad},    {EValormes, ClaseMonto::Monto}};
+  for (const auto& [e, clase] : clases_cli) enlaces_cli->clase_monto(e, clase);
+  // The SAGRILAFT figures are sums of money; the equity may be below zero.
+  for (QLineEdit* e : {EVractivo, EVrpasivo, EVringreso, EVregresos}) enlaces->clase_monto(e, ClaseMonto::Monto);
+  enlaces->clase_monto(EVrpatrimo, ClaseMonto::MontoSigno);
   enlaces_cli->casilla(CKDetalle, "CLIE_DETALLE");
   enlaces_cli->casilla(CKResaltar, "CLIE_RESALTAR");
   enlaces_cli->casilla(CKFlete, "CLIE_FLETE");
@@ -599,6 +614,10 @@ Tfmodcliente::Tfmodcliente(QWidget* parent) : kv::Ventana(parent) {
     ds.set_valor("ARTI_DES", d);
   };
   DBGComisiones->modelo()->celda_editable = [](int, const QString& c) { return c != "ARTI_DES"; };
+  // The commissions and a branch's surcharge are percents, its last invoicing day a count.
+  for (const char* c : {"CCAR_COMVTA", "CCAR_COMCOB"}) DBGComisiones->modelo()->montos[c] = kv::ClaseMonto::Porcentaje;
+  DBGSucursales->modelo()->montos["CLSU_RECARGO"] = kv::ClaseMonto::Porcentaje;
+  DBGSucursales->modelo()->montos["CLSU_DIAMESMAX"] = kv::ClaseMonto::Cantidad;
   CComisiones->antes_grabar = [](kv::ClientDataSet& ds) {
     if (vacio(ds.valor("ARTI_COD")) || vacio(ds.valor("CLSU_COD"))) {
       ds.cancelar();
@@ -1095,12 +1114,25 @@ void Tfmodcliente::escribir_visitas() {
     v[i] = CKVisita[i]->isChecked();
     e[i] = CKEntrega[i]->isChecked();
   }
+  // The sequences are whole numbers: a text that is none is told and mended in its field, and nothing is written.
+  QVariant secuencias[2];
+  const std::pair<QLineEdit*, const char*> campos[] = {{ESecv, "Visita"}, {ESece, "Entrega"}};
+  for (int i = 0; i < 2; ++i) {
+    const kv::LecturaMonto l =
+        kv::lea_entero_campo(kv::ClaseMonto::Cantidad, campos[i].second, campos[i].first->text());
+    if (!l.rechazo.isEmpty()) {
+      kv::mostrar(l.rechazo);
+      kv::ui::enfocar(campos[i].first);
+      campos[i].first->selectAll();
+      throw kv::Abortar();
+    }
+    if (l.valor) secuencias[i] = qlonglong(l.valor->entero());
+  }
   if (!CSucursales->editando()) CSucursales->editar();
   CSucursales->set_valor("CLSU_DIASV", cli::mascara_dias(v));
   CSucursales->set_valor("CLSU_DIASE", cli::mascara_dias(e));
-  auto entero = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toInt()); };
-  CSucursales->set_valor("CLSU_SECV", entero(ESecv->text()));
-  CSucursales->set_valor("CLSU_SECE", entero(ESece->text()));
+  CSucursales->set_valor("CLSU_SECV", secuencias[0]);
+  CSucursales->set_valor("CLSU_SECE", secuencias[1]);
   PVisitas->hide();
   DBGSucursales->setFocus();
 }
@@ -1125,8 +1157,11 @@ void Tfmodcliente::SBGrabarClick() {
                             t("TERC_TEL"),
                             t("TERC_EMAIL"),
                             t("PAIS_ID")};
-  if (const QString falta = cli::falta_en_cliente(d, obligatorios_); !falta.isEmpty()) {
+  QString campo;
+  if (const QString falta = cli::falta_en_cliente(d, obligatorios_, &campo); !falta.isEmpty()) {
     kv::mostrar(falta);
+    // The keys go where the missing value is typed, on its tab.
+    if (!enlaces->enfocar(campo)) enlaces_cli->enfocar(campo);
     return;
   }
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
@@ -1139,6 +1174,7 @@ void Tfmodcliente::SBGrabarClick() {
   CTercero->refrescar();
   leer_registro();
   ultimo_cambio();
+  kv::avisar_tercero_grabado("El cliente", *CTercero);
   ENit->setFocus(Qt::OtherFocusReason);
 }
 

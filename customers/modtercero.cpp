@@ -275,12 +275,15 @@ void Tfmodtercero::SBGrabarClick() {
   if (!CTercero->editando()) CTercero->editar();
   kv::componer_nombre_tercero(fdm->Ketrova, *CTercero);
   enlaces->mostrar();
-  if (const QString falta = kv::falta_en_tercero(*CTercero, false, obligatorios_); !falta.isEmpty()) {
+  QString campo;
+  if (const QString falta = kv::falta_en_tercero(*CTercero, false, obligatorios_, &campo); !falta.isEmpty()) {
     kv::mostrar(falta);
+    enlaces->enfocar(campo);
     return;
   }
   CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
   if (!fdmter->grabar_tercero(*CTercero)) return;
+  kv::avisar_tercero_grabado("El tercero", *CTercero);
   CTercero->editar();
   ultimo_cambio();
   enlaces->mostrar();

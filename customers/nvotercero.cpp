@@ -227,8 +227,10 @@ void Tfnvotercero::SBGrabarClick() {
   if (!CTercero->editando()) CTercero->editar();
   kv::componer_nombre_tercero(fdm->Ketrova, *CTercero);
   enlaces->mostrar();
-  if (const QString falta = kv::falta_en_tercero(*CTercero, true, obligatorios_); !falta.isEmpty()) {
+  QString campo;
+  if (const QString falta = kv::falta_en_tercero(*CTercero, true, obligatorios_, &campo); !falta.isEmpty()) {
     kv::mostrar(falta);
+    enlaces->enfocar(campo);
     return;
   }
   auto t = [this](const char* c) { return CTercero->texto(c).trimmed(); };
@@ -244,6 +246,7 @@ void Tfnvotercero::SBGrabarClick() {
     enlaces->mostrar();
     return;
   }
+  kv::avisar_tercero_grabado("El tercero", *CTercero);
   if (devolver_) {
     fdmter->nit_elegido = nit;
     cerrar();

@@ -117,6 +117,9 @@ void VentanaTercero::enlazar_tercero(const std::vector<std::pair<QLineEdit*, con
       {EVrpasivo, "TERC_VRPASIVO"},   {EVrpatrimo, "TERC_VRPATRIMO"}, {EVringreso, "TERC_VRINGRESO"},
       {EVregresos, "TERC_VREGRESOS"}};
   for (const auto& [e, c] : sagrilaft) enlaces->campo(e, c);
+  // Sums of money; the equity may be below zero.
+  for (QLineEdit* e : {EVractivo, EVrpasivo, EVringreso, EVregresos}) enlaces->clase_monto(e, ClaseMonto::Monto);
+  enlaces->clase_monto(EVrpatrimo, ClaseMonto::MontoSigno);
   const std::pair<QCheckBox*, const char*> casillas[] = {{ckCliente, "TERC_CLIE"},  {ckAcreedor, "TERC_PROV"},
                                                          {ckEmpleado, "TERC_EMPL"}, {ckConductor, "TERC_CONDUCTOR"},
                                                          {ckExento, "TERC_EXENTO"}, {ckSimplifica, "TERC_SIMPLIFICA"}};

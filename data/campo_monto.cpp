@@ -67,4 +67,17 @@ LecturaMonto lea_monto_campo(ClaseMonto clase, const QString& campo, const QStri
   return r;
 }
 
+LecturaMonto lea_entero_campo(ClaseMonto clase, const QString& campo, const QString& texto) {
+  LecturaMonto r;
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return r;
+  // Up to nine digits: what an INTEGER column holds.
+  static const QRegularExpression entero(R"(^-?\d{1,9}$)");
+  if (!entero.match(t).hasMatch()) {
+    r.rechazo = QString("'%1' no es un número entero válido para el campo %2").arg(t, campo);
+    return r;
+  }
+  return lea_monto_campo(clase, campo, t);
+}
+
 }  // namespace kv

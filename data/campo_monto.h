@@ -32,5 +32,9 @@ struct LecturaMonto {
 
 // The text typed into the field captioned `campo`, read as a value of its class.
 LecturaMonto lea_monto_campo(ClaseMonto clase, const QString& campo, const QString& texto);
+// The text of a whole-number field (days, a sequence) read as a whole number in the range of its class: "3,5" in
+// "Dias credito" gives "'3,5' no es un número entero válido para el campo Dias credito"; "-30" there, a quantity,
+// "'-30' no es un valor válido para el campo Dias credito: no puede ser negativo.".
+LecturaMonto lea_entero_campo(ClaseMonto clase, const QString& campo, const QString& texto);
 
 }  // namespace kv

@@ -43,25 +43,29 @@ QStringList ids_guardados(const QString& lista) {
   return ids;
 }
 
-QString falta_en_cliente(const DatosCliente& d, bool datos_obligatorios) {
+QString falta_en_cliente(const DatosCliente& d, bool datos_obligatorios, QString* campo) {
   struct Regla {
     const QString& valor;
+    const char* columna;
     const char* mensaje;
     bool obligatoria;
   };
   const Regla reglas[] = {
-      {d.tipo_id, "Falta ingresar el tipo de documento.", true},
-      {d.nombre, "Falta ingresar el nombre del tercero.", true},
-      {d.ciudad, "Falta ingresar la Ciudad", true},
-      {d.cobrador, "Falta ingresar el Cobrador", true},
-      {d.zona, "Falta ingresar la Zona", true},
-      {d.direccion, "Falta ingresar la dirección del tercero.", datos_obligatorios},
-      {d.telefono, "Falta ingresar el teléfono del tercero.", datos_obligatorios},
-      {d.correo, "Falta ingresar el correo electrónico del tercero.", datos_obligatorios},
-      {d.pais, "Falta ingresar el país del tercero.", datos_obligatorios},
+      {d.tipo_id, "TERC_TIPOID", "Falta ingresar el tipo de documento.", true},
+      {d.nombre, "TERC_NOM", "Falta ingresar el nombre del tercero.", true},
+      {d.ciudad, "CIUD_COD", "Falta ingresar la Ciudad", true},
+      {d.cobrador, "COBR_COD", "Falta ingresar el Cobrador", true},
+      {d.zona, "ZONA_COD", "Falta ingresar la Zona", true},
+      {d.direccion, "TERC_DIR", "Falta ingresar la dirección del tercero.", datos_obligatorios},
+      {d.telefono, "TERC_TEL", "Falta ingresar el teléfono del tercero.", datos_obligatorios},
+      {d.correo, "TERC_EMAIL", "Falta ingresar el correo electrónico del tercero.", datos_obligatorios},
+      {d.pais, "PAIS_ID", "Falta ingresar el país del tercero.", datos_obligatorios},
   };
   for (const Regla& r : reglas)
-    if (r.obligatoria && r.valor.trimmed().isEmpty()) return QString::fromUtf8(r.mensaje);
+    if (r.obligatoria && r.valor.trimmed().isEmpty()) {
+      if (campo) *campo = r.columna;
+      return QString::fromUtf8(r.mensaje);
+    }
   return {};
 }
 

@@ -35,11 +35,12 @@ QStringList ids_guardados(const QString& lista);
 // The id of a list line: "O-13:Gran contribuyente" gives "O-13".
 QString id_de_linea(const QString& linea);
 
-// What "F2: Grabar" checks, in its order; the first missing value's message, empty when nothing lacks.
+// What "F2: Grabar" checks, in its order; the first missing value's message, empty when nothing lacks, and in
+// `campo` its column (TERC_NOM, COBR_COD...), where the keys go to mend it.
 struct DatosCliente {
   QString tipo_id, nombre, ciudad, cobrador, zona, direccion, telefono, correo, pais;
 };
-QString falta_en_cliente(const DatosCliente& d, bool datos_obligatorios);
+QString falta_en_cliente(const DatosCliente& d, bool datos_obligatorios, QString* campo = nullptr);
 
 // The catalogues a branch row points to, checked against the user's branch (0: no branch).
 enum class Catalogo { Vendedor, Cobrador, Zona };

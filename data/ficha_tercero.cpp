@@ -37,7 +37,7 @@ void componer_nombre_tercero(Attachment& att, ClientDataSet& ds, int largo) {
   ds.set_valor("TERC_NOM", nombre.left(largo));
 }
 
-QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios) {
+QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios, QString* campo) {
   struct Regla {
     const char* campo;
     const char* mensaje;
@@ -54,8 +54,19 @@ QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_oblig
       {"PAIS_ID", "Falta ingresar el país del tercero.", todos_obligatorios},
   };
   for (const Regla& r : reglas)
-    if (r.obligatoria && ds.texto(r.campo).trimmed().isEmpty()) return QString::fromUtf8(r.mensaje);
+    if (r.obligatoria && ds.texto(r.campo).trimmed().isEmpty()) {
+      if (campo) *campo = r.campo;
+      return QString::fromUtf8(r.mensaje);
+    }
   return {};
+}
+
+void avisar_tercero_grabado(const QString& rol, const QString& nit, const QString& nombre) {
+  fdm->mostrar_aviso(QString("%1 %2 %3 quedó grabado.").arg(rol, nit.trimmed(), nombre.trimmed()));
+}
+
+void avisar_tercero_grabado(const QString& rol, const ClientDataSet& ds) {
+  avisar_tercero_grabado(rol, ds.texto("TERC_NIT"), ds.texto("TERC_NOM"));
 }
 
 }  // namespace kv

@@ -26,7 +26,14 @@ bool tipo_persona_juridica(Attachment& att, const QString& tipo);
 // name whose parts are all empty stay as they are: a stored name is never blanked. The name is cut to `largo`.
 void componer_nombre_tercero(Attachment& att, ClientDataSet& ds, int largo = 100);
 // The message of the first data the record lacks — the NIT when `con_nit`, the identification type and the name
-// always, the address, phone, e-mail, city and country when `todos_obligatorios` —; empty when nothing lacks.
-QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios);
+// always, the address, phone, e-mail, city and country when `todos_obligatorios` —; empty when nothing lacks. Its
+// column goes into `campo`, where the keys go to mend it.
+QString falta_en_tercero(const ClientDataSet& ds, bool con_nit, bool todos_obligatorios, QString* campo = nullptr);
+
+// A third party just stored, said in the status bar by its role, NIT and name: "El cliente 830111222 COMERCIAL
+// ANDINA S.A.S. quedó grabado."
+void avisar_tercero_grabado(const QString& rol, const QString& nit, const QString& nombre);
+// The same, by the NIT and name of the record's row.
+void avisar_tercero_grabado(const QString& rol, const ClientDataSet& ds);
 
 }  // namespace kv

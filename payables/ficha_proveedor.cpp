@@ -262,6 +262,7 @@ FichaProveedor::FichaProveedor(QWidget* parent) : kv::Ventana(parent) {
       {ERtivabase, ClaseMonto::Monto},    {ERteica, ClaseMonto::PorMil},       {ERticabase, ClaseMonto::Monto},
       {ERtcree, ClaseMonto::Porcentaje}};
   for (const auto& [e, clase] : montos_prov) enlaces_prov_->clase_monto(e, clase);
+  for (QLineEdit* e : {EDiase, EDiaspago, EDtoppagd}) enlaces_prov_->clase_monto(e, ClaseMonto::Cantidad);
   // The related company's database the supplier's documents are copied into is an administrator's setting: a clerk
   // neither reads its path nor changes it.
   if (!fdm || !fdm->principal().es_administrador) {
@@ -315,8 +316,10 @@ void FichaProveedor::leer_configuracion() {
 }
 
 bool FichaProveedor::juzgar_tercero(bool con_nit) {
-  if (const QString falta = kv::falta_en_tercero(*CTercero, con_nit, obligatorios_); !falta.isEmpty()) {
+  QString campo;
+  if (const QString falta = kv::falta_en_tercero(*CTercero, con_nit, obligatorios_, &campo); !falta.isEmpty()) {
     kv::mostrar(falta);
+    enlaces_->enfocar(campo);
     return false;
   }
   return true;

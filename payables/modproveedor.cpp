@@ -185,5 +185,6 @@ void Tfmodproveedor::SBGrabarClick() {
   }
   grabado_ = true;
   copiar_a_companias();
+  kv::avisar_tercero_grabado("El acreedor", *CTercero);
   cerrar();
 }

@@ -85,7 +85,10 @@ void Tfnvoproveedor::nit_cambiado() {
   if (fdmter->existe_nit(nit)) {
     if (!kv::dialogos().pregunta(this, kv::nombre_programa(), "NIT ya registrado, marcar como proveedor?")) return;
     const QString grupo = CProveedor->vacio() ? QString() : CProveedor->texto("GRPR_COD").trimmed();
-    if (prov::marcar_como_proveedor(fdm->Ketrova, nit, grupo)) cerrar();
+    if (prov::marcar_como_proveedor(fdm->Ketrova, nit, grupo)) {
+      kv::avisar_tercero_grabado("El acreedor", nit, fdmter->nom_tercero(nit));
+      cerrar();
+    }
     return;
   }
   nuevo_proveedor_si_falta();
@@ -125,10 +128,12 @@ void Tfnvoproveedor::SBGrabarClick() {
   if (!tipo_juridico()) {
     if (t("TERC_APELLIDO1").isEmpty()) {
       kv::mostrar("Falta ingresar el primer apellido");
+      enlaces_->enfocar("TERC_APELLIDO1");
       return;
     }
     if (t("TERC_NOMBRE1").isEmpty()) {
       kv::mostrar("Falta ingresar el primer nombre");
+      enlaces_->enfocar("TERC_NOMBRE1");
       return;
     }
     kv::componer_nombre_tercero(fdm->Ketrova, *CTercero, 60);
@@ -148,6 +153,7 @@ void Tfnvoproveedor::SBGrabarClick() {
     return;
   }
   copiar_a_companias();
+  kv::avisar_tercero_grabado("El acreedor", *CTercero);
   prov::abrir_registro_proveedor(r_, "0");
   nuevo();
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/dialogos.h"
+#include "ui/construir.h"
 
 namespace kv {
 
@@ -62,7 +63,7 @@ void CamposMonto::rechace(QLineEdit* campo, const QString& mensaje) {
   QPointer<QLineEdit> p(campo);
   auto volver = [p] {
     if (!p) return;
-    p->setFocus(Qt::OtherFocusReason);
+    ui::enfocar(p);
     p->selectAll();
   };
   volver();

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -392,6 +393,15 @@ QString rotulo_de(const QWidget* c) {
     if (junto) return limpio(junto->text());
   }
   return {};
+}
+
+void enfocar(QWidget* c) {
+  if (!c) return;
+  for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+    if (auto* t = qobject_cast<QTabWidget*>(p))
+      for (int i = 0; i < t->count(); ++i)
+        if (t->widget(i) == c || t->widget(i)->isAncestorOf(c)) t->setCurrentIndex(i);
+  c->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<std::pair<QChar, QStringList>> mnemonicos_repetidos(QWidget* ventana) {

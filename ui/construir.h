@@ -142,6 +142,8 @@ QLineEdit* campo_solo_lectura(QWidget* padre, const QString& nombre);
 // The caption the user reads beside a control: its form label, else the label just before it on its row, without
 // its "&" and its ":"; empty when it has none (the layout must have placed the window's controls).
 QString rotulo_de(const QWidget* control);
+// Gives the keys to a control, first showing the tab pages it lies on (a refused field on a tab not in sight).
+void enfocar(QWidget* control);
 
 // The mnemonics ("&Número" gives Alt+N) used by more than one visible control of the window, each as the
 // letter and the controls' texts; empty when every Alt key reaches one control.

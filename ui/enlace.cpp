@@ -204,10 +204,9 @@ QVariant Enlaces::valor(const Enlace& e, QString& rechazo) const {
   const Campo* c = ds_->buscar_campo(e.campo);
   if (!c) return t;
   if (es_entero_enlace(c->tipo)) {
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (ok) return n;
-    rechazo = QString("'%1' no es un número entero válido para el campo %2").arg(t, titulo(e));
+    const LecturaMonto l = lea_entero_campo(e.clase, titulo(e), t);
+    if (l.valor) return qlonglong(l.valor->entero());
+    rechazo = l.rechazo;
   } else if (c->tipo == qMetaTypeId<Decimal>()) {
     const LecturaMonto l = lea_monto_campo(e.clase, titulo(e), t);
     if (l.valor) return QVariant::fromValue(*l.valor);
@@ -244,7 +243,7 @@ bool Enlaces::escribir(Enlace& e) {
     QPointer<QLineEdit> campo(l);
     auto volver = [campo] {
       if (!campo) return;
-      campo->setFocus(Qt::OtherFocusReason);
+      ui::enfocar(campo);
       campo->selectAll();
     };
     volver();
@@ -268,6 +267,15 @@ void Enlaces::escribir() {
     if (rechazando_ && static_cast<QLineEdit*>(e.control)->text() == rechazado_) throw Abortar();
     if (!escribir(e)) throw Abortar();
   }
+}
+
+bool Enlaces::enfocar(const QString& campo) {
+  for (const auto& e : enlaces_)
+    if (e.campo == campo) {
+      ui::enfocar(e.control);
+      return true;
+    }
+  return false;
 }
 
 bool Enlaces::pendiente() const {

@@ -34,7 +34,8 @@ class Enlaces : public QObject {
 
   // An edit field: text, whole numbers, amounts and dates ("yyyy/mm/dd") by the field's type.
   void campo(QLineEdit* e, const QString& campo);
-  // A bound edit field that holds an amount of the class (data/campo_monto.h): what it takes, refused by its caption.
+  // A bound edit field that holds an amount or a whole number of the class (data/campo_monto.h): what it takes,
+  // refused by its caption. Without a class an amount or a whole number takes any value of either sign.
   void clase_monto(QLineEdit* e, ClaseMonto clase);
   // 'S' ticked, 'N' not.
   void casilla(QCheckBox* c, const QString& campo);
@@ -56,6 +57,8 @@ class Enlaces : public QObject {
   void escribir();
   // A control holds a typed value not written yet.
   bool pendiente() const;
+  // Gives the keys to the control bound to the field (on its tab page); false when none is.
+  bool enfocar(const QString& campo);
   // The row as it is now is the one read or stored: what changes after it is an unsaved edit.
   void marcar_guardado();
   // The row, or a control not written yet, holds an edit since marcar_guardado (nothing before it is called).

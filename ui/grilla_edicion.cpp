@@ -156,6 +156,14 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
           return;
         }
         nuevo = QVariant::fromValue(*m.valor);
+      } else if (c->tipo == QMetaType::Int || c->tipo == QMetaType::LongLong) {
+        // A whole number of the column's class, of either sign without one; letters are never a zero.
+        const LecturaMonto m = lea_entero_campo(montos.value(columna, ClaseMonto::Numero), c->titulo, texto);
+        if (!m.valor) {
+          kv::mostrar(m.rechazo);
+          return;
+        }
+        nuevo = qlonglong(m.valor->entero());
       } else if (c->tipo == QMetaType::QDate) {
         QDate d = QDate::fromString(texto, "yyyy/MM/dd");
         if (!d.isValid()) {

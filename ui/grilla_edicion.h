@@ -72,7 +72,8 @@ class ModeloEdicion : public DataSetModel {
   std::function<bool(int fila, const QString& campo)> celda_editable;
   QSet<QString> negativos;  // amount columns that take a leading "-"
   // What an amount column holds (data/campo_monto.h) when it is more than money: a percent, a quantity, a rate.
-  // Without it a decimal column is money, of either sign when it is one of `negativos`.
+  // Without it a decimal column is money, of either sign when it is one of `negativos`, and a whole-number column
+  // any whole number.
   QHash<QString, ClaseMonto> montos;
   // Yes/no flag columns ('S'/'N'): typed in either case and stored upper-cased; an empty cell is 'N'; any other
   // value is refused with a message.

@@ -477,6 +477,7 @@ TEST_F(Revision, UnTerceroDesconocidoSeCreaConSuNitYVuelveALaLinea) {
   EXPECT_EQ(entregado, "999888777");
   EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '999888777'").toString(),
             "TERCERO NUEVO DE LA REVISION");
+  EXPECT_EQ(fdm->barra()->texto(), "El tercero 999888777 TERCERO NUEVO DE LA REVISION quedó grabado.");
   EXPECT_EQ(en_grilla(0, "CNDE_TERC"), "999888777");
   EXPECT_EQ(w->ENomtercero->text(), "TERCERO NUEVO DE LA REVISION");
   EXPECT_TRUE(fdmter->nit_elegido.isEmpty()) << "the line took the hand-over: no window activated later finds it";

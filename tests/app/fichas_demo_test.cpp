@@ -1,8 +1,10 @@
 // Every third party of the demo as shipped, opened in its editor inside the real main window and stored with F2 as
 // it stands: the customers in "Modificar cliente" (from the invoice view's "Editar cliente" where the customer has an
 // invoice), the suppliers in "Modificar acreedor" (from the supplier list's F4), every third party in "Modificar
-// tercero". Each opens with its stored name in "Razón social", stores without a refusal, and its rows read back as
-// they were.
+// tercero". Each opens with its stored name in "Razón social", stores without a refusal, says in the status bar whom it
+// stored, and its rows read back as they were. What the customer editor is not to store (a text that is no value of
+// its field, a missing name) is refused by F2 with the keys on the field to mend, and nothing is stored or said
+// stored; the other editors take the keys to the missing name too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/acceso.h"
@@ -172,8 +175,10 @@ TEST_F(FichasDemo, CadaClienteSeAbreConSuNombreYSeGuardaComoEsta) {
     EXPECT_EQ(editor->EApellido1->isEnabled(), !juridica(nit));
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre.toStdString());
     editor->ENit->setFocus();
+    fdm->barra()->timer_vencido();
     tecla(Qt::Key_F2);
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(" | ").toStdString();
+    EXPECT_EQ(fdm->barra()->texto(), "El cliente " + nit + " " + nombre + " quedó grabado.");
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre.toStdString());
     EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
     EXPECT_EQ(cambios(cliente, fila("CLIENTES", nit)), "");
@@ -211,8 +216,10 @@ TEST_F(FichasDemo, CadaAcreedorYCadaTerceroSeGuardanComoEstan) {
     EXPECT_EQ(editor->EApellido1->isEnabled(), !juridica(nit));
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre(nit).toStdString());
     editor->ENit->setFocus();
+    fdm->barra()->timer_vencido();
     tecla(Qt::Key_F2);
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(" | ").toStdString();
+    EXPECT_EQ(fdm->barra()->texto(), "El acreedor " + nit + " " + nombre(nit) + " quedó grabado.");
     EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
     EXPECT_EQ(cambios(proveedor, fila("PROVEEDORES", nit)), "");
     cerrar_otras();
@@ -232,11 +239,137 @@ TEST_F(FichasDemo, CadaAcreedorYCadaTerceroSeGuardanComoEstan) {
     EXPECT_EQ(editor->EApellido1->isEnabled(), !juridica(nit));
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre(nit).toStdString());
     editor->ENit->setFocus();
+    fdm->barra()->timer_vencido();
     tecla(Qt::Key_F2);
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(" | ").toStdString();
+    EXPECT_EQ(fdm->barra()->texto(), "El tercero " + nit + " " + nombre(nit) + " quedó grabado.");
     EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
     cerrar_otras();
   }
+}
+
+// JUAN CARLOS PEREZ GOMEZ from his invoice FVN 00000003, "Editar cliente" (Alt+L): each text typed into a field
+// that is no value of what the field holds stays there at F2, named in the message, with the keys on it to be
+// mended, and nothing is stored or said stored; an emptied name too. Mended, F2 stores the customer as he was, says
+// so, and the keys go back to the NIT.
+TEST_F(FichasDemo, ElEditorDelClienteRechazaLoQueNoEsSuyoYDiceLoQueGraba) {
+  const QString nit = "79123456", nombre = "JUAN CARLOS PEREZ GOMEZ";
+  ASSERT_NE(abrir_vista_factura("FVN", "00000003"), nullptr) << mensajes().join(" | ").toStdString();
+  tecla(Qt::Key_L, Qt::AltModifier);
+  auto* editor = abierta<Tfmodcliente>();
+  ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString();
+  const std::string tercero = fila("TERCEROS", nit), cliente = fila("CLIENTES", nit);
+  // The field's tab brought forward, its text replaced by keys.
+  auto escribir = [&](QLineEdit* c, const QString& texto) {
+    for (int i = 0; i < editor->PageControl1->count(); ++i)
+      if (editor->PageControl1->widget(i)->isAncestorOf(c)) editor->PageControl1->setCurrentIndex(i);
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, texto);
+  };
+  struct Caso {
+    const char* campo;
+    const char* texto;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"EDtomax", "PEREZ", "'PEREZ' no es un valor válido para el campo Dscto máx."},
+      {"EDtomax", "150", "'150' no es un valor válido para el campo Dscto máx.: un porcentaje va de 0 a 100."},
+      {"EDias", "PEREZ", "'PEREZ' no es un número entero válido para el campo Dias credito"},
+      {"EDias", "-30", "'-30' no es un valor válido para el campo Dias credito: no puede ser negativo."},
+      {"ECupo", "-1000", "'-1000' no es un valor válido para el campo Cupo crédito: no puede ser negativo."},
+      {"EDtopor", "-5", "'-5' no es un valor válido para el campo Dscto directo.: un porcentaje va de 0 a 100."},
+      {"ERecargo", "101", "'101' no es un valor válido para el campo Recargo: un porcentaje va de 0 a 100."},
+      {"EDiasbloq", "-1", "'-1' no es un valor válido para el campo Bloq: no puede ser negativo."},
+      {"EDiafac", "x", "'x' no es un número entero válido para el campo Facturar hasta día"},
+      {"EValormes", "1e5", "'1e5' no es un valor válido para el campo Mensualidad"},
+      {"ERteica", "150", "'150' no es un valor válido para el campo Porcentaje ReteICA: un porcentaje va de 0 a 100."},
+      {"ERtftebase", "-1", "'-1' no es un valor válido para el campo Base mínima: no puede ser negativo."},
+      {"EVrpasivo", "-1", "'-1' no es un valor válido para el campo Vr. Pasivos: no puede ser negativo."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+    auto* campo = editor->findChild<QLineEdit*>(c.campo);
+    ASSERT_NE(campo, nullptr);
+    const QString antes = campo->text();
+    p.e->dialogos.limpiar_registro();
+    fdm->barra()->timer_vencido();
+    escribir(campo, c.texto);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes().join(" | ").toStdString(), c.mensaje);
+    EXPECT_EQ(QApplication::focusWidget(), campo) << "the keys go to the refused field";
+    EXPECT_EQ(campo->text(), c.texto);
+    EXPECT_EQ(fdm->barra()->texto(), "") << "nothing is said stored";
+    EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
+    EXPECT_EQ(cambios(cliente, fila("CLIENTES", nit)), "");
+    escribir(campo, antes);
+  }
+
+  // The name emptied: refused with the keys on it.
+  p.e->dialogos.limpiar_registro();
+  escribir(editor->ENombre, "");
+  tecla(Qt::Key_Tab);
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(mensajes().join(" | ").toStdString(), "Falta ingresar el nombre del tercero.");
+  EXPECT_EQ(QApplication::focusWidget(), editor->ENombre);
+  EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
+
+  // Mended: stored as he was, said, and the keys on the NIT.
+  p.e->dialogos.limpiar_registro();
+  QTest::keyClicks(editor->ENombre, nombre);
+  editor->PageControl1->setCurrentIndex(0);
+  editor->EDias->setFocus();
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(mensajes().join(" | ").toStdString(), "");
+  EXPECT_EQ(fdm->barra()->texto(), "El cliente 79123456 JUAN CARLOS PEREZ GOMEZ quedó grabado.");
+  EXPECT_EQ(QApplication::focusWidget(), editor->ENit);
+  EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
+  EXPECT_EQ(cambios(cliente, fila("CLIENTES", nit)), "");
+}
+
+// The third party's and the supplier's editors, the name emptied and F2 pressed from the next field: the message,
+// the keys on the name, nothing stored.
+TEST_F(FichasDemo, LosEditoresDeTerceroYAcreedorLlevanLasTeclasAlNombreQueFalta) {
+  fdm->modo_mantenimiento = true;
+  const QString nit = "900111222";
+  const std::string tercero = fila("TERCEROS", nit);
+  ASSERT_TRUE(juridica(nit));
+  auto* lista = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
+  ASSERT_TRUE(lista) << mensajes().join(" | ").toStdString();
+  kv::mostrar_hija(lista);
+  p.procesar();
+  lista->RaNit->setChecked(true);
+  lista->EBuscar->setFocus();
+  QTest::keyClicks(lista->EBuscar, nit);
+  tecla(Qt::Key_Return);
+  lista->DBGrid1->setFocus();
+  tecla(Qt::Key_F4);
+  auto* acreedor = abierta<Tfmodproveedor>();
+  ASSERT_NE(acreedor, nullptr) << hijas().join(",").toStdString() << mensajes().join(" | ").toStdString();
+  fdmter->nit_tercero = nit;
+  QWidget* w = kv::crear_ventana("Tfmodtercero");
+  ASSERT_TRUE(w) << mensajes().join(" | ").toStdString();
+  kv::mostrar_hija(w);
+  auto* editor = abierta<Tfmodtercero>();
+  ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString();
+  for (QLineEdit* nombre : {editor->ENombre, acreedor->ENombre}) {
+    p.principal->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
+        (nombre == editor->ENombre ? static_cast<QWidget*>(editor) : acreedor)->parentWidget()));
+    p.procesar();
+    p.e->dialogos.limpiar_registro();
+    nombre->setFocus();
+    nombre->selectAll();
+    QTest::keyClick(nombre, Qt::Key_Delete);
+    tecla(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nombre);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensajes().join(" | ").toStdString(), "Falta ingresar el nombre del tercero.");
+    EXPECT_EQ(QApplication::focusWidget(), nombre);
+    EXPECT_EQ(cambios(tercero, fila("TERCEROS", nit)), "");
+  }
+  // Both asked, on closing, whether to let the emptied name go.
+  for (int i = 0; i < 2; ++i) p.e->dialogos.responder(true);
 }
 
 }  // namespace

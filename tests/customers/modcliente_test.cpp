@@ -309,6 +309,79 @@ TEST_F(Clientes, UnaSucursalRepetidaNoGuardaNadaYElPanelDeVisitas) {
   EXPECT_EQ(valor("SELECT CLIE_VERSION FROM CLIENTES WHERE TERC_NIT = '800123456'").toInt(), 0);
 }
 
+// The figures of the branch and commission grids and of the visit panel, typed by keys: letters in a whole-number
+// cell or field are refused with its caption, never taken for no value, as is a surcharge over 100 percent; a
+// commission takes its four decimals; F2 then stores only what was accepted.
+TEST_F(Clientes, LasCifrasDeSucursalesComisionesYVisitasSeRevisan) {
+  auto* w = abrir();
+  ASSERT_TRUE(w);
+  w->PageControl1->setCurrentIndex(2);
+  auto* g = w->DBGSucursales;
+  struct Caso {
+    kv::GrillaEdicion* grilla;
+    const char* columna;
+    const char* texto;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {w->DBGSucursales, "CLSU_DIAMESMAX", "abc", "'abc' no es un número entero válido para el campo Dia máx fac"},
+      {w->DBGSucursales, "CLSU_DIAMESMAX", "-2",
+       "'-2' no es un valor válido para el campo Dia máx fac: no puede ser "
+       "negativo."},
+      {w->DBGSucursales, "CLSU_RECARGO", "150",
+       "'150' no es un valor válido para el campo Recargo: un porcentaje va de 0 a 100."},
+      {w->DBGComisiones, "CCAR_COMVTA", "1.125", ""},
+      {w->DBGComisiones, "CCAR_COMCOB", "x", "'x' no es un valor válido para el campo Com.Cobro"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.columna) + " " + c.texto);
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+      if (w->PageControl1->widget(i)->isAncestorOf(c.grilla)) w->PageControl1->setCurrentIndex(i);
+    dialogos.limpiar_registro();
+    const int fila = std::max(0, c.grilla->currentIndex().row());
+    const QString antes = kv::texto_valor(c.grilla->dataset()->valor(fila, c.columna));
+    celda(c.grilla, c.columna, c.texto);
+    EXPECT_EQ(dialogos.textos().join(" | ").toStdString(), c.mensaje);
+    if (c.mensaje[0]) {
+      EXPECT_EQ(kv::texto_valor(c.grilla->dataset()->valor(fila, c.columna)).toStdString(), antes.toStdString());
+    }
+  }
+
+  // The visit panel of branch 01 (its sequences 1 and 2): a visit sequence of letters stays to be mended.
+  w->PageControl1->setCurrentIndex(2);
+  const QModelIndex ruta = g->model()->index(0, g->modelo()->columna("CLSU_RUTA"));
+  g->setCurrentIndex(ruta);
+  g->scrollTo(ruta);
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ruta).center());
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(ruta).center());
+  ASSERT_TRUE(w->PVisitas->isVisible());
+  dialogos.limpiar_registro();
+  w->ESecv->setFocus();
+  w->ESecv->selectAll();
+  QTest::keyClicks(w->ESecv, "dos");
+  QTest::keyClick(w->ESecv, Qt::Key_F2);
+  EXPECT_EQ(dialogos.textos().join(" | ").toStdString(), "'dos' no es un número entero válido para el campo Visita");
+  EXPECT_TRUE(w->PVisitas->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w->ESecv);
+  w->ESecv->selectAll();
+  QTest::keyClicks(w->ESecv, "3");
+  QTest::keyClick(w->ESecv, Qt::Key_F2);
+  EXPECT_FALSE(w->PVisitas->isVisible());
+  dialogos.limpiar_registro();
+  f2(w);
+  EXPECT_EQ(dialogos.textos().join(" | ").toStdString(), "");
+  EXPECT_EQ(valor("SELECT COALESCE(CLSU_DIAMESMAX, -1) || '/' || COALESCE(CLSU_RECARGO, -1) || '/' || CLSU_SECV || "
+                  "'/' || CLSU_SECE FROM CLIENTE_SUCURSALES WHERE TERC_NIT = '800123456' AND CLCU_COD = '01'")
+                .toString()
+                .toStdString(),
+            "-1/-1.00/3/2");
+  EXPECT_EQ(valor("SELECT CCAR_COMVTA || '/' || CCAR_COMCOB FROM COMISIONES_CLIENTE_ARTICULO WHERE TERC_NIT = "
+                  "'800123456' AND ARTI_COD = '1001'")
+                .toString()
+                .toStdString(),
+            "1.1250/1.0000");
+}
+
 TEST_F(Clientes, DosPuestosGrabandoElMismoCliente) {
   auto* a = abrir();
   auto* b = abrir();

@@ -139,6 +139,7 @@ TEST_F(NuevoTercero, TrasUnGrabadoRechazadoElNitSeRevisaDeNuevo) {
   teclear(w->ENit, "900765432");
   tecla(Qt::Key_F2);
   EXPECT_TRUE(e.dialogos.vio("Falta ingresar el nombre del tercero."));
+  EXPECT_EQ(QApplication::focusWidget(), w->ENombre) << "the keys go to the missing name";
   EXPECT_FALSE(w->grabando());
   e.dialogos.limpiar_registro();
   teclear(w->ENit, "800123456");
@@ -182,6 +183,11 @@ TEST_F(NuevoTercero, DatosObligatoriosSegunElAjuste) {
     tecla(Qt::Key_F2);
     EXPECT_EQ(e.dialogos.vio("Falta ingresar el teléfono del tercero."), obligatorios);
     EXPECT_EQ(cuenta("TERCEROS", obligatorios ? "900000001" : "900000002"), obligatorios ? 0 : 1);
+    if (obligatorios) {
+      EXPECT_EQ(QApplication::focusWidget(), w->ETelefono) << "the keys go to the missing phone";
+    } else {
+      EXPECT_EQ(fdm->barra()->texto(), "El tercero 900000002 TIENDA DE PRUEBA quedó grabado.");
+    }
     delete w.data();
   }
 }

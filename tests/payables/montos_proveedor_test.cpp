@@ -1,5 +1,6 @@
-// The supplier's amounts in "Modificar acreedor" (F4 of the supplier list) and "Nuevo acreedor" (F5), typed by keys:
-// a text that is no value of what its field holds (money, a percent, the ICA rate per thousand) is refused with a
+// The supplier's amounts and days in "Modificar acreedor" (F4 of the supplier list) and "Nuevo acreedor" (F5), typed
+// by keys: a text that is no value of what its field holds (money, a percent, the ICA rate per thousand, a count of
+// days) is refused with a
 // message naming the field, when the field is left and when F2 reads it still being typed, the text stays to be
 // mended and nothing is stored.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "data/dataset.h"
 #include "data/dm.h"
 #include "data/fb.h"
 #include "payables/buscprove.h"
@@ -61,14 +63,15 @@ class MontosProveedor : public kv::test::VentanasProveedor {
     QTest::keyClick(c, Qt::Key_Delete);
     QTest::keyClicks(c, texto);
   }
+  // The supplier's figures, joined by "/".
   QString proveedor(const QString& nit) {
-    return kv::valor_unico(
-               fdm->Ketrova,
-               "SELECT PROV_CUPO || '/' || PROV_DTOPPAGP || '/' || PROV_ORDMIN || '/' || PROV_RETEFTE || '/' "
-               "|| PROV_RTFTEBASE || '/' || PROV_RTEIVA || '/' || PROV_RTIVABASE || '/' || PROV_RTEICA || "
-               "'/' || PROV_RTICABASE || '/' || PROV_RTCREE FROM PROVEEDORES WHERE TERC_NIT = ?",
-               {nit})
-        .toString();
+    QStringList r;
+    for (const char* c : {"PROV_CUPO", "PROV_DTOPPAGP", "PROV_ORDMIN", "PROV_RETEFTE", "PROV_RTFTEBASE", "PROV_RTEIVA",
+                          "PROV_RTIVABASE", "PROV_RTEICA", "PROV_RTICABASE", "PROV_RTCREE", "PROV_DIASE",
+                          "PROV_DIASPAGO", "PROV_DTOPPAGD"})
+      r << kv::texto_valor(
+          kv::valor_unico(fdm->Ketrova, QString("SELECT %1 FROM PROVEEDORES WHERE TERC_NIT = ?").arg(c), {nit}));
+    return r.join("/");
   }
 };
 
@@ -95,6 +98,10 @@ const CasoMonto kCasosMonto[] = {
     {&FichaProveedor::ERticabase, "abc", "'abc' no es un valor válido para el campo Base mínima"},
     {&FichaProveedor::ERtcree, "-0.4",
      "'-0.4' no es un valor válido para el campo Porcentaje AutoRenta: un porcentaje va de 0 a 100."},
+    {&FichaProveedor::EDiase, "-3", "'-3' no es un valor válido para el campo Días entrega: no puede ser negativo."},
+    {&FichaProveedor::EDiaspago, "30 dias", "'30 dias' no es un número entero válido para el campo Días pago"},
+    {&FichaProveedor::EDtoppagd, "-10",
+     "'-10' no es un valor válido para el campo Días Dto.P.Pago: no puede ser negativo."},
 };
 
 // The drinks distributor edited: each bad amount refused on leaving its field and by F2, the window open, the
@@ -147,6 +154,7 @@ TEST_F(MontosProveedor, NuevoRechazaYNoGuarda) {
                 .value<kv::Decimal>(),
             *kv::Decimal::parse("2.5"))
       << mensajes();
+  EXPECT_EQ(fdm->barra()->texto(), "El acreedor 900777001 ACEITES DEL SUR S.A.S. quedó grabado.");
 }
 
 }  // namespace

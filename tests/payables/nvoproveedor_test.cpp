@@ -117,6 +117,12 @@ TEST_F(NuevoProveedor, ElNitAlTeclearlo) {
     teclear(w->ENit, c.nit);
     EXPECT_EQ(e.dialogos.textos(), c.mensaje[0] ? QStringList{c.mensaje} : QStringList{});
     EXPECT_EQ(bool(!w), c.cierra);
+    if (c.cierra) {
+      EXPECT_EQ(fdm->barra()->texto(),
+                "El acreedor 800123456 " +
+                    uno("SELECT TRIM(TERC_NOM) FROM TERCEROS WHERE TERC_NIT = '800123456'").toString() +
+                    " quedó grabado.");
+    }
     if (w) {
       EXPECT_EQ(w->EDv->text(), c.dv);
       w->close();
@@ -150,33 +156,38 @@ TEST_F(NuevoProveedor, ElTipoDecideLasPartesDelNombre) {
   EXPECT_FALSE(w->EDv->text().isEmpty());
 }
 
-// F2's checks in their order, each leaving the record as typed; then a person's name composed with its blanks,
-// stored with a supplier row never touched (group of the list, code = NIT) and three contacts; the next supplier's
-// contacts start again at 1.
+// F2's checks in their order, each leaving the record as typed with the keys on the missing value; then a person's
+// name composed with its blanks, stored with a supplier row never touched (group of the list, code = NIT) and three
+// contacts, and said stored; the next supplier's contacts start again at 1.
 TEST_F(NuevoProveedor, GrabarEnOrdenYContactos) {
   ajuste("DATOS DE DIRECCION, CIUDAD, PAIS, TELEFONO Y MAIL OBLIGATORIOS", "SI");
   ASSERT_TRUE(abrir());
   struct Paso {
     std::function<void()> accion;
     const char* mensaje;
+    QLineEdit* FichaProveedor::*foco;
   };
   const Paso pasos[] = {
-      {[] {}, "Falta ingresar el NIT o identificación del tercero."},
+      {[] {}, "Falta ingresar el NIT o identificación del tercero.", &FichaProveedor::ENit},
       {[this] {
          teclear(w->ENit, "79555001");
          elegir(w->CBTipoid, "N");
        },
-       "Falta ingresar el primer apellido"},
-      {[this] { teclear(w->EApellido1, "PEREZ"); }, "Falta ingresar el primer nombre"},
-      {[this] { teclear(w->ENombre1, "JUAN"); }, "Falta ingresar la dirección del tercero."},
-      {[this] { teclear(w->EDireccion, "CALLE 1 # 2-3"); }, "Falta ingresar el teléfono del tercero."},
-      {[this] { teclear(w->ETelefono, "601 5550000"); }, "Falta ingresar el correo electrónico del tercero."},
+       "Falta ingresar el primer apellido", &FichaProveedor::EApellido1},
+      {[this] { teclear(w->EApellido1, "PEREZ"); }, "Falta ingresar el primer nombre", &FichaProveedor::ENombre1},
+      {[this] { teclear(w->ENombre1, "JUAN"); }, "Falta ingresar la dirección del tercero.",
+       &FichaProveedor::EDireccion},
+      {[this] { teclear(w->EDireccion, "CALLE 1 # 2-3"); }, "Falta ingresar el teléfono del tercero.",
+       &FichaProveedor::ETelefono},
+      {[this] { teclear(w->ETelefono, "601 5550000"); }, "Falta ingresar el correo electrónico del tercero.",
+       &FichaProveedor::EEmail},
   };
   for (const Paso& p : pasos) {
     e.dialogos.limpiar_registro();
     p.accion();
     f2();
     EXPECT_EQ(e.dialogos.textos(), QStringList{p.mensaje});
+    EXPECT_EQ(QApplication::focusWidget(), w.data()->*p.foco) << p.mensaje;
     EXPECT_EQ(cuenta("TERCEROS", "79555001"), 0);
   }
   teclear(w->EEmail, "juan@example.com");
@@ -191,6 +202,7 @@ TEST_F(NuevoProveedor, GrabarEnOrdenYContactos) {
   f2();
   EXPECT_TRUE(e.dialogos.registro().empty()) << mensajes();
   EXPECT_EQ(uno("SELECT TERC_NOM FROM TERCEROS WHERE TERC_NIT = '79555001'").toString(), "PEREZ  JUAN ");
+  EXPECT_EQ(fdm->barra()->texto(), "El acreedor 79555001 PEREZ  JUAN quedó grabado.");
   EXPECT_EQ(uno("SELECT GRPR_COD || '/' || PROV_COD FROM PROVEEDORES WHERE TERC_NIT = '79555001'").toString(),
             "01/79555001");
   EXPECT_EQ(uno("SELECT LIST(TECC_ITEM, ',') FROM (SELECT TECC_ITEM FROM TERCEROS_CONTACTOS WHERE TERC_NIT = "
