@@ -115,6 +115,32 @@ class FichasDemo : public ::testing::Test {
 
   // From the counter receipt: F8, the invoice's number, Enter, its row, F4; nullptr when the search does not list it
   // (its first list is the last days' invoices of the branch).
+  // "Modificar acreedor" of the supplier `nit`, as the supplier list's F4 opens it from a search by NIT.
+  Tfmodproveedor* abrir_acreedor(const QString& nit) {
+    auto* lista = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
+    EXPECT_TRUE(lista) << mensajes().join(" | ").toStdString();
+    if (!lista) return nullptr;
+    kv::mostrar_hija(lista);
+    p.procesar();
+    lista->RaNit->setChecked(true);
+    lista->EBuscar->setFocus();
+    QTest::keyClicks(lista->EBuscar, nit);
+    tecla(Qt::Key_Return);
+    lista->DBGrid1->setFocus();
+    tecla(Qt::Key_F4);
+    return abierta<Tfmodproveedor>();
+  }
+
+  // The third party's editor of `nit`: the list's F4, hidden at the counter, hands the NIT over so.
+  Tfmodtercero* abrir_tercero(const QString& nit) {
+    fdmter->nit_tercero = nit;
+    QWidget* w = kv::crear_ventana("Tfmodtercero");
+    EXPECT_TRUE(w) << mensajes().join(" | ").toStdString();
+    if (!w) return nullptr;
+    kv::mostrar_hija(w);
+    return abierta<Tfmodtercero>();
+  }
+
   Tfconsfactventa* abrir_vista_factura(const QString& prefijo, const QString& numero) {
     p.recibo()->findChild<QLineEdit*>("Nrofac")->setFocus();
     tecla(Qt::Key_F8);
@@ -201,17 +227,7 @@ TEST_F(FichasDemo, CadaAcreedorYCadaTerceroSeGuardanComoEstan) {
     SCOPED_TRACE(nit.toStdString());
     p.e->dialogos.limpiar_registro();
     const std::string tercero = fila("TERCEROS", nit), proveedor = fila("PROVEEDORES", nit);
-    auto* lista = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
-    ASSERT_TRUE(lista) << mensajes().join(" | ").toStdString();
-    kv::mostrar_hija(lista);
-    p.procesar();
-    lista->RaNit->setChecked(true);
-    lista->EBuscar->setFocus();
-    QTest::keyClicks(lista->EBuscar, nit);
-    tecla(Qt::Key_Return);
-    lista->DBGrid1->setFocus();
-    tecla(Qt::Key_F4);
-    auto* editor = abierta<Tfmodproveedor>();
+    auto* editor = abrir_acreedor(nit);
     ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString() << mensajes().join(" | ").toStdString();
     EXPECT_EQ(editor->EApellido1->isEnabled(), !juridica(nit));
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre(nit).toStdString());
@@ -229,12 +245,7 @@ TEST_F(FichasDemo, CadaAcreedorYCadaTerceroSeGuardanComoEstan) {
     SCOPED_TRACE(nit.toStdString());
     p.e->dialogos.limpiar_registro();
     const std::string tercero = fila("TERCEROS", nit);
-    // The list's F4, hidden at the counter, hands the NIT over so.
-    fdmter->nit_tercero = nit;
-    QWidget* w = kv::crear_ventana("Tfmodtercero");
-    ASSERT_TRUE(w) << mensajes().join(" | ").toStdString();
-    kv::mostrar_hija(w);
-    auto* editor = abierta<Tfmodtercero>();
+    auto* editor = abrir_tercero(nit);
     ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString() << mensajes().join(" | ").toStdString();
     EXPECT_EQ(editor->EApellido1->isEnabled(), !juridica(nit));
     EXPECT_EQ(editor->ENombre->text().trimmed().toStdString(), nombre(nit).toStdString());
@@ -335,23 +346,9 @@ TEST_F(FichasDemo, LosEditoresDeTerceroYAcreedorLlevanLasTeclasAlNombreQueFalta)
   const QString nit = "900111222";
   const std::string tercero = fila("TERCEROS", nit);
   ASSERT_TRUE(juridica(nit));
-  auto* lista = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
-  ASSERT_TRUE(lista) << mensajes().join(" | ").toStdString();
-  kv::mostrar_hija(lista);
-  p.procesar();
-  lista->RaNit->setChecked(true);
-  lista->EBuscar->setFocus();
-  QTest::keyClicks(lista->EBuscar, nit);
-  tecla(Qt::Key_Return);
-  lista->DBGrid1->setFocus();
-  tecla(Qt::Key_F4);
-  auto* acreedor = abierta<Tfmodproveedor>();
+  auto* acreedor = abrir_acreedor(nit);
   ASSERT_NE(acreedor, nullptr) << hijas().join(",").toStdString() << mensajes().join(" | ").toStdString();
-  fdmter->nit_tercero = nit;
-  QWidget* w = kv::crear_ventana("Tfmodtercero");
-  ASSERT_TRUE(w) << mensajes().join(" | ").toStdString();
-  kv::mostrar_hija(w);
-  auto* editor = abierta<Tfmodtercero>();
+  auto* editor = abrir_tercero(nit);
   ASSERT_NE(editor, nullptr) << hijas().join(",").toStdString();
   for (QLineEdit* nombre : {editor->ENombre, acreedor->ENombre}) {
     p.principal->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(
