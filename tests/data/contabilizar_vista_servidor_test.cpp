@@ -7,9 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <iostream>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "data/contabilizar_vista.h"
@@ -73,9 +71,7 @@ TEST(EquipoF11, DISABLED_Contabilizar) {
   const auto f = kv::filas(fdm->Ketrova, qEnvironmentVariable("KV_HIJO_CABECERA"), {id});
   ASSERT_EQ(f.size(), 1u);
   const kv::DocumentoVista doc{id, kv::texto_valor(f[0][0]).trimmed(), f[0][1].toDate()};
-  std::cout << "lista" << std::endl;
-  std::string ya;
-  std::getline(std::cin, ya);
+  kv::test::espere_la_senal();
   int resultado = -1;
   try {
     resultado = int(kv::contabilizar_desde_vista(nullptr, fila_f11(tipo), doc));
@@ -123,18 +119,7 @@ class F11EnOchoEquipos : public ::testing::TestWithParam<DocumentoF11> {
       EXPECT_TRUE(p->waitForStarted());
       procesos.push_back(std::move(p));
     }
-    for (auto& p : procesos) {
-      QByteArray leido;
-      while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
-      EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
-    }
-    // QProcess writes a process's input only while waiting on it: every desk is told before any is waited for.
-    for (auto& p : procesos) p->write("ya\n");
-    for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
-    for (auto& p : procesos) {
-      EXPECT_TRUE(p->waitForFinished(120000));
-      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-    }
+    kv::test::arranque_a_la_vez(procesos, std::chrono::minutes(2));
     QStringList vistos;
     for (const QString& s : salidas) {
       QFile f(s);

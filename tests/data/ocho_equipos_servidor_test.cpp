@@ -654,9 +654,7 @@ TEST(EquipoDeOcho, DISABLED_Grabar) {
   const auto dm = kv::test::equipo_hijo(a ? a->usuario : "CAJERO");
   if (!dm || !a) GTEST_SKIP() << "solo como equipo de otra prueba";
   const int equipo = qEnvironmentVariableIntValue("KV_HIJO_EQUIPO");
-  std::cout << "lista" << std::endl;
-  std::string ya;
-  std::getline(std::cin, ya);
+  kv::test::espere_la_senal();
   QFile salida(qEnvironmentVariable("KV_HIJO_SALIDA"));
   ASSERT_TRUE(salida.open(QIODevice::WriteOnly));
   for (int vez = 0; vez < a->veces; ++vez) {
@@ -713,18 +711,7 @@ class OchoEquipos : public ::testing::TestWithParam<AlmacenEnOcho> {
       EXPECT_TRUE(p->waitForStarted());
       procesos.push_back(std::move(p));
     }
-    for (auto& p : procesos) {
-      QByteArray leido;
-      while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
-      EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
-    }
-    // QProcess writes a process's input only while waiting on it: every desk is told before any is waited for.
-    for (auto& p : procesos) p->write("ya\n");
-    for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
-    for (auto& p : procesos) {
-      EXPECT_TRUE(p->waitForFinished(180000));
-      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-    }
+    kv::test::arranque_a_la_vez(procesos, std::chrono::minutes(3));
     Grabaciones r;
     for (int k = 0; k < kEquipos; ++k) {
       QFile f(salidas[k]);

@@ -78,9 +78,7 @@ TEST(CajaHija, DISABLED_Grabar) {
     recibos.push_back(std::move(r));
   }
   if (a_la_vez) {
-    std::cout << "lista" << std::endl;
-    std::string ya;
-    std::getline(std::cin, ya);
+    kv::test::espere_la_senal();
   }
   for (auto& r : recibos) {
     dialogos.limpiar_registro();
@@ -173,20 +171,8 @@ class CajasEnServidor : public ::testing::Test {
       valores.insert("KV_HIJO_CAJA", QString::number(1 + k % 2));
       procesos.push_back(caja(valores, salidas.back()));
     }
-    for (auto& p : procesos) {
-      QByteArray leido;
-      while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
-      EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
-    }
-    // QProcess writes a process's input only while waiting on it: every desk is told before any is waited for,
-    // or the desks would store one after another.
-    for (auto& p : procesos) p->write("ya\n");
-    for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
+    kv::test::arranque_a_la_vez(procesos, std::chrono::minutes(2));
     QStringList vistos;
-    for (auto& p : procesos) {
-      EXPECT_TRUE(p->waitForFinished(120000));
-      EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
-    }
     for (const QString& s : salidas) vistos << leer(s);
     return vistos;
   }

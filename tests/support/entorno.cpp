@@ -1,7 +1,13 @@
 #include "tests/support/entorno.h"
 
+#include <gtest/gtest.h>
+
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+
+#include <iostream>
+#include <string>
 
 #include "data/modulos.h"
 
@@ -26,6 +32,26 @@ std::unique_ptr<Tfdm> equipo_hijo(const QString& usuario) {
   dm->cargue_configuracion();
   kv::crear_modulos_datos(dm.get());
   return dm;
+}
+
+void espere_la_senal() {
+  std::cout << "lista" << std::endl;
+  std::string ya;
+  std::getline(std::cin, ya);
+}
+
+void arranque_a_la_vez(std::vector<std::unique_ptr<QProcess>>& procesos, std::chrono::milliseconds plazo) {
+  for (auto& p : procesos) {
+    QByteArray leido;
+    while (!leido.contains("lista\n") && p->waitForReadyRead(60000)) leido += p->readAll();
+    EXPECT_TRUE(leido.contains("lista\n")) << leido.toStdString();
+  }
+  for (auto& p : procesos) p->write("ya\n");
+  for (auto& p : procesos) EXPECT_TRUE(p->waitForBytesWritten(10000));
+  for (auto& p : procesos) {
+    EXPECT_TRUE(p->waitForFinished(int(plazo.count())));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+  }
 }
 
 Entorno::Entorno(InstalacionPrueba::Modo modo, InstalacionPrueba::Datos datos) : inst(modo, datos) {

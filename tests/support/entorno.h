@@ -2,11 +2,15 @@
 // module pointing at it, and the scripted dialog seam recording every message the user would see.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "data/dm.h"
 #include "tests/support/dialogos_guionados.h"
 #include "tests/support/instalacion_prueba.h"
+
+class QProcess;
 
 namespace kv::test {
 
@@ -44,6 +48,13 @@ bool hay_servidor();
 // run's password, its errors told through the dialog seam, with the area modules made. nullptr when this process is
 // no such desk.
 std::unique_ptr<Tfdm> equipo_hijo(const QString& usuario);
+
+// Desks that store together. A desk started by a test says "lista" once it is ready and waits for the test's "ya"
+// (espere_la_senal); the test waits until each of its desks has said "lista", tells every one "ya" before it waits
+// for any, and then each must end within `plazo` with exit code 0 (arranque_a_la_vez). QProcess writes a process's
+// input only while waiting on it: told one by one, the desks would store one after another.
+void espere_la_senal();
+void arranque_a_la_vez(std::vector<std::unique_ptr<QProcess>>& procesos, std::chrono::milliseconds plazo);
 
 }  // namespace kv::test
 
