@@ -1,11 +1,6 @@
 #include "ui/campos_monto.h"
 
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
-
-#include "platform/dialogos.h"
-#include "ui/construir.h"
 
 namespace kv {
 
@@ -13,9 +8,7 @@ void CamposMonto::agregar(QLineEdit* campo, ClaseMonto clase, const QString& nom
   campos_.push_back({campo, clase, nombre, obligatorio});
 }
 
-bool CamposMonto::rechazando(const QLineEdit* campo) const {
-  return rechazando_ && campo == rechazado_ && campo->text() == texto_rechazado_;
-}
+bool CamposMonto::rechazando(const QLineEdit* campo) const { return rechazo_.en_curso(campo); }
 
 bool CamposMonto::contiene(const QLineEdit* campo) const { return buscar(campo) != nullptr; }
 
@@ -39,7 +32,7 @@ std::optional<Decimal> CamposMonto::lea(QLineEdit* campo, bool& ok) {
   if (l.vacio() && c->obligatorio) l.rechazo = "Falta el valor del campo " + c->nombre + ".";
   if (!l.rechazo.isEmpty()) {
     ok = false;
-    rechace(campo, l.rechazo);
+    rechazo_.rechace(this, campo, l.rechazo);
   }
   return l.valor;
 }
@@ -51,26 +44,6 @@ bool CamposMonto::revise() {
     if (!ok) return false;
   }
   return true;
-}
-
-void CamposMonto::rechace(QLineEdit* campo, const QString& mensaje) {
-  // A field left by Tab loses the keys once more to the move under way, and the message's closing may hand them
-  // elsewhere: neither is a second leaving, until the keys are back.
-  rechazando_ = true;
-  rechazado_ = campo;
-  texto_rechazado_ = campo->text();
-  mostrar(mensaje);
-  QPointer<QLineEdit> p(campo);
-  auto volver = [p] {
-    if (!p) return;
-    ui::enfocar(p);
-    p->selectAll();
-  };
-  volver();
-  QTimer::singleShot(0, this, [this, volver] {
-    volver();
-    rechazando_ = false;
-  });
 }
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/campo_monto.h"
+#include "ui/rechazo_campo.h"
 
 class QLineEdit;
 
@@ -42,12 +43,9 @@ class CamposMonto : public QObject {
     bool obligatorio;
   };
   const Campo* buscar(const QLineEdit* campo) const;
-  void rechace(QLineEdit* campo, const QString& mensaje);
 
   std::vector<Campo> campos_;
-  bool rechazando_ = false;
-  const QLineEdit* rechazado_ = nullptr;
-  QString texto_rechazado_;
+  ui::RechazoCampo rechazo_;
 };
 
 }  // namespace kv

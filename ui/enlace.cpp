@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 #include "data/dataset.h"
 #include "data/decimal.h"
@@ -66,7 +64,7 @@ void Enlaces::campo(QLineEdit* e, const QString& campo) {
   connect(e, &QLineEdit::editingFinished, this, [this, e] {
     // The field losing the keys to the refusal's own message, or to the move under way, is no second leaving of
     // the text refused.
-    if (rechazando_ && e->text() == rechazado_) return;
+    if (rechazo_.en_curso(e)) return;
     proteger([this, e] {
       Enlace* en = buscar(e);
       if (en && en->sucio) escribir(*en);
@@ -235,22 +233,8 @@ bool Enlaces::escribir(Enlace& e) {
   QString rechazo;
   const QVariant v = valor(e, rechazo);
   if (!rechazo.isEmpty()) {
-    // Told once, and the field keeps the keys and the text to be mended; nothing of it goes into the row. The
-    // field left by Tab loses the keys once more to the move under way: that is no second leaving.
-    rechazando_ = true;
-    rechazado_ = l->text();
-    kv::mostrar(rechazo);
-    QPointer<QLineEdit> campo(l);
-    auto volver = [campo] {
-      if (!campo) return;
-      ui::enfocar(campo);
-      campo->selectAll();
-    };
-    volver();
-    QTimer::singleShot(0, this, [this, volver] {
-      volver();
-      rechazando_ = false;
-    });
+    // Told once, and the field keeps the keys and the text to be mended; nothing of it goes into the row.
+    rechazo_.rechace(this, l, rechazo);
     return false;
   }
   ds_->set_valor(e.campo, v);
@@ -264,7 +248,7 @@ void Enlaces::escribir() {
   for (auto& e : enlaces_) {
     if (e.tipo != Tipo::Campo || !e.sucio) continue;
     // A text refused as the action moved the keys away is told once: the action ends all the same.
-    if (rechazando_ && static_cast<QLineEdit*>(e.control)->text() == rechazado_) throw Abortar();
+    if (rechazo_.en_curso(static_cast<QLineEdit*>(e.control))) throw Abortar();
     if (!escribir(e)) throw Abortar();
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/campo_monto.h"
+#include "ui/rechazo_campo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -96,8 +97,7 @@ class Enlaces : public QObject {
   ClientDataSet* ds_;
   std::vector<Enlace> enlaces_;
   bool mostrando_ = false;
-  bool rechazando_ = false;
-  QString rechazado_;  // the text of the refusal under way
+  ui::RechazoCampo rechazo_;
 };
 
 }  // namespace kv
