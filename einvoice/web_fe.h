@@ -42,7 +42,7 @@ void avisar_fe(Envio& e, const QString& mensaje);
 // A refused submission: the message and the point of sale blocked when configured.
 void rechazar(Envio& e, const QString& mensaje);
 
-// 200 or 201.
+// 200 or 201 whose transfer ended whole: a head whose body was cut or stalled is a failed request (texto_fallo).
 bool aceptada(const kv::net::Respuesta& r);
 // A text of the provider as the user reads it: its HTML entities and its JSON escapes ("n\u00famero") decoded.
 QString decodificado(const QString& texto);
