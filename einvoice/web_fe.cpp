@@ -83,7 +83,7 @@ void rechazar(Envio& e, const QString& mensaje) {
   }
 }
 
-bool aceptada(const kv::net::Respuesta& r) { return r.estado == 200 || r.estado == 201; }
+bool aceptada(const kv::net::Respuesta& r) { return r.exito(); }
 
 QString decodificado(const QString& texto) {
   QString s;

@@ -42,12 +42,12 @@ void avisar_fe(Envio& e, const QString& mensaje);
 // A refused submission: the message and the point of sale blocked when configured.
 void rechazar(Envio& e, const QString& mensaje);
 
-// 200 or 201.
+// 200 or 201 whose transfer ended whole: a head whose body was cut or stalled is a failed request (texto_fallo).
 bool aceptada(const kv::net::Respuesta& r);
 // A text of the provider as the user reads it: its HTML entities and its JSON escapes ("n\u00famero") decoded.
 QString decodificado(const QString& texto);
-// What to show for a request that got no answer, or an empty one; else the answer's text decoded (at most
-// `largo` characters of it when given).
+// What to show for a request that got no answer (none at all, or one cut or stalled after its head: the HTTPS
+// client's error), or an empty one; else the answer's text decoded (at most `largo` characters of it when given).
 QString texto_fallo(const Envio& e, const kv::net::Respuesta& r, int largo = -1);
 // The message of a refused request of PLEMSI or DISPAPELES, first that applies: the "ErrorMessage" list (one
 // entry per line), a bad gateway, the "message", the first field of "errors", else texto_fallo.

@@ -116,7 +116,7 @@ Resultado subir(net::ClienteHttps& cliente, const Cuenta& c, const Sesion& sesio
   const Json jc = objeto(rc.cuerpo);
   if (!rc.exito() || !estado_verdadero(jc) || !jc.contains("code")) {
     r.estado = Estado::ErrorCarga;
-    r.mensaje = "Error actualizando el documento " + rc.texto();
+    r.mensaje = "Error actualizando el documento " + (rc.error.isEmpty() ? rc.texto() : rc.error);
     return r;
   }
   const Json& codigo = jc["code"];

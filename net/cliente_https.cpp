@@ -220,6 +220,7 @@ QString mensaje_error_cliente_https(const Resultado& r, const QUrl& url, std::ch
       break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:  // the answer's head came, its body was cut before its end
       texto = "Se perdió la conexión con el servidor " + servidor + ".";
       break;
     case CURLE_BAD_CONTENT_ENCODING:
@@ -405,9 +406,18 @@ Respuesta ClienteHttps::enviar(const Peticion& p) {
     r.cuerpo = std::move(res.cuerpo);
     r.tipo_contenido = r.cabecera("Content-Type");
     r.traza = traza.join("\r\n");
-    if (res.codigo != CURLE_OK)
-      return fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo, ca),
-                    detalle_error_cliente_https(res));
+    if (res.codigo != CURLE_OK) {
+      // A transfer that failed is no answer, whatever head came before it: the trace names that head's status,
+      // the caller gets none, nor the headers or the part of the body that came.
+      fallar(mensaje_error_cliente_https(res, s.url, limite, ajustes_.tamano_maximo, ca),
+             detalle_error_cliente_https(res));
+      r.estado = 0;
+      r.razon.clear();
+      r.cabeceras.clear();
+      r.cuerpo.clear();
+      r.tipo_contenido.clear();
+      return r;
+    }
 
     const bool redirige = r.estado == 301 || r.estado == 302 || r.estado == 303 || r.estado == 307 || r.estado == 308;
     if (!redirige || res.redireccion.isEmpty()) break;

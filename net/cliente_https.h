@@ -53,13 +53,18 @@ struct Peticion {
   std::chrono::milliseconds tiempo_limite{0};
 };
 
+// A transfer that failed (no answer, or a head whose body was then cut, stalled past the time-out or came too
+// large) gives error with status 0 and no headers or body: a part of an answer is never read as an answer. The
+// trace still names the head's status ("Request failed: Error: ... - 200 OK").
 struct Respuesta {
-  int estado = 0;    // HTTP status of the last answer; 0 when none came
+  int estado = 0;    // HTTP status of the last answer; 0 when none came whole
   QByteArray razon;  // its reason phrase, "OK"
   std::vector<std::pair<QByteArray, QByteArray>> cabeceras;
   QByteArray cuerpo;  // decoded when it came compressed (gzip, deflate, br)
   QByteArray tipo_contenido;
-  QString error;  // empty unless the exchange failed (Spanish, free of secrets)
+  // Empty unless the exchange failed (Spanish, free of secrets): "Se perdió la conexión con el servidor
+  // api.proveedor.co.", "El servidor api.proveedor.co no respondió en 30 segundos."
+  QString error;
   // The exchange for the request log, lines joined by CR LF: "Headers:" and the request head (secret
   // headers left out), the transfer's progress lines, then "Request done, StatusCode 200" and the answer
   // when textual (or "<Non-textual content received: TYPE>"), or "Request failed: Error: ...".

@@ -7,9 +7,20 @@
 # print scheduler whose default queue takes every job. It exports what the tests read (KETROVA_FBSERVER,
 # CUPS_SERVER...). When the script ends, whatever happened, the servers stop, the account goes and the folder with
 # it. Two runs at once, in two clones or in one, have two folders and never share or stop each other's servers.
-# Needs root.
+# While the run lasts its Firebird server is watched by its pids (fbserver.sh vigilar): a server that ends before
+# the run does is said at that moment, with the server log's entries of then and the tests that were running, and
+# again when the run ends. Needs root.
 
 corrida_terminar() {
+  if [[ -n ${CORRIDA_VIGIA:-} ]]; then
+    kill -TERM "$CORRIDA_VIGIA" 2>/dev/null || true
+    wait "$CORRIDA_VIGIA" 2>/dev/null || true
+    CORRIDA_VIGIA=
+  fi
+  if [[ -s ${KETROVA_PRUEBAS_DIR:-}/servidor-detenido.txt ]]; then
+    echo "corrida: el servidor Firebird de la corrida terminó antes que ella:" >&2
+    sed 's/^/  /' "$KETROVA_PRUEBAS_DIR/servidor-detenido.txt" >&2
+  fi
   bash "$RAIZ/scripts/fbserver.sh" stop || true
   bash "$RAIZ/scripts/cups.sh" stop || true
   bash "$RAIZ/scripts/sftp-prueba.sh" quitar || true
@@ -44,6 +55,10 @@ corrida_iniciar() {
   export KETROVA_FB_PUERTO
   export KETROVA_FBSERVER=127.0.0.1
   [[ $KETROVA_FB_PUERTO == 3050 ]] || KETROVA_FBSERVER=127.0.0.1/$KETROVA_FB_PUERTO
+  # Its notices go to stderr and to the run's folder; its stdout is not the caller's, so a caller that reads this
+  # shell's output to its end is not held by it.
+  bash "$RAIZ/scripts/fbserver.sh" vigilar "$KETROVA_PRUEBAS_DIR/servidor-detenido.txt" </dev/null >/dev/null &
+  CORRIDA_VIGIA=$!
 
   bash "$RAIZ/scripts/cups.sh" start
   eval "$(bash "$RAIZ/scripts/cups.sh" env)"

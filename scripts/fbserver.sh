@@ -11,6 +11,17 @@
 #                        the port of this folder's running server, else
 #                        3050 or, when another server holds it (Debian's
 #                        firebird3.0 service, say), the first free one above
+#   fbserver.sh vigilar [ARCHIVO]
+#                        watch the running server of this folder, by the
+#                        pids of its guard and server, until ended (TERM):
+#                        when the server ends, say so on stderr (and append
+#                        it to ARCHIVO) with the time, whether its guard
+#                        started it again, the server log's entries of that
+#                        moment, the kernel's word when it was killed for
+#                        want of memory, and the tests of the run that were
+#                        running then; a server that comes back is watched
+#                        by its new pid; the watch ends with the shell
+#                        that started it
 #
 # start needs root and the passwords of the two users in
 #   KETROVA_TEST_CLAVE_CAJERO and KETROVA_TEST_CLAVE_ADMIN
@@ -92,6 +103,9 @@ else
   SECURITY_DB=${KETROVA_FB_SEGURIDAD:-/var/lib/firebird/3.0/data/ketrova-seguridad.fdb}
 fi
 WAIT_SECONDS=${KETROVA_FB_ESPERA:-20}
+# The server's log: Debian's build writes every server's entries, this
+# folder's and any other of the machine, to one file.
+FB_LOG=${KETROVA_FB_LOG:-/var/log/firebird/firebird3.0.log}
 PASSWORD_FILE=/etc/firebird/3.0/SYSDBA.password
 FBGUARD=${FBGUARD:-/usr/sbin/fbguard}
 ISQL=${ISQL:-isql-fb}
@@ -385,10 +399,101 @@ status() {
   fi
 }
 
+# The tests of the run that are running now: the processes whose environment
+# names this run's folder, as a test name ("Suite.Case" of a GoogleTest
+# program, the script of a script test).
+running_tests() {
+  local dir=${KETROVA_PRUEBAS_DIR:-} environ cmd arg
+  [[ -n $dir ]] || return 0
+  for environ in /proc/[0-9]*/environ; do
+    grep -qzxF "KETROVA_PRUEBAS_DIR=$dir" "$environ" 2>/dev/null || continue
+    cmd=$(tr '\0' '\n' <"${environ%/environ}/cmdline" 2>/dev/null) || continue
+    while IFS= read -r arg; do
+      case $arg in
+        --gtest_filter=*) echo "${arg#--gtest_filter=}"; break ;;
+        */tests/scripts/*_test.sh) echo "${arg##*/}"; break ;;
+      esac
+    done <<<"$cmd"
+  done | sort -u
+}
+
+# Says, on stderr and in the watch's file, that the watched server ended.
+report_end() {  # server pid, guard pid, time, log offset from before the end, watch file
+  local server=$1 guard=$2 hora=$3 desde=$4 archivo=$5 nuevo="" i tests kernel
+  # A guard that is alive starts the server again within a moment (10 s at most).
+  for ((i = 0; i < 50; i++)); do
+    nuevo=$(server_pid) && [[ $nuevo != "$server" ]] && break
+    nuevo=""
+    live_pid "$guard" fbguard || break
+    sleep 0.2
+  done
+  tests=$(running_tests)
+  kernel=$(dmesg 2>/dev/null | grep -E "Killed process ($server|$guard) |oom-kill.*pid=($server|$guard)[^0-9]" || true)
+  {
+    if [[ -n $nuevo ]]; then
+      say "el servidor de esta corrida en $HOST:$PORT (pid $server) terminó a las $hora; su guardián (pid $guard)" \
+        "lo inició de nuevo (pid $nuevo): las conexiones abiertas se perdieron"
+    elif live_pid "$guard" fbguard; then
+      say "el servidor de esta corrida en $HOST:$PORT (pid $server) terminó a las $hora; su guardián (pid $guard)" \
+        "sigue en marcha sin servidor"
+    else
+      say "el servidor de esta corrida en $HOST:$PORT (pid $server) y su guardián (pid $guard) terminaron a las" \
+        "$hora; las pruebas que siguen no tienen servidor"
+    fi
+    if [[ -n $kernel ]]; then
+      say "el núcleo lo terminó por falta de memoria:"
+      sed 's/^/  /' <<<"$kernel"
+    fi
+    if [[ -r $FB_LOG ]]; then
+      local entradas
+      entradas=$(tail -c +"$((desde + 1))" "$FB_LOG" | tail -n 60 | grep -v '^[[:space:]]*$' || true)
+      if [[ -n $entradas ]]; then
+        say "$FB_LOG en ese momento (lo comparten todos los servidores de la máquina):"
+        sed 's/^/  /' <<<"$entradas"
+      else
+        say "$FB_LOG no tiene entradas de ese momento"
+      fi
+    else
+      say "no se pudo leer $FB_LOG"
+    fi
+    if [[ -n $tests ]]; then
+      say "pruebas de la corrida en curso entonces:"
+      sed 's/^/  /' <<<"$tests"
+    else
+      say "ninguna prueba de la corrida estaba en curso entonces"
+    fi
+  } | tee -a "${archivo:-/dev/null}" >&2
+  [[ -n $nuevo ]] && echo "$nuevo"
+}
+
+vigilar() {
+  local archivo=${1:-} server guard hora tamano padre=$PPID
+  server=$(server_pid) || fail "vigilar: el servidor no está en marcha"
+  guard=$(guard_pid) || guard=
+  # The log's size at each of the last ten seconds: an end is told with the entries written since.
+  local -a tamanos=()
+  trap 'exit 0' TERM INT
+  # It ends with the shell that started it, should that one end without ending it.
+  while [[ -d /proc/$padre ]]; do
+    tamano=$(stat -c %s "$FB_LOG" 2>/dev/null) || tamano=0
+    tamanos+=("$tamano")
+    ((${#tamanos[@]} <= 10)) || tamanos=("${tamanos[@]:1}")
+    if ! live_pid "$server" firebird; then
+      hora=$(date +%T)
+      server=$(report_end "$server" "$guard" "$hora" "${tamanos[0]}" "$archivo") || server=""
+      [[ -n $server ]] || exit 0
+      tamanos=()
+    fi
+    sleep 1 &
+    wait $! || true
+  done
+}
+
 case ${1:-} in
   start) start ;;
   stop) stop ;;
   status) status ;;
   puerto) puerto ;;
-  *) echo "uso: fbserver.sh start|stop|status|puerto" >&2; exit 2 ;;
+  vigilar) vigilar "${2:-}" ;;
+  *) echo "uso: fbserver.sh start|stop|status|puerto|vigilar [ARCHIVO]" >&2; exit 2 ;;
 esac

@@ -2,8 +2,10 @@
 // that decide what is stored: accepted (its files and log in the kind's one area folder), refused (shown as the
 // provider wrote it, its escapes decoded), accepted without a code, an answer for another document, a redirection
 // to another host, no answer in time, the same document sent again after an answer was lost, and DISPAPELES'
-// "processed with errors" that carries a code. One body; the route, the kind and the answer are the case; a kind
-// of the sender's table without its cells fails CadaClaseConCadaRutaSuya.
+// "processed with errors" that carries a code; on each route's invoice and first purchase kind, a 200 head whose
+// body is then cut, or stalls past the time-out, at the route's first request: a failed submission, said as the
+// HTTPS client words it, with no next request and nothing stored. One body; the route, the kind and the answer are the
+// case; a kind of the sender's table without its cells fails CadaClaseConCadaRutaSuya.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,7 +35,9 @@ enum class Escenario {
   RedireccionAjena,
   SinRespuesta,
   Reintento,
-  ProcesadaConErrores
+  ProcesadaConErrores,
+  CuerpoCortado,
+  CuerpoDetenido
 };
 
 struct CasoEscenario {
@@ -57,6 +61,10 @@ const char* nombre(Escenario e) {
       return "SinRespuesta";
     case Escenario::Reintento:
       return "Reintento";
+    case Escenario::CuerpoCortado:
+      return "CuerpoCortado";
+    case Escenario::CuerpoDetenido:
+      return "CuerpoDetenido";
     default:
       return "ProcesadaConErrores";
   }
@@ -68,7 +76,12 @@ void PrintTo(const CasoEscenario& c, std::ostream* os) {
 
 std::vector<CasoEscenario> casos() {
   std::vector<CasoEscenario> v;
+  std::set<std::pair<std::string, bool>> cortados;  // route, purchase kind
   for (const CasoFe& c : kv::test::casos_web()) {
+    if (cortados.insert({c.ruta, c.tipo < 30 || c.tipo > 50}).second) {
+      v.push_back({c, Escenario::CuerpoCortado});
+      v.push_back({c, Escenario::CuerpoDetenido});
+    }
     for (const Escenario e : {Escenario::Aceptada, Escenario::Rechazada, Escenario::SinCodigo, Escenario::OtroDocumento,
                               Escenario::RedireccionAjena, Escenario::SinRespuesta, Escenario::Reintento})
       v.push_back({c, e});
@@ -226,6 +239,25 @@ TEST_P(EscenariosFe, LoQueSeGuardaYLoQueSeDice) {
       EXPECT_EQ(d.codigo(c), "");
       unico_mensaje("Regla FAK24: NIT del adquirente");
       break;
+    case Escenario::CuerpoCortado:
+    case Escenario::CuerpoDetenido: {
+      // The route's first answer, accepted as it stands, cut after its head and half its body.
+      Respuesta cortada = r.front();
+      cortada.corte = escenario == Escenario::CuerpoCortado ? Respuesta::Corte::Cerrar : Respuesta::Corte::Callar;
+      cortada.cuerpo_hasta = cortada.cuerpo.size() / 2;
+      d.peer.responder(cortada);
+      for (size_t i = 1; i < r.size(); ++i) d.peer.responder(r[i]);
+      d.enviar(c, std::chrono::milliseconds(500));
+      EXPECT_EQ(d.codigo(c), "");
+      EXPECT_EQ(d.peer.peticiones().size(), 1u);
+      const QString servidor = "127.0.0.1:" + QString::number(d.peer.puerto());
+      unico_mensaje((escenario == Escenario::CuerpoCortado
+                         ? "Se perdió la conexión con el servidor " + servidor + "."
+                         : "El servidor " + servidor + " no respondió en 500 milisegundos.")
+                        .toUtf8()
+                        .constData());
+      break;
+    }
   }
 }
 

@@ -139,6 +139,21 @@ TEST(Almera, CadaRespuesta) {
     EXPECT_EQ(t.servidor.peticiones().size(), c.carga ? 2u : 1u);
     EXPECT_EQ(t.registro().count("Almera \r\n"), c.carga ? 2 : 1) << "one log entry per request";
   }
+  {
+    // The upload's answer cut after its head: no code, the lost connection said as the client words it.
+    SCOPED_TRACE("carga cortada");
+    Prueba t;
+    t.servidor.responder(json(R"({"status":true,"jwt":"abc.def"})"));
+    Servidor::Respuesta cortada = json(R"({"status":true,"code":"ALM-1"})");
+    cortada.corte = Servidor::Respuesta::Corte::Cerrar;
+    cortada.cuerpo_hasta = cortada.cuerpo.size() - 2;
+    t.servidor.responder(cortada);
+    const Resultado r = cargar(t.cliente, t.cuenta, t.documento, t.log);
+    EXPECT_EQ(r.estado, Estado::ErrorCarga);
+    EXPECT_TRUE(r.codigo.isEmpty());
+    EXPECT_EQ(r.mensaje, "Error actualizando el documento Se perdió la conexión con el servidor 127.0.0.1:" +
+                             QString::number(t.servidor.puerto()) + ".");
+  }
   // A closed port: the log-in fails at the socket, said in Spanish after the service's own words, and logged with
   // the library's.
   Prueba t;

@@ -198,6 +198,38 @@ TEST(ClienteHttps, FallasDeTransporteConMensajeClaro) {
     EXPECT_TRUE(r.traza.contains("Request failed: Error: El servidor 127.0.0.1:"));
   }
   {
+    // A 200 head whose body is cut, or stalls past the time-out: no answer at all for the caller, the head's
+    // status only in the trace.
+    using Corte = Servidor::Respuesta::Corte;
+    const struct {
+      Corte corte;
+      const char* mensaje;
+    } cortes[] = {{Corte::Cerrar, "Se perdió la conexión con el servidor 127.0.0.1:"},
+                  {Corte::Callar, " no respondió en 300 milisegundos."}};
+    for (const auto& c : cortes) {
+      SCOPED_TRACE(c.mensaje);
+      Servidor servidor;
+      servidor.responder({.cabeceras = {{"Content-Type", "application/json"}},
+                          .cuerpo = R"({"cufe":"cufe-cortado-77","number":"1234"})",
+                          .corte = c.corte,
+                          .cuerpo_hasta = 20});
+      ClienteHttps cliente(inst.ajustes());
+      QElapsedTimer reloj;
+      reloj.start();
+      const Respuesta r =
+          cliente.enviar({.url = servidor.url("/v2/factura"), .tiempo_limite = std::chrono::milliseconds(300)});
+      EXPECT_LT(reloj.elapsed(), 3000);
+      EXPECT_FALSE(r.exito());
+      EXPECT_TRUE(r.error.contains(c.mensaje)) << r.error.toStdString();
+      EXPECT_EQ(r.estado, 0);
+      EXPECT_TRUE(r.cuerpo.isEmpty()) << r.cuerpo.constData();
+      EXPECT_TRUE(r.cabeceras.empty());
+      EXPECT_TRUE(r.traza.contains("Request failed: Error: ")) << r.traza.toStdString();
+      EXPECT_TRUE(r.traza.endsWith(" - 200 OK")) << r.traza.toStdString();
+      EXPECT_FALSE(r.traza.contains("cufe-cortado")) << r.traza.toStdString();
+    }
+  }
+  {
     SCOPED_TRACE("respuesta mayor que el máximo");
     Servidor servidor;
     servidor.responder({.cuerpo = QByteArray(5000, 'x')});

@@ -246,6 +246,12 @@ void ServidorHttpsPrueba::atender(int conexion) {
     }
     if (!con_largo) salida += "Content-Length: " + QByteArray::number(respuesta.cuerpo.size()) + "\r\n";
     salida += "\r\n";
+    if (respuesta.corte != Respuesta::Corte::Ninguno) {
+      salida += respuesta.cuerpo.left(respuesta.cuerpo_hasta);
+      (void)SSL_write(ssl, salida.constData(), int(salida.size()));
+      if (respuesta.corte == Respuesta::Corte::Callar) dormir(fin_, 1 << 30);
+      break;
+    }
     if (!peticion.linea.startsWith("HEAD ")) salida += respuesta.cuerpo;
     abierta = SSL_write(ssl, salida.constData(), int(salida.size())) == int(salida.size()) &&
               peticion.cabecera("Connection").compare("close", Qt::CaseInsensitive) != 0;

@@ -1,6 +1,6 @@
 // A real HTTPS peer on 127.0.0.1 for the tests of every outside service: it answers from a queue the test
-// fills (status, headers, body, a delay or no answer at all) and records each request as it came on the wire:
-// the request line, the header lines in order and the exact body bytes. Example:
+// fills (status, headers, body, a delay, a body cut or stalled after its head, or no answer at all) and records each
+// request as it came on the wire: the request line, the header lines in order and the exact body bytes. Example:
 //   ServidorHttpsPrueba peer;
 //   peer.responder({.estado = 201, .cabeceras = {{"Content-Type", "application/json"}}, .cuerpo = R"({"id":7})"});
 //   instalar_ca(dir);  // the test CA becomes the installation's "RootCaCertsBundle.pem"
@@ -38,6 +38,11 @@ class ServidorHttpsPrueba {
     int demora_ms = 0;           // waits this long before answering
     bool sin_respuesta = false;  // never answers (the connection stays open until the server ends)
     bool cortar = false;         // reads the request, then closes the connection without answering
+    // The head (its Content-Length the whole body's) and the body's first bytes up to `cuerpo_hasta`, then the
+    // connection is closed (Cerrar) or left silent until the server ends (Callar).
+    enum class Corte { Ninguno, Cerrar, Callar };
+    Corte corte = Corte::Ninguno;
+    qsizetype cuerpo_hasta = 0;
   };
 
   struct Peticion {

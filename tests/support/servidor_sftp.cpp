@@ -109,12 +109,17 @@ ServidorSftpPrueba::~ServidorSftpPrueba() {
 }
 
 void ServidorSftpPrueba::cortar_sesiones() {
-  for (const qint64 pid : descendientes(proceso_.processId())) ::kill(pid_t(pid), SIGKILL);
+  // A server that already ended has pid 0, whose descendants are every process of the machine (the run's
+  // Firebird server among them): nothing is signalled then.
+  const qint64 servidor = proceso_.processId();
+  if (servidor <= 0) return;
+  for (const qint64 pid : descendientes(servidor)) ::kill(pid_t(pid), SIGKILL);
 }
 
 void ServidorSftpPrueba::detener() {
   // By signals only, not through the QProcess: a test may stop the server from a thread of its own.
   const qint64 servidor = proceso_.processId();
+  if (servidor <= 0) return;  // as in cortar_sesiones: kill(0) and pid 0's descendants are the whole machine
   const QList<qint64> sesiones = descendientes(servidor);
   ::kill(pid_t(servidor), SIGKILL);
   for (const qint64 pid : sesiones) ::kill(pid_t(pid), SIGKILL);
