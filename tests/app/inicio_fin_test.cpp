@@ -67,6 +67,8 @@ TEST(FinPorSenal, TerminaEnOrdenConLaConexionIntacta) {
     QByteArray salida;
     while (!salida.contains("listo") && p.waitForReadyRead(20000)) salida += p.readAllStandardOutput();
     ASSERT_TRUE(salida.contains("listo")) << p.readAllStandardError().toStdString();
+    // A child that already ended has no pid: kill(0) would signal the test's whole process group.
+    ASSERT_GT(p.processId(), 0) << "terminó antes de la señal";
     ASSERT_EQ(::kill(pid_t(p.processId()), senal), 0);
     const bool termino = p.waitForFinished(10000);
     if (!termino) p.kill();
@@ -97,6 +99,7 @@ TEST(FinPorSenal, TerminaAunqueUnaEscrituraNoVuelva) {
   EXPECT_FALSE(p.waitForFinished(300));
   QElapsedTimer reloj;
   reloj.start();
+  ASSERT_GT(p.processId(), 0) << "terminó antes de la señal";
   ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
   const bool termino = p.waitForFinished(30000);
   if (!termino) p.kill();
