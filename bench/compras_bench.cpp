@@ -3,17 +3,19 @@
 //   - its print to PDF, a printout per warehouse and the technical reception certificate, with 12 posting lines in each
 //     book, against the engine drawing the same pages from constant item values and writing them (goal: at most 2
 //     times);
-//   - its view (Tfconsfactcomp) opened and shown with "Ult.Costo:" of its first line, against reading its header and
-//     lines by plain prepared statements (goal: at most 3 times);
+//   - its view (Tfconsfactcomp) opened and shown with "Ult.Costo:" of its first line, against what any view of these
+//     rows must do: the same reads by plain prepared statements (with the names and the last cost it shows) and a
+//     bare QTableView of the lines shown once (goal: at most 2 times);
 //   - its print window (Tfimprfacturac) created when the invoice has its CUDS, against reading its print rows by a
 //     plain prepared statement (goal: at most 3 times);
 //   - its provider library's route through the tests' module, write-back included, against what the route must do
-//     at the least: the rows it writes read by one plain prepared statement (kv::bench::kFilasSoporte), the
-//     module's call and a plain write-back (goal: at most 2 times);
+//     at the least: the send mark taken and released (kv::bench::con_marca_envio), the rows it writes read by one
+//     plain prepared statement (kv::bench::kFilasSoporte), the module's call and a plain write-back (goal: at most 2
+//     times);
 //   - each JSON route's document (PLEMSI, DATAICO) from the open print rows, against one loopback exchange of it
 //     (goal: at most 5 %), and each route's whole submission to a loopback HTTPS peer, TLS, log and write-back
-//     included, against the same read, a bare POST of the same body to the same peer and a plain write-back (goal:
-//     at most 2 times).
+//     included, against the same mark, the same read, a bare POST of the same body to the same peer and a plain
+//     write-back (goal: at most 2 times).
 // Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
 #include <benchmark/benchmark.h>
 
@@ -180,12 +182,23 @@ void BM_VistaCompra200Lineas(benchmark::State& state) {
       fdmfact->id_factura = "9000";
       const double s = kv::bench::vista_abierta<Tfconsfactcomp>(
           "Tfconsfactcomp", "de la factura de compra", [&](Tfconsfactcomp& w) { lineas = w.CEntradaDet->registros(); });
-      // The floor: the same rows read by plain prepared statements, every value taken.
+      // The floor: what the view shows read by plain prepared statements (the header with its warehouse's name, the
+      // supplier's name, the first line's last cost, the lines with their warehouse's name), every value taken, and
+      // the lines shown once in a bare table.
       return kv::bench::Medida{
-          s, kv::bench::piso_lectura(e.dm->Ketrova,
-                                     {"SELECT * FROM FACTURAS_COMPRA WHERE FACO_ID = ?",
-                                      "SELECT * FROM FACTURAS_COMPRAS_DETALLE WHERE FACO_ID = ? ORDER BY FCDE_ITEM"},
-                                     9000)};
+          s,
+          kv::bench::piso_vista(
+              e.dm->Ketrova,
+              {"SELECT H.*, B.BODE_NOM FROM FACTURAS_COMPRA H LEFT JOIN BODEGA B ON B.BODE_COD = H.BODE_COD "
+               "WHERE H.FACO_ID = ?",
+               "SELECT T.TERC_NOM FROM FACTURAS_COMPRA H JOIN TERCEROS T ON T.TERC_NIT = H.TERC_NIT "
+               "WHERE H.FACO_ID = ?",
+               "SELECT FIRST 1 COSTO FROM VARIACION_COSTOS((SELECT FIRST 1 ARTI_COD FROM FACTURAS_COMPRAS_DETALLE "
+               "WHERE FACO_ID = ? ORDER BY FCDE_ITEM), (SELECT FACO_FECHA - 1 FROM FACTURAS_COMPRA WHERE FACO_ID = ?), "
+               "0)",
+               "SELECT D.*, B.BODE_NOM FROM FACTURAS_COMPRAS_DETALLE D LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD "
+               "WHERE D.FACO_ID = ? ORDER BY D.FCDE_ITEM"},
+              9000)};
     });
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
   } catch (const std::exception& ex) {
@@ -286,13 +299,13 @@ void BM_LibreriaCompra200Lineas(benchmark::State& state) {
       const double s = reloj.nsecsElapsed() / 1e9;
       if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS de la librería");
       sin_cuds(e);
-      // The floor: the rows the route writes read by a plain statement, the module's call into a folder of its own
-      // and the code written by a plain statement.
-      reloj.restart();
-      kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
-      modulo.EnviarCustom(dir.filePath("piso"), textos, "FC009000.txt");
-      cuds_plano(e, "cuds-bench");
-      const double p = reloj.nsecsElapsed() / 1e9;
+      // The floor: the send mark taken, the rows the route writes read by a plain statement, the module's call into
+      // a folder of its own, the code written by a plain statement and the mark released.
+      const double p = kv::bench::con_marca_envio(e.dm->Ketrova, 21, 9000, [&] {
+        kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
+        modulo.EnviarCustom(dir.filePath("piso"), textos, "FC009000.txt");
+        cuds_plano(e, "cuds-bench");
+      });
       return kv::bench::Medida{s, p};
     });
     qunsetenv("KV_FE_GUION");
@@ -399,16 +412,17 @@ void BM_EnvioCompraFeLoopback(benchmark::State& state) {
       kv::fe::enviar(x);
       const double s = reloj.nsecsElapsed() / 1e9;
       if (x.codigo != "cuds-bench") throw std::runtime_error("no se guardó el CUDS");
-      // The floor: the rows the route writes read by a plain statement, the same request posted bare on the kept
-      // client and the code written by a plain statement.
+      // The floor: the send mark taken, the rows the route writes read by a plain statement, the same request posted
+      // bare on the kept client, the code written by a plain statement and the mark released.
       const kv::net::Peticion p = ultima_peticion(x, peer);
       sin_cuds(e);
       peer.responder({.estado = 201, .cuerpo = r.respuesta});
-      reloj.restart();
-      kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
-      const kv::net::Respuesta a = post_desnudo(x, p);
-      cuds_plano(e, "cuds-bench");
-      const double q = reloj.nsecsElapsed() / 1e9;
+      kv::net::Respuesta a;
+      const double q = kv::bench::con_marca_envio(e.dm->Ketrova, 21, 9000, [&] {
+        kv::bench::piso_lectura(e.dm->Ketrova, {kv::bench::kFilasSoporte}, 9000);
+        a = post_desnudo(x, p);
+        cuds_plano(e, "cuds-bench");
+      });
       if (!a.exito()) throw std::runtime_error(a.error.toStdString());
       return kv::bench::Medida{s, q};
     });

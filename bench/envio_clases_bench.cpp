@@ -1,10 +1,10 @@
 // Each kind of electronic document (the invoice, the return, the debit note and the credit note of the demo)
 // through the DATAICO route with a loopback HTTPS peer, in the same run, forced writes on. Goal: the whole submission
 // from the print window's creation (the document and provider rows read, the send reservation, the document, the
-// exchange with its heads, log and answer, the write-back) at most twice what it must do at the least: the rows the
-// route writes read by one plain prepared statement, a bare POST of the same request to the same peer on the same
-// kept connection and the code written back by a plain statement. The document built from its print rows and
-// exchanged is timed apart ("documento_ms" the build's share).
+// exchange with its heads, log and answer, the write-back) at most twice what it must do at the least: the send mark
+// taken and released, the rows the route writes read by one plain prepared statement, a bare POST of the same request
+// to the same peer on the same kept connection and the code written back by a plain statement. The document built from
+// its print rows and exchanged is timed apart ("documento_ms" the build's share).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -199,10 +199,11 @@ void BM_EnvioPorClaseLoopback(benchmark::State& state) {
       kv::fe::Envio x = b.envio(tipo);
       const double s = kv::bench::segundos([&] { kv::fe::enviar(x); });
       if (b.codigo(tipo) != "cod-bench") throw std::runtime_error("el código no quedó guardado");
-      // The floor: the rows the route writes, the same request posted bare, the code written back.
+      // The floor: the send mark taken, the rows the route writes, the same request posted bare, the code written
+      // back and the mark released.
       b.sin_codigo(tipo);
       b.peer.responder({.estado = 201, .cuerpo = kRespuesta_envio_clases});
-      const double piso = kv::bench::segundos([&] {
+      const double piso = kv::bench::con_marca_envio(b.e.dm->Ketrova, tipo, b.ids[tipo], [&] {
         kv::bench::piso_lectura(b.e.dm->Ketrova, {filas_clase(tipo)}, int(b.ids[tipo]));
         const kv::net::Respuesta r = kv::fe::en_cliente(kv::fe::ClienteFe::Principal, x.dir_instalacion, p.url,
                                                         [&p](kv::net::ClienteHttps& cl) { return cl.enviar(p); });

@@ -1,6 +1,7 @@
 // The import invoice of 300 items, each against a floor measured in the same run with forced writes on:
 //   - its view (TFconsfactpro) opened and shown, every item revalidated and costed again and the foot figured,
-//     against reading its header and items by plain prepared statements (goal: at most 3 times);
+//     against what any view of these rows must do: the same reads by plain prepared statements (with the names and
+//     the expenses' sum it shows) and a bare QTableView of the items shown once (goal: at most 2 times);
 //   - its print to PDF on the shipped template, against the engine drawing the same pages of the template from
 //     constant item values and writing them (goal: at most 2 times).
 // Each reports its own time, the floor's ("piso_ms") and their ratio ("veces_piso").
@@ -53,12 +54,21 @@ void BM_VistaImportacion300Items(benchmark::State& state) {
       const double s =
           kv::bench::vista_abierta<TFconsfactpro>("TFconsfactpro", "de la factura de importación",
                                                   [&](TFconsfactpro& w) { items = w.CEntradaDet->registros(); });
-      // The floor: the same rows read by plain prepared statements, every value taken.
+      // The floor: what the view shows read by plain prepared statements (the header with its currency's and
+      // warehouse's names, the supplier's name, the expenses' sum, the lines with their warehouse's name), every
+      // value taken, and the lines shown once in a bare table.
       return kv::bench::Medida{
-          s, kv::bench::piso_lectura(e.dm->Ketrova,
-                                     {"SELECT * FROM FACTURA_PROFORMA WHERE FAPO_ID = ?",
-                                      "SELECT * FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = ? ORDER BY FPDE_ITEM"},
-                                     9100)};
+          s, kv::bench::piso_vista(
+                 e.dm->Ketrova,
+                 {"SELECT H.*, M.TIMO_NOMBRE, B.BODE_NOM FROM FACTURA_PROFORMA H LEFT JOIN TIPOS_MONEDA M ON "
+                  "M.TIMO_COD = H.TIMO_COD LEFT JOIN BODEGA B ON B.BODE_COD = H.BODE_COD WHERE H.FAPO_ID = ?",
+                  "SELECT T.TERC_NOM FROM FACTURA_PROFORMA H JOIN TERCEROS T ON T.TERC_NIT = H.TERC_NIT "
+                  "WHERE H.FAPO_ID = ?",
+                  "SELECT COALESCE(SUM(FPGA_VALOR), 0) FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = ? "
+                  "AND FPGA_ANULADO = 'N'",
+                  "SELECT D.*, B.BODE_NOM FROM FACTURA_PROFORMA_DET D LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD "
+                  "WHERE D.FAPO_ID = ? ORDER BY D.FPDE_ITEM"},
+                 9100)};
     });
     if (items != kItemsImportacion) throw std::runtime_error("la vista no mostró los 300 items");
   } catch (const std::exception& ex) {

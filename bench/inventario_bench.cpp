@@ -1,6 +1,7 @@
 // The inventory entry of 200 lines, each against a floor measured in the same run with forced writes on:
-//   - its view (Tfedtentrada) opened and shown, against reading its header and lines by plain prepared statements
-//     (goal: at most 3 times);
+//   - its view (Tfedtentrada) opened and shown, against what any view of these rows must do: the same reads by
+//     plain prepared statements (with the warehouses' names) and a bare QTableView of the lines shown once (goal: at
+//     most 2 times);
 //   - its print to PDF with 12 posting lines, against the engine drawing the same pages from constant item values
 //     and writing them (goal: at most 2 times);
 //   - its "Replica Inv" into the stock company on the server over loopback, against the same inserts and stock
@@ -96,12 +97,16 @@ void BM_VistaEntrada200Lineas(benchmark::State& state) {
       fdmInv->id_entrada = "9000";
       const double s = kv::bench::vista_abierta<kv::VistaDocumento>(
           "Tfedtentrada", "de la entrada", [&](kv::VistaDocumento& w) { lineas = w.CEntradaDet->registros(); });
-      // The floor: the same rows read by plain prepared statements, every value taken.
+      // The floor: what the view shows read by plain prepared statements (the header with its warehouse's name, the
+      // lines with theirs), every value taken, and the lines shown once in a bare table.
       return kv::bench::Medida{
-          s, kv::bench::piso_lectura(e.dm->Ketrova,
-                                     {"SELECT * FROM ENTRADAS WHERE ENTR_ID = ?",
-                                      "SELECT * FROM ENTRADAS_DETALLE WHERE ENTR_ID = ? ORDER BY ENDE_ITEM"},
-                                     9000)};
+          s, kv::bench::piso_vista(
+                 e.dm->Ketrova,
+                 {"SELECT H.*, B.BODE_NOM FROM ENTRADAS H LEFT JOIN BODEGA B ON B.BODE_COD = H.BODE_COD "
+                  "WHERE H.ENTR_ID = ?",
+                  "SELECT D.*, B.BODE_NOM FROM ENTRADAS_DETALLE D LEFT JOIN BODEGA B ON B.BODE_COD = D.BODE_COD "
+                  "WHERE D.ENTR_ID = ? ORDER BY D.ENDE_ITEM"},
+                 9000)};
     });
     if (lineas != 200) throw std::runtime_error("la vista no mostró las 200 líneas");
   } catch (const std::exception& ex) {

@@ -1,7 +1,12 @@
 #include "bench/pisos.h"
 
+#include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <stdexcept>
+#include <vector>
+
+#include "einvoice/envio.h"
 
 #include "printing/motor.h"
 #include "printing/sistema_impresion.h"
@@ -74,6 +79,70 @@ double piso_lectura(kv::Attachment& db, std::initializer_list<const char*> consu
       while (st.next())
         for (int c = 0; c < st.columnas(); ++c) benchmark::DoNotOptimize(st.valor(c));
     }
+  });
+}
+
+namespace {
+
+// The rows of a read as a bare table model shows them: each value as the statement gave it.
+class FilasLeidas : public QAbstractTableModel {
+ public:
+  FilasLeidas(std::vector<QVariantList> filas, int columnas) : filas_(std::move(filas)), columnas_(columnas) {}
+  int rowCount(const QModelIndex& = {}) const override { return int(filas_.size()); }
+  int columnCount(const QModelIndex& = {}) const override { return columnas_; }
+  QVariant data(const QModelIndex& i, int rol) const override {
+    return rol == Qt::DisplayRole ? filas_[size_t(i.row())][i.column()] : QVariant();
+  }
+
+ private:
+  std::vector<QVariantList> filas_;
+  int columnas_;
+};
+
+}  // namespace
+
+double piso_vista(kv::Attachment& db, std::initializer_list<const char*> consultas, int id) {
+  return segundos([&] {
+    std::vector<QVariantList> lineas;
+    int columnas = 0;
+    {
+      kv::Transaction t(db, true);
+      for (const char* sql : consultas) {
+        kv::Statement st(t, sql);
+        for (int p = 0; p < st.parametros(); ++p) st.bind(p, id);
+        st.ejecutar();
+        lineas.clear();
+        columnas = st.columnas();
+        while (st.next()) lineas.push_back(st.fila());
+      }
+      t.commit();
+    }
+    FilasLeidas modelo(std::move(lineas), columnas);
+    QTableView tabla;
+    tabla.setModel(&modelo);
+    tabla.resize(1200, 500);
+    tabla.show();
+    QApplication::processEvents();
+  });
+}
+
+double con_marca_envio(kv::Attachment& db, int tipo, long long id, const std::function<void()>& envio) {
+  const kv::fe::ClaseFe* c = kv::fe::clase_documento(tipo);
+  if (!c) throw std::runtime_error("sin la clase del documento " + std::to_string(tipo));
+  const bool factura = c->clase == kv::fe::Clase::Factura;
+  const QString tabla = QString::fromLatin1(c->marcas);
+  const QString donde = factura ? "FACT_ID = ?" : "TIDO_COD = ? AND NOTA_ID = ?";
+  const QVariantList llave = factura ? QVariantList{id} : QVariantList{tipo, id};
+  return segundos([&] {
+    QVariantList valores = llave;
+    valores << "PISO";
+    kv::ejecutar(db,
+                 "INSERT INTO " + tabla +
+                     (factura ? " (FACT_ID, FEEN_USUARIO) VALUES (?, ?)"
+                              : " (TIDO_COD, NOTA_ID, FEEN_USUARIO) VALUES (?, ?, ?)"),
+                 valores);
+    envio();
+    kv::ejecutar(db, "DELETE FROM " + tabla + " WHERE " + donde, llave);
   });
 }
 

@@ -100,6 +100,19 @@ double piso_comprobante(kv::Attachment& db, int tiporef, int id, const QString& 
 // (their one parameter), every value taken.
 double piso_lectura(kv::Attachment& db, std::initializer_list<const char*> consultas, int id);
 
+// Seconds the least any view of a document's rows must do: the rows `consultas` give for `id` (every parameter of
+// theirs bound to it) read by plain prepared statements in one read-only transaction, every value taken, and the
+// last one's rows (the lines) shown once in a bare QTableView. A view's benchmark names here the reads its window
+// shows: the header, the names it looks up (supplier, warehouse), its figures of other rows (a line's last cost) and
+// the lines with their warehouse's name.
+double piso_vista(kv::Attachment& db, std::initializer_list<const char*> consultas, int id);
+
+// Seconds the send mark a safe route takes and releases around each send takes by plain statements, `envio` (the
+// floor's own read, POST and write-back) run between: the document's row of its kind's table of marks
+// (kv::fe::ClaseFe::marcas) inserted in one transaction and deleted in another, each committed (with forced writes,
+// two commits that wait for the disk).
+double con_marca_envio(kv::Attachment& db, int tipo, long long id, const std::function<void()>& envio);
+
 // The rows a purchase invoice's electronic routes write, by one plain prepared statement over its id: each line's
 // code, description, unit, quantity, price, discount, taxes and total, beside the invoice's number, dates, totals,
 // withholdings and notes and the supplier's name, address, city, telephone and e-mail (not the print procedure's

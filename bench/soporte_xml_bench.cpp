@@ -1,10 +1,10 @@
 // The XML routes of the purchase documents on a purchase invoice of 200 lines, the company database with forced
 // writes on: FACTURATECH's DOCUMENTO_SOPORTE (Arg 0) and FACTURA1's Factura (Arg 1), each from its print rows and
 // with the Base64, against one loopback exchange of that body (goal: at most 5 % of it), and FACTURATECH's whole
-// route (print rows, file, the three calls, log, write-back) against what it must do at the least: the rows it
-// writes read by one plain prepared statement (kv::bench::kFilasSoporte), three bare POSTs of the same bodies to the
-// same peer and a plain write-back (goal: at most 2 times). Each reports its time, the floor's ("piso_ms") and the
-// ratio ("veces_piso").
+// route (print rows, file, the three calls, log, write-back) against what it must do at the least: the send mark
+// taken and released, the rows it writes read by one plain prepared statement (kv::bench::kFilasSoporte), three bare
+// POSTs of the same bodies to the same peer and a plain write-back (goal: at most 2 times). Each reports its time, the
+// floor's ("piso_ms") and the ratio ("veces_piso").
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -151,7 +151,7 @@ void BM_SoporteFacturatechTresLlamadas(benchmark::State& state) {
       for (size_t i = 0; i < cuerpos.size(); ++i) s.peer.responder(soap_bench({{"code", "200"}}));
       kv::ejecutar(s.e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = NULL WHERE FACO_ID = ?",
                    {kFacturaCompra});
-      const double f = kv::bench::segundos([&] {
+      const double f = kv::bench::con_marca_envio(s.e.dm->Ketrova, 21, kFacturaCompra, [&] {
         kv::bench::piso_lectura(s.e.dm->Ketrova, {kv::bench::kFilasSoporte}, int(kFacturaCompra));
         s.piso(cliente, cuerpos);
         kv::ejecutar(s.e.dm->Ketrova, "UPDATE FACTURAS_COMPRA SET FACO_NRONDE = ? WHERE FACO_ID = ?",

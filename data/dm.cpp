@@ -175,7 +175,8 @@ bool Tfdm::valide_acceso(const QString& mod, int opcion) { return acceso_editaco
 
 bool Tfdm::acceso_editacomproba(const QString& usr, const QString& mod, int opcion) {
   if (principal_->es_administrador) return true;
-  QVariant v = kv::valor_unico(
+  // Asked by every view as it opens: read-only, so its commit waits for no disk.
+  QVariant v = kv::valor_leido(
       Ketrova, "SELECT ACUS_SI FROM ACCESO_USUARIO WHERE USER_COD = ? AND ACUS_MODULO = ? AND ACUS_OPCION = ?",
       {usr, mod, opcion});
   return v.toString() == "S";
@@ -481,10 +482,10 @@ QString Tfdm::ReemplazarEnterYTab(const QString& s) { return kv::ReemplazarEnter
 bool Tfdm::ValidarEmail(const QString& direccion, QString& mensaje) { return kv::ValidarEmail(direccion, mensaje); }
 
 QString Tfdm::razon_anulacion(int tipo, qlonglong id) {
-  auto f = kv::filas(Ketrova,
-                     "SELECT FIRST 1 AUDI_RAZON, AUDI_USUARIO, AUDI_FECHA FROM AUDITORIA "
-                     "WHERE TIDO_COD = ? AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'",
-                     {tipo, id});
+  auto f = kv::filas_leidas(Ketrova,
+                            "SELECT FIRST 1 AUDI_RAZON, AUDI_USUARIO, AUDI_FECHA FROM AUDITORIA "
+                            "WHERE TIDO_COD = ? AND AUDI_IDDOC = ? AND AUDI_OPER = 'A'",
+                            {tipo, id});
   if (f.empty()) return "Sin explicación del usuario. Anulado por:, el dia: ";
   QString razon = f[0][0].toString().trimmed();
   QString nombre =

@@ -78,10 +78,13 @@ QString Tfdmter::nombre_cliente(const QString& nit) {
 }
 
 QString Tfdmter::nombre_proveedor(const QString& nit) {
-  return texto_dmter(
-      "SELECT T.TERC_NOM FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = T.TERC_NIT "
-      "WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S' AND T.TERC_PROV = 'S'",
-      nit);
+  // Shown by every purchase view as it opens: read-only, so its commit waits for no disk.
+  return kv::texto_valor(
+             kv::valor_leido(fdm->Ketrova,
+                             "SELECT T.TERC_NOM FROM TERCEROS T JOIN PROVEEDORES P ON P.TERC_NIT = "
+                             "T.TERC_NIT WHERE T.TERC_NIT = ? AND T.TERC_ESTADO = 'S' AND T.TERC_PROV = 'S'",
+                             {nit.trimmed()}))
+      .trimmed();
 }
 
 QString Tfdmter::valide_proveedor(const QString& nit) {

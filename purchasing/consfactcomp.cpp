@@ -209,7 +209,8 @@ QString Tfconsfactcomp::ultimo_costo() const {
   const QString articulo = CEntradaDet->texto("ARTI_COD").trimmed();
   const QDate fecha = CEntrada->valor("FACO_FECHA").toDate();
   if (articulo.isEmpty() || CEntradaDet->texto("FCDE_UNIDAD").trimmed().isEmpty() || !fecha.isValid()) return {};
-  const QVariant costo = kv::valor_unico(fdm->Ketrova, "SELECT FIRST 1 COSTO FROM VARIACION_COSTOS(?, ?, 0)",
+  // Read on every move between lines: read-only, so its commit waits for no disk.
+  const QVariant costo = kv::valor_leido(fdm->Ketrova, "SELECT FIRST 1 COSTO FROM VARIACION_COSTOS(?, ?, 0)",
                                          {articulo, fecha.addDays(-1)});
   return texto_monto(costo);
 }

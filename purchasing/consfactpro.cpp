@@ -281,7 +281,7 @@ void TFconsfactpro::calcule_totales() {
   pie_.ivamonto = kv::decimal_de(CEntrada->valor("FAPO_IVAMONTO"));
   pie_.extra = kv::decimal_de(CEntrada->valor("FAPO_EXTRA"));
   // The expenses the invoice keeps: its active lines.
-  const Decimal gastos = kv::decimal_de(kv::valor_unico(
+  const Decimal gastos = kv::decimal_de(kv::valor_leido(
       fdm->Ketrova,
       "SELECT COALESCE(SUM(FPGA_VALOR), 0) FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = ? AND FPGA_ANULADO = 'N'",
       {id()}));

@@ -73,18 +73,26 @@ cifra() {  # caption, benchmark, counter, unit, floor benchmark or "-", goal
     function figura(   i) {
       if ($2 == "ERROR") return "ERROR"
       if (c == "tiempo") return $2 * ($3 == "ns" ? 1e-6 : $3 == "us" ? 1e-3 : $3 == "s" ? 1000 : 1)
-      for (i = 4; i <= NF; i++) if (index($i, c "=") == 1) return numero(substr($i, length(c) + 2))
+      return contador(c)
+    }
+    function contador(k,   i) {
+      for (i = 4; i <= NF; i++) if (index($i, k "=") == 1) return numero(substr($i, length(k) + 2))
       return "-"
     }
     function texto(v) {
       if (v == "ERROR" || v == "-") return sprintf("%10s", v)
       return sprintf(v == int(v) && v < 1e6 ? "%10d" : v < 1 ? "%10.3f" : "%10.1f", v) (u == "" ? "   " : " " u)
     }
-    $1 == n || index($1, n "/") == 1 { v = figura(); if ($2 == "ERROR") err = $0 }
+    $1 == n || index($1, n "/") == 1 {
+      v = figura(); if ($2 == "ERROR") err = $0
+      if (c == "veces_piso" && $2 != "ERROR") { propio = contador("ms"); suyo = contador("piso_ms") }
+    }
     p != "-" && ($1 == p || index($1, p "/") == 1) { f = figura() }
     END {
       if (v == "") exit
       linea = sprintf("%-50s %s", t, texto(v))
+      # A ratio to the floor measured in each round shows both times it is made of.
+      if (propio != "" && propio != "-" && suyo != "-") linea = linea sprintf("   (%.2f ms, piso %.2f ms)", propio, suyo)
       if (p != "-" && f != "" && f != "ERROR" && f != "-" && v != "ERROR" && v != "-") {
         linea = linea sprintf("   piso %s", texto(f))
         if (f != 0) linea = linea sprintf("  x%.2f", v / f)
@@ -215,11 +223,11 @@ cifra "Cuadre de caja tras un año: las 3, veces el piso" BM_CuadreCajaProcedimi
 cifra "Cuadre de caja tras un año: su saldo inicial" BM_CuadreCajaProcedimientosAno saldoini_ms ms - -
 cifra "Cuadre de caja tras un año: su saldo inicial, paginas" BM_CuadreCajaProcedimientosAno saldoini_consultas "" - -
 echo "Entrada de inventario de 200 lineas (escritura forzada); piso medido en cada vuelta"
-cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<3"
+cifra "Vista de la entrada (Tfedtentrada), veces el piso" BM_VistaEntrada200Lineas veces_piso "" - "<2"
 cifra "Impresion de la entrada a PDF, veces el piso" BM_ImpresionEntrada200LineasPdf veces_piso "" - "<2"
 cifra "Replica Inv de la entrada al servidor, veces el piso" BM_ReplicaEntrada200LineasServidor veces_piso "" - "<2"
 echo "Documentos de compra de 200 lineas (escritura forzada); piso medido en cada vuelta"
-cifra "Vista de la factura de compra (Tfconsfactcomp), veces el piso" BM_VistaCompra200Lineas veces_piso "" - "<3"
+cifra "Vista de la factura de compra (Tfconsfactcomp), veces el piso" BM_VistaCompra200Lineas veces_piso "" - "<2"
 cifra "Impresion de la devolucion en compra a PDF, veces el piso" BM_ImpresionDevolucionCompra200LineasPdf veces_piso "" - "<2"
 cifra "Replica Cmp a dos companias del servidor, veces el piso" BM_ReplicaCmp200LineasDosDestinos veces_piso "" - "<2"
 cifra "Impresion de la factura de compra en 3 bodegas a PDF, veces el piso" BM_ImpresionCompra200Lineas3BodegasPdf \
@@ -246,7 +254,7 @@ for tipo in 31:factura 33:devolucion 41:"nota debito" 42:"nota credito"; do
   cifra "Envio de la ${tipo#*:} por DATAICO, veces el piso" "BM_EnvioPorClaseLoopback/${tipo%%:*}" veces_piso "" - "<2"
 done
 echo "Factura de importacion de 300 items (escritura forzada); piso medido en cada vuelta"
-cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<3"
+cifra "Vista de la factura de importacion (TFconsfactpro), veces el piso" BM_VistaImportacion300Items veces_piso "" - "<2"
 cifra "Impresion de la factura de importacion a PDF, veces el piso" BM_ImpresionImportacion300ItemsPdf veces_piso "" - "<2"
 cifra "Gasto de la factura de importacion grabado y costeado, veces el piso" BM_GastoImportacion300Items veces_piso "" - "<4"
 cifra "Panel de revision de precios de 200 lineas, veces el piso" BM_PanelRevision200Lineas veces_piso "" - "<3"

@@ -77,11 +77,11 @@ QSet<QString> MarcoVista::columnas_ocultas() const {
 QString marca_registro(int tipo, qlonglong id, const QString& operaciones) {
   // Up to two operations, passed as parameters.
   const QString a = operaciones.left(1), b = operaciones.size() > 1 ? operaciones.mid(1, 1) : a;
-  const auto audit = kv::filas(fdm->Ketrova,
-                               "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
-                               "WHERE TIDO_COD = ? AND AUDI_OPER IN (?, ?) AND AUDI_IDDOC = ? "
-                               "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
-                               {tipo, a, b, id});
+  const auto audit = kv::filas_leidas(fdm->Ketrova,
+                                      "SELECT FIRST 1 AUDI_FECHA, AUDI_HORA, AUDI_USUARIO FROM AUDITORIA "
+                                      "WHERE TIDO_COD = ? AND AUDI_OPER IN (?, ?) AND AUDI_IDDOC = ? "
+                                      "ORDER BY AUDI_FECHA DESC, AUDI_HORA DESC, AUDI_ID DESC",
+                                      {tipo, a, b, id});
   if (audit.empty()) return {};
   return audit[0][0].toDate().toString("yyyy/MM/dd") + "-" + audit[0][1].toTime().toString("HH:mm:ss").left(8) + "-" +
          kv::texto_valor(audit[0][2]).trimmed();
