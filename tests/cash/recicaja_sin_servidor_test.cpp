@@ -114,8 +114,9 @@ TEST_F(ReciboSinServidor, ServidorPerdidoTrasElCommitDiceQueQuedoGrabado) {
   detener_en("revision");
   e->dialogos.limpiar_registro();
   QTest::keyClick(w->Recibido, Qt::Key_F2);
-  EXPECT_TRUE(e->dialogos.vio("El recibo RC000001 quedó grabado; no se imprimió porque se perdió la conexión con el "
-                              "servidor de la base de datos."))
+  EXPECT_TRUE(
+      e->dialogos.vio("El recibo RC000001 quedó grabado; no se imprimió porque se perdió la conexión con el "
+                      "servidor de la base de datos."))
       << e->dialogos.textos().join('\n').toStdString();
   // While the server is away the window keeps the stored receipt, and F2 stores nothing more.
   e->dialogos.limpiar_registro();
@@ -130,8 +131,10 @@ TEST_F(ReciboSinServidor, ServidorPerdidoTrasElCommitDiceQueQuedoGrabado) {
   EXPECT_EQ(w->CRecicaja->valor("RECA_ID").toInt(), 0);
   QTest::keyClick(w->Recibido, Qt::Key_F2);
   EXPECT_EQ(recibos(), 2) << e->dialogos.textos().join('\n').toStdString();
-  EXPECT_EQ(kv::valor_unico(e->dm->Ketrova, "SELECT LIST(RECA_NUMERO) FROM (SELECT RECA_NUMERO FROM RECIBOS_CAJA ORDER BY 1)").toString(),
-            "000001,000002");
+  EXPECT_EQ(
+      kv::valor_unico(e->dm->Ketrova, "SELECT LIST(RECA_NUMERO) FROM (SELECT RECA_NUMERO FROM RECIBOS_CAJA ORDER BY 1)")
+          .toString(),
+      "000001,000002");
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ void ServidorFirebirdPropio::correr(const char* orden) {
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start("bash", {QStringLiteral(KV_SOURCE_DIR "/scripts/fbserver.sh"), QString::fromLatin1(orden)});
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw std::runtime_error("fbserver.sh " + std::string(orden) + " del servidor propio falló: " +
-                             p.readAll().toStdString());
+    throw std::runtime_error("fbserver.sh " + std::string(orden) +
+                             " del servidor propio falló: " + p.readAll().toStdString());
 }
 
 }  // namespace kv::test
