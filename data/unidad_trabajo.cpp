@@ -159,10 +159,6 @@ bool UnidadTrabajo::otra_vez(const DbError& e) {
   throw Abortar();
 }
 
-}  // namespace kv
-
-namespace kv {
-
 bool UnidadTrabajo::grabado_tras_perdida(const DbError& e, bool enviada) {
   anotar_error(e.mensaje());
   const int clave = documento_->clave ? documento_->clave() : 0;
