@@ -301,6 +301,11 @@ void Tfrecicaja::mostrar_exedente() {
 void Tfrecicaja::NrofacExit() {
   QString texto = Nrofac->text().trimmed();
   if (texto.isEmpty()) return;
+  // Never over the receipt stored before the server was lost: the next one first.
+  if (reabrir_) {
+    if (!empezar_otro()) return;
+    Nrofac->setText(texto);
+  }
   const QString prefijo_anterior = Edit1->text();
   while (texto.size() > 8) {
     Edit1->setText(texto.left(texto.size() - 8));
@@ -642,6 +647,11 @@ void Tfrecicaja::BitBtn1Click() {
     bool& b;
     ~Fin() { b = false; }
   } fin{grabando};
+  // The receipt stored before the server was lost is still shown: this F2 starts the next one.
+  if (reabrir_) {
+    empezar_otro();
+    return;
+  }
   // What the field shows is what is stored: an emptied amount is no amount.
   if (Recibido->text().trimmed().isEmpty() && monto(Neto)) salir_de_recibido();
   grabar_recibo();
@@ -684,7 +694,7 @@ void Tfrecicaja::grabar_recibo() {
   }
 
   // Stored and posted: the print and the drawer, then the next receipt.
-  fdm->protegido([&] {
+  const bool impreso = fdm->protegido([&] {
     if (fdm->configuracion("CAJA", "RECIBOS", "TORNEL: IMPRIMIR FACTURA ABONADA EN LUGAR DEL RECIBO") != "SI") {
       fdmcja->cambio_recibo = monto(Cambio).value_or(Decimal());
       fdmcja->id_recibo_impr = QString::number(id);
@@ -695,11 +705,22 @@ void Tfrecicaja::grabar_recibo() {
       if (QWidget* w = kv::crear_ventana("Tfimprfactura", this)) kv::ejecutar_modal(w);
     }
   });
+  // A server lost after the commit: the cashier reads that the receipt is stored, never only that something failed.
+  if (!impreso && fdm->Ketrova.perdida())
+    kv::mostrar("El recibo " + CRecicaja->texto("PREF_PRE").trimmed() + CRecicaja->texto("RECA_NUMERO").trimmed() +
+                " quedó grabado; no se imprimió porque se perdió la conexión con el servidor de la base de datos.");
   fdm->protegido([&] { abre_cajon(); });
   revisar_retenciones_ = false;
-  for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->abrir();
-  nuevo_recibo();
+  empezar_otro();
   Nrofac->setFocus();
+}
+
+bool Tfrecicaja::empezar_otro() {
+  reabrir_ = !fdm->protegido([&] {
+    for (auto* ds : {CRecicaja, CRecipago, CRecidetalle, TRecicrucec}) ds->abrir();
+    nuevo_recibo();
+  });
+  return !reabrir_;
 }
 
 void Tfrecicaja::abre_cajon() { kv::abrir_cajon(CRecicaja->texto("PREF_PRE")); }

@@ -87,6 +87,10 @@ class Tfrecicaja : public kv::Ventana {
   static void volver_al_campo(QLineEdit* campo);
   bool exedente_valido(kv::Decimal valor) const;
   void grabar_recibo();
+  // The next receipt, its datasets read again; false (told by the central handler) while the server does not
+  // answer, and then the next F2 or invoice number tries again before anything else.
+  bool empezar_otro();
+  bool reabrir_ = false;
   void validar_registro(kv::ClientDataSet& ds);
   void validar_pago(kv::ClientDataSet& ds);
   void limpiar_factura();

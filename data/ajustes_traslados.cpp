@@ -51,6 +51,13 @@ const char* kSinAccesoAjustesTraslados = "Acceso no permitido. comuníquese con 
 
 QString texto(const QVariant& v) { return kv::texto_valor(v).trimmed(); }
 
+std::optional<QString> traslado_confirmado(kv::Transaction& t, int id) {
+  const auto f =
+      kv::filas(t, "SELECT PREF_PRE, TRAN_NUMERO FROM TRASFERENCIAS WHERE TRAN_ID = ? AND TRAN_CONFIRMA = 'S'", {id});
+  if (f.empty()) return std::nullopt;
+  return "La entrega del traslado " + texto(f[0][0]) + " " + texto(f[0][1]) + " quedó confirmada.";
+}
+
 // The user's right, read in the flow's transaction (administrators have every right).
 bool acceso_en(kv::Transaction& t, const QString& modulo, int opcion) {
   if (fdm->principal().es_administrador) return true;
@@ -212,38 +219,43 @@ kv::ConfirmacionTraslado TfdmInv::confirme_traslado(qlonglong id, bool confirmad
   QString rechazo;
   bool ya = false;
   try {
-    kv::UnidadTrabajo(fdm->Ketrova, kTrasladoEnCurso, &kv::kPasosTraslado, &antes_de_paso_traslado)
-        .ejecutar([&](kv::UnidadTrabajo& u) {
-          kv::Transaction& t = u.t();
-          const auto paso = [&u](const char* nombre) { u.paso(nombre); };
-          rechazo.clear();
-          ya = false;
-          paso("bloqueo");
-          // Desks confirming the same transfer take its row one after another: the later one finds it confirmed.
-          const auto f = u.bloquee_en_su_turno(
-              "SELECT TRAN_CONFIRMA, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
-          if (f.empty()) {
-            rechazo = "No se encuentra el traslado solicitado";
-          } else if (texto(f[0][0]) == "S") {
-            ya = true;
-            rechazo = "La entrega de este traslado ya fue confirmada.";
-          } else if (!acceso_en(t, "INVENTARIO", 33)) {
-            rechazo = kSinAccesoAjustesTraslados;
-          } else if (fdm->sucursal != 0 &&
-                     kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][1]}).toInt() !=
-                         fdm->sucursal) {
-            rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
-          }
-          if (!rechazo.isEmpty()) {
-            t.rollback();
-          } else {
-            paso("confirmacion");
-            kv::ejecutar(t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = ? WHERE TRAN_ID = ?",
-                         {fdm->usuario, id});
-            paso("confirmar");
-            t.commit();
-          }
-        });
+    kv::UnidadTrabajo unidad(fdm->Ketrova, kTrasladoEnCurso, &kv::kPasosTraslado, &antes_de_paso_traslado);
+    // After a lost connection the confirmation is read by the transfer's key: stored or not, the user is told.
+    unidad.documento({.tipo = "TRASFERENCIAS",
+                      .clave = [id] { return int(id); },
+                      .grabado = traslado_confirmado,
+                      .no_grabado = "La entrega del traslado no se confirmó; confírmela de nuevo."});
+    unidad.ejecutar([&](kv::UnidadTrabajo& u) {
+      kv::Transaction& t = u.t();
+      const auto paso = [&u](const char* nombre) { u.paso(nombre); };
+      rechazo.clear();
+      ya = false;
+      paso("bloqueo");
+      // Desks confirming the same transfer take its row one after another: the later one finds it confirmed.
+      const auto f = u.bloquee_en_su_turno(
+          "SELECT TRAN_CONFIRMA, TRAN_BODDES FROM TRASFERENCIAS WHERE TRAN_ID = ? WITH LOCK", {id});
+      if (f.empty()) {
+        rechazo = "No se encuentra el traslado solicitado";
+      } else if (texto(f[0][0]) == "S") {
+        ya = true;
+        rechazo = "La entrega de este traslado ya fue confirmada.";
+      } else if (!acceso_en(t, "INVENTARIO", 33)) {
+        rechazo = kSinAccesoAjustesTraslados;
+      } else if (fdm->sucursal != 0 &&
+                 kv::valor_unico(t, "SELECT SUCU_ID FROM BODEGA WHERE BODE_COD = ?", {f[0][1]}).toInt() !=
+                     fdm->sucursal) {
+        rechazo = "La bodega destino del traslado no es de su sucursal: no puede confirmar su entrega.";
+      }
+      if (!rechazo.isEmpty()) {
+        t.rollback();
+      } else {
+        paso("confirmacion");
+        kv::ejecutar(t, "UPDATE TRASFERENCIAS SET TRAN_CONFIRMA = 'S', TRAN_USUARIO = ? WHERE TRAN_ID = ?",
+                     {fdm->usuario, id});
+        paso("confirmar");
+        t.commit();
+      }
+    });
   } catch (const kv::Abortar&) {
     return kv::ConfirmacionTraslado::Fallida;
   } catch (const std::exception& e) {

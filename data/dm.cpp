@@ -293,6 +293,7 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
+  ctx.conexion_perdida = dbe && dbe->es_conexion_perdida();
   ctx.termina_accion = true;
   if (proveedor && ds) {
     ctx.origen = kv::OrigenError::Actualizacion;

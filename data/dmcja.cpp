@@ -699,6 +699,12 @@ void GrabacionReciboCaja::tome_numero(kv::UnidadTrabajo& u) {
 
 void GrabacionReciboCaja::confirme(kv::UnidadTrabajo& u) { u.t().commit(); }
 
+std::optional<QString> recibo_grabado(kv::Transaction& t, int id) {
+  const auto f = kv::filas(t, "SELECT PREF_PRE, RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id});
+  if (f.empty()) return std::nullopt;
+  return "El recibo quedó grabado como " + numero_visible(kv::texto_valor(f[0][0]), kv::texto_valor(f[0][1])) + ".";
+}
+
 // Stored: nothing here may fail the store, which the caller would then try again.
 void GrabacionReciboCaja::revise_contabilizaciones(kv::UnidadTrabajo& u) {
   fdm->revisar_contabilizacion = posteo.revisar;
@@ -715,6 +721,11 @@ void GrabacionReciboCaja::revise_contabilizaciones(kv::UnidadTrabajo& u) {
     }
     for (const auto& texto : avisos) kv::mostrar(texto);
   } catch (const kv::Abortar&) {
+  } catch (const kv::DbError& e) {
+    // The receipt is stored: the cashier is told so first, never only that something failed.
+    if (e.es_conexion_perdida())
+      kv::mostrar("El recibo quedó grabado como " + numero_visible(prefijo, r.texto("RECA_NUMERO")) + ".");
+    fdm->ManejarError(nullptr, nullptr, e);
   } catch (const std::exception& e) {
     fdm->ManejarError(nullptr, nullptr, e);
   }
@@ -746,6 +757,12 @@ int GrabacionReciboCaja::grabe() {
           "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para "
           "intentarlo de nuevo."};
   kv::UnidadTrabajo unidad(fdm->Ketrova, politica, &pasos_flujo_recibo(), &m_.antes_de_paso);
+  // The receipt by the key "clave" took: after a lost connection the store reads whether it was stored, and a
+  // second F2 on a receipt stored meanwhile does not store it again.
+  unidad.documento({.tipo = "RECIBOS_CAJA",
+                    .clave = [this] { return id; },
+                    .grabado = recibo_grabado,
+                    .no_grabado = "El recibo no se grabó; presione F2 de nuevo."});
   for (;;) {
     try {
       unidad.ejecutar([this](kv::UnidadTrabajo& u) {

@@ -37,7 +37,13 @@ QString con_consejo(const QString& texto, const ContextoError& ctx) {
 
 }  // namespace
 
+const QString kConexionPerdida = QStringLiteral(
+    "Se perdió la conexión con el servidor de la base de datos. El programa se conecta de nuevo en la próxima "
+    "acción, en cuanto el servidor responda; si no responde, llame al administrador del sistema.");
+
 QString traducir_error(const QString& m, const ContextoError& ctx) {
+  // The server stopped or the network failed, whatever was running: said as what it is, the engine's text after it.
+  if (ctx.conexion_perdida) return kConexionPerdida + " " + m;
   // Another desk's lock outlasted the store's bound: the engine's "deadlock / update conflicts with concurrent
   // update / concurrent transaction number is ..." means nothing to the user.
   if (ctx.conflicto && ctx.origen != OrigenError::ClienteDataSet)
@@ -109,6 +115,7 @@ QString anotar_y_traducir(const std::exception& e) {
   ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
+  ctx.conexion_perdida = dbe && dbe->es_conexion_perdida();
   return traducir_error(m, ctx);
 }
 

@@ -197,6 +197,13 @@ bool DbError::es_conflicto() const {
          (tiene_codigo(kRandom) && mensaje_.contains(QLatin1String("cannot update erased record")));
 }
 
+bool DbError::es_conexion_perdida() const {
+  // The Firebird 3 client: "Error reading data from the connection.", "Error writing data to the connection.",
+  // "connection shutdown", "database ... shutdown", "connection lost to database".
+  return perdida_ || tiene_codigo(isc_net_read_err) || tiene_codigo(isc_net_write_err) ||
+         tiene_codigo(isc_att_shutdown) || tiene_codigo(isc_shutdown) || tiene_codigo(isc_lost_db_connection);
+}
+
 bool DbError::es_clave_repetida() const {
   constexpr intptr_t kUniqueKeyViolation = 335544665, kNoDup = 335544349;
   return tiene_codigo(kUniqueKeyViolation) || tiene_codigo(kNoDup);
@@ -507,6 +514,39 @@ void Attachment::conectar(const QString& ruta, const QString& usuario, const QSt
   });
   ruta_ = ruta;
   usuario_ = usuario;
+  clave_ = clave;
+  opciones_ = opciones;
+}
+
+void Attachment::reconectar() {
+  const QString ruta = ruta_, usuario = usuario_, clave = clave_;
+  const OpcionesConexion originales = opciones_;
+  OpcionesConexion opciones = opciones_;
+  // A server that does not answer (a host that drops the packets) is waited for a few seconds, not the client's
+  // own default.
+  if (opciones.espera_segundos <= 0) opciones.espera_segundos = 5;
+  auto esperan = std::move(al_reconectar_);
+  try {
+    desconectar();
+  } catch (const DbError&) {
+    // The old connection is gone: only the client's handle was let go.
+  }
+  try {
+    conectar(ruta, usuario, clave, opciones);
+  } catch (DbError& e) {
+    perdida_ = true;
+    al_reconectar_ = std::move(esperan);
+    e.marcar_conexion_perdida();
+    throw;
+  }
+  opciones_ = originales;
+  // What waited says its own failures; one of them never keeps the connection from being used.
+  for (auto& f : esperan) {
+    try {
+      f();
+    } catch (...) {
+    }
+  }
 }
 
 void Attachment::vigilar_lectura(const void* dueno, std::function<void()> terminar) {
@@ -518,6 +558,8 @@ void Attachment::dejar_lectura(const void* dueno) {
 }
 
 void Attachment::desconectar() {
+  perdida_ = false;
+  al_reconectar_.clear();
   // Taken out first: ending a read unregisters it.
   auto lecturas = std::move(lecturas_);
   lecturas_.clear();
@@ -547,10 +589,23 @@ QString Attachment::usuario_actual() {
 // ---------------------------------------------------------------------------------------------------------
 Transaction::Transaction(Attachment& att, bool solo_lectura) : att_(att) {
   if (!att.conectado()) throw DbError("No hay conexión con la base de datos.");
+  // A connection the server dropped is made again here, by the next action: the desk carries on once the server
+  // answers, without starting the program again.
+  if (att.perdida()) att.reconectar();
   const unsigned char tpb[] = {isc_tpb_version3,
                                static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
                                isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-  tra_ = llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, sizeof tpb, tpb); });
+  const auto empezar = [&] {
+    return llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, sizeof tpb, tpb); });
+  };
+  try {
+    tra_ = empezar();
+  } catch (const DbError& e) {
+    if (!e.es_conexion_perdida()) throw;
+    // The connection fell since the last transaction: once again now, as the server may be back already.
+    att.reconectar();
+    tra_ = empezar();
+  }
 }
 
 Transaction::~Transaction() {
@@ -563,6 +618,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   if (!tra_) throw DbError("La transacción ya terminó.");
   ITransaction* t = tra_;
+  confirmacion_enviada_ = true;
   llamar([&](ThrowStatusWrapper* st) { t->commit(st); });
   tra_ = nullptr;
 }

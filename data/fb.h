@@ -48,11 +48,16 @@ class DbError : public std::runtime_error {
   bool es_conflicto() const;
   // A primary, unique key or unique index refused a second row with the same value.
   bool es_clave_repetida() const;
+  // The connection to the server fell (the server stopped or shut the connection, a read or write on the wire
+  // failed), or could not be made again after that: the next transaction connects again.
+  bool es_conexion_perdida() const;
+  void marcar_conexion_perdida() { perdida_ = true; }
 
  private:
   QString mensaje_;
   std::vector<intptr_t> codigos_;
   int sqlcode_;
+  bool perdida_ = false;
 };
 
 // Text as the database stores it; refuses characters that ISO8859_1 cannot hold instead of replacing them.
@@ -82,7 +87,15 @@ class Attachment {
   void conectar(const QString& ruta, const QString& usuario, const QString& clave,
                 const OpcionesConexion& opciones = {});
   void desconectar();
-  bool conectado() const { return att_ != nullptr; }
+  // Connected, or lost: a connection the server dropped is made again by the next transaction.
+  bool conectado() const { return att_ != nullptr || perdida_; }
+  bool perdida() const { return perdida_; }
+  // Connects again with what conectar() was given, after the connection fell: the old one is let go with its
+  // statements and reads, the new one waits at most a few seconds for the server. When the server does not answer
+  // the connection stays lost and the failure (es_conexion_perdida) goes on to the caller. What waits for the
+  // connection to come back (al_reconectar) runs then, once.
+  void reconectar();
+  void al_reconectar(std::function<void()> f) { al_reconectar_.push_back(std::move(f)); }
   const QString& ruta() const { return ruta_; }
   const QString& usuario() const { return usuario_; }
 
@@ -111,6 +124,11 @@ class Attachment {
   Firebird::IAttachment* att_ = nullptr;
   QString ruta_;
   QString usuario_;
+  // Kept in memory only, to connect again after the server dropped the connection.
+  QString clave_;
+  OpcionesConexion opciones_;
+  bool perdida_ = false;
+  std::vector<std::function<void()>> al_reconectar_;
   std::vector<std::pair<const void*, std::function<void()>>> lecturas_;
   // Shared with the Statements that hold one of them, which give it back when they end.
   std::shared_ptr<detail::Preparadas> preparadas_;
@@ -126,6 +144,8 @@ class Transaction {
   void commit();
   void rollback();
   bool activa() const { return tra_ != nullptr; }
+  // The commit was sent to the engine (whether or not its answer came back).
+  bool confirmacion_enviada() const { return confirmacion_enviada_; }
   Attachment& attachment() const { return att_; }
   Firebird::ITransaction* raw() const { return tra_; }
 
@@ -135,6 +155,7 @@ class Transaction {
   Firebird::ITransaction* tra_ = nullptr;
   // The schema's version this transaction saw, read the first time it takes a kept statement.
   bool esquema_revisado_ = false;
+  bool confirmacion_enviada_ = false;
 };
 
 struct Columna {

@@ -10,6 +10,63 @@
 
 namespace kv {
 
+namespace {
+
+// A store's document whose commit was sent as the connection fell, while the server did not answer: the next
+// connection to that database reads whether it was stored and tells it, and the store of the same key pressed again
+// reads it before anything else.
+struct DudaGrabacion {
+  QString base;  // the database's path
+  QString tipo;
+  int clave = 0;
+  std::function<std::optional<QString>(Transaction&, int)> grabado;
+  QString no_grabado;
+  bool dicha = false;    // told by the connection made again
+  bool grabada = false;  // and found stored
+};
+
+std::vector<DudaGrabacion>& dudas_grabacion() {
+  static std::vector<DudaGrabacion> d;
+  return d;
+}
+
+const QString kEnDuda = QStringLiteral(
+    " No se sabe todavía si la grabación llegó al servidor: cuando el programa se conecte de nuevo leerá si quedó "
+    "grabada y lo dirá; presionar F2 de nuevo no la graba dos veces.");
+
+const QString kConexionRecuperada =
+    QStringLiteral("La conexión con el servidor de la base de datos se hizo de nuevo. ");
+
+std::optional<QString> lea_grabado(Attachment& att, const DudaGrabacion& d) {
+  Transaction t(att, true);
+  return d.grabado(t, d.clave);
+}
+
+// Run by the connection made again: each doubt of that database read and told.
+void diga_dudas(Attachment& att) {
+  // By position: the message below lets other events run.
+  for (size_t i = 0; i < dudas_grabacion().size(); ++i) {
+    if (dudas_grabacion()[i].dicha || dudas_grabacion()[i].base != att.ruta()) continue;
+    const DudaGrabacion d = dudas_grabacion()[i];
+    std::optional<QString> grabado;
+    try {
+      grabado = lea_grabado(att, d);
+    } catch (const DbError& e) {
+      anotar_error(e.mensaje());
+      if (e.es_conexion_perdida()) att.al_reconectar([&att] { diga_dudas(att); });
+      return;
+    }
+    dudas_grabacion()[i].dicha = true;
+    dudas_grabacion()[i].grabada = grabado.has_value();
+    mostrar(kConexionRecuperada + (grabado ? *grabado : d.no_grabado));
+  }
+  // What was not stored is stored by its next press as any other; what was stored stays known to that press.
+  std::erase_if(dudas_grabacion(),
+                [&att](const DudaGrabacion& d) { return d.dicha && !d.grabada && d.base == att.ruta(); });
+}
+
+}  // namespace
+
 bool es_reintentable(const DbError& e, const PoliticaReintento& politica) {
   if (politica.repetible) return politica.repetible(e);
   return e.es_conflicto() || (politica.clave_repetida && e.es_clave_repetida());
@@ -100,6 +157,63 @@ bool UnidadTrabajo::otra_vez(const DbError& e) {
   if (politica_.aviso.isEmpty()) return false;
   mostrar(politica_.aviso);
   throw Abortar();
+}
+
+bool UnidadTrabajo::grabado_tras_perdida(const DbError& e, bool enviada) {
+  anotar_error(e.mensaje());
+  const int clave = documento_->clave ? documento_->clave() : 0;
+  // The commit was never sent: the server undid the transaction.
+  if (!enviada || clave == 0) {
+    mostrar(kConexionPerdida + " " + documento_->no_grabado);
+    throw Abortar();
+  }
+  DudaGrabacion d{att_.ruta(), documento_->tipo, clave, documento_->grabado, documento_->no_grabado};
+  std::optional<QString> grabado;
+  try {
+    // The transaction connects again: the server may be back already, or the connection alone was lost.
+    grabado = lea_grabado(att_, d);
+  } catch (const DbError& otro) {
+    if (!otro.es_conexion_perdida()) throw;
+    anotar_error(otro.mensaje());
+    dudas_grabacion().push_back(std::move(d));
+    att_.al_reconectar([&att = att_] { diga_dudas(att); });
+    mostrar(kConexionPerdida + kEnDuda);
+    throw Abortar();
+  }
+  const QString texto =
+      "Se perdió la conexión con el servidor de la base de datos mientras se grababa. " + kConexionRecuperada;
+  if (grabado) {
+    mostrar(texto + *grabado);
+    return true;
+  }
+  mostrar(texto + documento_->no_grabado);
+  throw Abortar();
+}
+
+bool UnidadTrabajo::ya_grabado() {
+  const int clave = documento_->clave ? documento_->clave() : 0;
+  if (clave == 0) return false;
+  auto& todas = dudas_grabacion();
+  const auto es_esta = [&](const DudaGrabacion& d) {
+    return d.base == att_.ruta() && d.tipo == documento_->tipo && d.clave == clave;
+  };
+  auto it = std::find_if(todas.begin(), todas.end(), es_esta);
+  if (it == todas.end()) return false;
+  // Read even when the connection told it already; a failure (the server still away) goes on to the caller, the
+  // doubt kept. The read may connect again, and the connection then tells the doubt itself.
+  const bool dicha_antes = it->dicha;
+  const DudaGrabacion d = *it;
+  const auto grabado = lea_grabado(att_, d);
+  it = std::find_if(todas.begin(), todas.end(), es_esta);
+  const bool dicha = it == todas.end() || it->dicha;
+  if (it != todas.end()) todas.erase(it);
+  if (!grabado) {
+    // Just told that it was not stored and to press again: this press ends there.
+    if (dicha && !dicha_antes) throw Abortar();
+    return false;
+  }
+  if (!dicha) mostrar(*grabado);
+  return true;
 }
 
 }  // namespace kv

@@ -80,6 +80,22 @@ std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, 
 void en_su_turno(std::chrono::steady_clock::time_point limite, const std::function<void()>& sentencia,
                  bool clave_repetida = false);
 
+// The document a store writes, as the unit reads it by its own key after the connection to the server fell: a
+// commit sent as the connection fell may have reached the server or not, and the desk is told which, never left
+// in doubt; the store pressed again once the server is back finds it stored and does not store it twice.
+struct DocumentoGrabado {
+  // The kind of document: with the database and the key, which doubt is this document's.
+  QString tipo;
+  // The key the store took for its document before the commit, 0 while it has none (read when the connection
+  // falls, and when the store starts again).
+  std::function<int()> clave;
+  // The stored document by that key, as the user is told it ("El recibo quedó grabado como RC 000004."), or
+  // nothing when it was not stored.
+  std::function<std::optional<QString>(Transaction& t, int clave)> grabado;
+  // What the user is told when it was not stored: "El recibo no se grabó; presione F2 de nuevo."
+  QString no_grabado;
+};
+
 class UnidadTrabajo {
  public:
   // `gancho` is the tests' hook the steps call, read at each step (may be null or empty); `pasos` may be null
@@ -89,15 +105,27 @@ class UnidadTrabajo {
 
   // Runs trabajo(*this) in a new transaction, committed when trabajo leaves it open, and again under the policy.
   // Returns what trabajo returns; anything but a conflict goes on to the caller with the transaction undone.
+  // With a document (documento()), a store whose commit was sent as the connection fell ends as stored when the
+  // document is found stored (a work that returns nothing; one that returns a value ends with kv::Abortar), and is
+  // told and ends with kv::Abortar otherwise.
   template <typename F>
   auto ejecutar(F&& trabajo) {
+    constexpr bool sin_valor = std::is_void_v<decltype(trabajo(*this))>;
     inicio_ = std::chrono::steady_clock::now();
+    if (documento_ && ya_grabado()) {
+      if constexpr (sin_valor) return;
+      throw Abortar();
+    }
     for (intento_ = 1;; ++intento_) {
+      bool enviada = false;
       try {
         Transaction t(att_);
         t_ = &t;
-        const auto sin_t = qScopeGuard([this] { t_ = nullptr; });
-        if constexpr (std::is_void_v<decltype(trabajo(*this))>) {
+        const auto sin_t = qScopeGuard([this, &t, &enviada] {
+          enviada = t.confirmacion_enviada();
+          t_ = nullptr;
+        });
+        if constexpr (sin_valor) {
           trabajo(*this);
           if (t.activa()) t.commit();
           return;
@@ -107,10 +135,17 @@ class UnidadTrabajo {
           return r;
         }
       } catch (const DbError& e) {
+        if (documento_ && e.es_conexion_perdida() && grabado_tras_perdida(e, enviada)) {
+          if constexpr (sin_valor) return;
+          throw Abortar();
+        }
         if (!otra_vez(e)) throw;
       }
     }
   }
+
+  // The document the work stores, read by its key when the connection falls.
+  void documento(DocumentoGrabado d) { documento_ = std::move(d); }
 
   Transaction& t() const { return *t_; }
   int intento() const { return intento_; }
@@ -134,9 +169,15 @@ class UnidadTrabajo {
   bool otra_vez(const DbError& e);
   // Until when a statement sent in its turn waits.
   std::chrono::steady_clock::time_point limite() const;
+  // The connection fell during an attempt: true when the document is stored (told), else told and kv::Abortar.
+  // When the server does not answer yet, the doubt is kept for the next connection, which tells it.
+  bool grabado_tras_perdida(const DbError& e, bool enviada);
+  // Before the first attempt: a doubt of this document left by an earlier store, read now. True when it is stored.
+  bool ya_grabado();
 
   Attachment& att_;
   PoliticaReintento politica_;
+  std::optional<DocumentoGrabado> documento_;
   const PasosFlujo* pasos_;
   const std::function<void(const char*)>* gancho_;
   Transaction* t_ = nullptr;
