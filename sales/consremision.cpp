@@ -409,9 +409,7 @@ void Tfconsremision::SBImprimirClick() {
 }
 
 void Tfconsremision::SBContabilidadClick() {
-  const kv::FilaContableVista fila = kv::fila_contable(
-      32, fdmfact, &Tfdmfact::contabilice_remiclie, "La remisión ya fue contabilizada desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::remiclie, fdmfact);
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 
