@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <iostream>
@@ -103,10 +104,19 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
   auto revisar = [&](QWidget* w, const QString& clase) {
     for (const QString& l : sin_tecla(w, clase, sin_tab)) vistos.insert(l);
   };
+  // Each window opened at least once; each one that did not open, with why (its message or its error).
+  QSet<QString> abiertas;
+  QMap<QString, QString> no_abren;
   auto abrir = [&](const QString& clase) {
+    p.e->dialogos.limpiar_registro();
     try {
       QWidget* w = kv::crear_ventana(clase, p.recibo());
-      if (!w) return;
+      if (!w) {
+        no_abren[clase] = p.e->dialogos.textos().join(" / ");
+        if (no_abren[clase].isEmpty()) no_abren[clase] = fdm->barra()->texto();
+        return;
+      }
+      abiertas.insert(clase);
       if (qobject_cast<QDialog*>(w)) {
         p.e->dialogos.al_ejecutar([&, clase](QDialog* d) {
           revisar(d, clase);
@@ -118,7 +128,8 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
         p.procesar();
         revisar(w, clase);
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& x) {
+      no_abren[clase] = QString::fromUtf8(x.what());
     }
     p.procesar();
     for (QMdiSubWindow* s : p.principal->mdi->subWindowList())
@@ -136,6 +147,8 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     } catch (const std::exception&) {
     }
     const auto v = kv::vista_de_tipo(d.tipo);
+    EXPECT_TRUE(v) << "no view of type " << d.tipo;
+    EXPECT_FALSE(id.isNull()) << "the demo has no document of type " << d.tipo << ": " << d.sql;
     if (id.isNull() || !v) continue;
     *v->campo = id.toString();
     abrir(v->clase);
@@ -153,4 +166,16 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     if (!lista.contains(x)) fuera << x;
   fuera.sort();
   EXPECT_TRUE(fuera.isEmpty()) << "not in the list of docs/decisiones.md:\n" << fuera.join("\n").toStdString();
+  // The list names only what a window shows: an entry no window shows any more is stale.
+  QStringList de_mas;
+  for (const QString& x : lista)
+    if (!vistos.contains(x)) de_mas << x;
+  de_mas.sort();
+  EXPECT_TRUE(de_mas.isEmpty()) << "in the list of docs/decisiones.md, shown by no window:\n"
+                                << de_mas.join("\n").toStdString();
+  // A window that does not open is not checked: every built window opens here.
+  QStringList cerradas;
+  for (auto i = no_abren.cbegin(); i != no_abren.cend(); ++i)
+    if (!abiertas.contains(i.key())) cerradas << i.key() + ": " + i.value();
+  EXPECT_TRUE(cerradas.isEmpty()) << "did not open:\n" << cerradas.join("\n").toStdString();
 }
