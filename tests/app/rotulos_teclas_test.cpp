@@ -55,7 +55,7 @@ const DocumentoRotulos kVistasRotulos[] = {
     {23, "SELECT FIRST 1 ORDC_ID FROM ORDENES_COMPRA ORDER BY ORDC_ID"},
     {24, "SELECT FIRST 1 DVCO_ID FROM DEVOLUCIONES_COMPRAS ORDER BY DVCO_ID"},
     {31, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = 'FV' AND FACT_NUMERO = '00000002'"},
-    {32, "SELECT FIRST 1 REMI_ID FROM REMISIONES ORDER BY REMI_ID"},
+    {32, "SELECT FIRST 1 REVT_ID FROM REMISIONES_VENTA ORDER BY REVT_ID"},
     {33, "SELECT FIRST 1 DEVT_ID FROM DEVOLUCIONES_VENTAS ORDER BY DEVT_ID"},
     {41, "SELECT FIRST 1 NDCL_ID FROM NOTAS_DEBITO_CLIENTES ORDER BY NDCL_ID"},
     {42, "SELECT FIRST 1 NCCL_ID FROM NOTAS_CREDITO_CLIENTES ORDER BY NCCL_ID"},
@@ -63,9 +63,23 @@ const DocumentoRotulos kVistasRotulos[] = {
     {52, "SELECT FIRST 1 NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR ORDER BY NCPR_ID"},
     {53, "SELECT FIRST 1 APPR_ID FROM APLICACION_PROVEDOR ORDER BY APPR_ID"},
     {55, "SELECT FIRST 1 ANPR_ID FROM ANTICIPOS_PROVEEDOR ORDER BY ANPR_ID"},
-    {61, "SELECT FIRST 1 RECA_ID FROM RECIBOS_CAJA ORDER BY RECA_ID"},
     {62, "SELECT FIRST 1 EGRE_ID FROM EGRESOS ORDER BY EGRE_ID"},
     {137, "SELECT FIRST 1 FAPO_ID FROM FACTURA_PROFORMA ORDER BY FAPO_ID"},
+};
+
+// The windows that open only on what their opener hands over (a document, a customer, an article, a mail account),
+// as the user reaches them from another window: alone they say why and stay shut, and their captions are checked
+// where their openers' tests open them. A window of this list that opens alone, or one that does not open and is
+// not here, fails the test.
+const QSet<QString> kSoloDesdeSuAbridor = {
+    "TFExistencias",      "TfaplicacionCaR",  "Tfconsanticipocar",
+    "Tfconscausacredito", "Tfconscotizacion", "Tfconsdevolucioncheque",
+    "Tfconspedido",       "Tfconsrecicaja",   "Tfconsrediptosv",
+    "Tfcontabiliza",      "Tfedtmovimien",    "Tfedtordenmcia",
+    "Tfedtplanproduc",    "Tfedtreservas",    "Tfenviocorreo",
+    "Tffaltadoc",         "Tfimprpendiente",  "Tfmodcliente",
+    "Tfmodnotacliente",   "Tfmodproveedor",   "Tfmodtercero",
+    "Tfnotasdoc",         "Tfnvanotadoc",     "Tfpreciosart",
 };
 
 // The list of docs/decisiones.md, "Captions that name a key the window leaves unbound": each item names windows
@@ -173,9 +187,15 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
   de_mas.sort();
   EXPECT_TRUE(de_mas.isEmpty()) << "in the list of docs/decisiones.md, shown by no window:\n"
                                 << de_mas.join("\n").toStdString();
-  // A window that does not open is not checked: every built window opens here.
-  QStringList cerradas;
+  // A window that does not open is not checked: every built window opens here, but those listed above.
+  QStringList cerradas, abren_solas;
   for (auto i = no_abren.cbegin(); i != no_abren.cend(); ++i)
-    if (!abiertas.contains(i.key())) cerradas << i.key() + ": " + i.value();
+    if (!abiertas.contains(i.key()) && !kSoloDesdeSuAbridor.contains(i.key())) cerradas << i.key() + ": " + i.value();
+  for (const QString& clase : kSoloDesdeSuAbridor)
+    if (abiertas.contains(clase) || !no_abren.contains(clase)) abren_solas << clase;
+  abren_solas.sort();
   EXPECT_TRUE(cerradas.isEmpty()) << "did not open:\n" << cerradas.join("\n").toStdString();
+  EXPECT_TRUE(abren_solas.isEmpty()) << "listed as opening only from their openers, but opened alone (or were not "
+                                        "tried):\n"
+                                     << abren_solas.join("\n").toStdString();
 }
