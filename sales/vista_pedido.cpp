@@ -123,7 +123,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                                 campo(ENombre, "ENombre", {.solo_lectura = true}).estirar(), etiqueta("Número:"),
                                 campo(EPrefijo, "EPrefijo", {.ancho = 45, .solo_lectura = true}),
                                 campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true})}),
-                          fila({etiqueta("Fecha:"), fecha(EFecha, "EFecha", {.ancho = 90}), etiqueta("Vendedor:"),
+                          fila({etiqueta("Fecha:"), fecha(EFecha, "EFecha"), etiqueta("Vendedor:"),
                                 campo(EVendedor, "EVendedor", {.solo_lectura = true}).estirar(),
                                 etiqueta("Punto de venta:"), campo(EPunto, "EPunto", {.solo_lectura = true}).estirar(),
                                 etiqueta("Validez:"), campo(EValidez, "EValidez", {.ancho = 50}), etiqueta("O.Compra:"),

@@ -522,6 +522,7 @@ TEST_F(VistaPedidoTest, CotizacionTecleadaCopiaDeColumnaYDescuentos) {
   teclear(w->EValidez, "45");
   ASSERT_TRUE(w->EFecha->focusPolicy() & Qt::TabFocus);
   const QDate fecha = w->CFactura->valor("COTI_FECHA").toDate();
+  EXPECT_GE(w->EFecha->width(), w->EFecha->sizeHint().width()) << "the date is read whole";
   EXPECT_EQ(w->EFecha->text(), fecha.toString("yyyy/MM/dd"));
   teclear(w->EFecha, "20261235");
   EXPECT_TRUE(e->dialogos.vio("'2026/12/35' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"))
