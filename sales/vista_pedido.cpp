@@ -1698,8 +1698,10 @@ void VistaPedido::Grabar() {
   if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && montos_pie_->contiene(f) && !f->isReadOnly())
     Q_EMIT f->editingFinished();
   for (QLineEdit* e : montos_pie_->lista()) {
+    if (e->isReadOnly()) continue;
+    if (montos_pie_->rechazando(e)) return;  // refused just now, and told
     bool ok = true;
-    if (!e->isReadOnly()) montos_pie_->lea(e, ok);
+    montos_pie_->lea(e, ok);
     if (!ok) return;
   }
   if (cotizacion && !fdm->valide_acceso("FACTURACION", 53)) return;

@@ -314,8 +314,8 @@ TEST_F(VistaPedidoTest, ProntoPagoYDatosDelEncabezadoDeLaCotizacion) {
   e->dialogos.limpiar_registro();
   QTest::keyClick(w->EDtofMonto, Qt::Key_F2);
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
-  EXPECT_TRUE(e->dialogos.vio("'abc' no es un valor válido para el campo Pronto pago"))
-      << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(e->dialogos.textos().filter("'abc' no es un valor válido para el campo Pronto pago").size(), 1)
+      << "told once: " << e->dialogos.textos().join("|").toStdString();
   EXPECT_FALSE(e->dialogos.vio("Debe indicar el vendedor.")) << "the store stops at the refused field";
   EXPECT_EQ(monto("SELECT COTI_DTOFMONTO FROM COTIZACIONES WHERE COTI_ID = 3"), Decimal());
   // Total 68,040, VAT 3,240: 64,800 typed is 100 %.
