@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "data/campo_monto.h"
 #include "data/decimal.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -70,16 +71,14 @@ VentanaCuenta::~VentanaCuenta() {
 
 namespace {
 
-kv::Decimal numero(QLineEdit* campo, const QString& nombre) {
-  const QString t = campo->text().trimmed().remove(',');
-  if (t.isEmpty()) return {};
-  auto d = kv::Decimal::parse(t);
-  if (!d || *d < kv::Decimal()) {
-    kv::mostrar("El valor de " + nombre + " no es un número válido.");
+kv::Decimal numero(QLineEdit* campo, kv::ClaseMonto clase, const QString& nombre) {
+  const kv::LecturaMonto l = kv::lea_monto_campo(clase, nombre, campo->text());
+  if (!l.rechazo.isEmpty()) {
+    kv::mostrar(l.rechazo);
     campo->setFocus();
     throw kv::Abortar();
   }
-  return *d;
+  return l.valor.value_or(kv::Decimal());
 }
 
 }  // namespace
@@ -93,8 +92,8 @@ kv::CuentaEditada VentanaCuenta::leer() const {
   c.centro = CkCentros->isChecked();
   c.retencion = CkRetencion->isChecked();
   c.activa = !RaInactivo || !RaInactivo->isChecked();
-  c.porcentaje = numero(Porcentaje, "Porcentaje");
-  c.base_minima = numero(Basemin, "Base mínima");
+  c.porcentaje = numero(Porcentaje, kv::ClaseMonto::Porcentaje, "Porcentaje");
+  c.base_minima = numero(Basemin, kv::ClaseMonto::Monto, "Base mínima");
   if (Eqniif) c.eqniif = Eqniif->text().trimmed();
   if (Fechabloqueo) c.fecha_bloqueo = Fechabloqueo->text().trimmed();
   return c;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "articles/catalogos.h"
-#include "articles/visor_documento.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -17,6 +16,7 @@
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
+#include "ui/visorpdf.h"
 
 using namespace kv::ui;
 
@@ -123,7 +123,7 @@ Tfdocsarti::Tfdocsarti(QWidget* parent) : kv::Ventana(parent) {
   DBGrid1 = new kv::Grilla(CDocumentos, "Documentos por artículo", "Documentos", this);
   DBGrid1->titulos = {{"ARDO_ITEM", "#"}, {"ARDO_NOMBRE", "Titulo"}};
   DBGrid1->ocultos = {"ARTI_COD"};
-  Visor = new VisorDocumento(this);
+  Visor = new VisorPdf(this);
   construir(this, columna({fila({campo(ECodigo, "ECodigo", {.ancho = 110, .solo_lectura = true}),
                                  campo(EDescripcion, "EDescripcion", {.solo_lectura = true})}),
                            fila({control(DBGrid1).estirar(1), control(Visor, "Visor").estirar(3)}).estirar(1),
@@ -176,7 +176,7 @@ void Tfdocsarti::mostrar_documento() {
                       {articulo_, item})
           .toByteArray();
   if (datos.isEmpty()) return;  // a row without a file leaves the viewer as it was
-  Visor->cargar(datos);
+  Visor->cargar_datos(datos);
   mostrado_ = item;
 }
 
@@ -215,7 +215,7 @@ Tfnvodocarti::Tfnvodocarti(QWidget* parent) : kv::Ventana(parent) {
   setWindowFlag(Qt::Window);
   colocacion = kv::Colocacion::escalonada(140, 150);
   resize(900, 600);
-  Visor = new VisorDocumento(this);
+  Visor = new VisorPdf(this);
   construir(this, columna({fila({campo(ECodigo, "ECodigo", {.ancho = 110, .solo_lectura = true}),
                                  campo(EDescripcion, "EDescripcion", {.solo_lectura = true})}),
                            fila({etiqueta("Título doc.:"), campo(ETitulo, "ETitulo", {.largo = 255}),
@@ -250,12 +250,12 @@ void Tfnvodocarti::BArchivoClick() {
   QByteArray datos;
   if (f.open(QIODevice::ReadOnly)) datos = f.readAll();
   // Only a PDF the viewer can open is taken; the one loaded before stays.
-  if (!VisorDocumento::es_pdf(datos)) {
+  if (!VisorPdf::es_pdf(datos)) {
     kv::mostrar("El archivo " + QFileInfo(ruta).fileName() + " no es un documento PDF.");
     return;
   }
   documento_ = datos;
-  Visor->cargar(documento_);
+  Visor->cargar_datos(documento_);
 }
 
 void Tfnvodocarti::SBGrabarClick() {

@@ -10,7 +10,7 @@
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class VisorDocumento;
+class VisorPdf;
 
 namespace kv {
 class ClientDataSet;
@@ -50,7 +50,7 @@ class Tfdocsarti : public kv::Ventana {
   kv::Grilla* DBGrid1;
   QLineEdit* ECodigo;
   QLineEdit* EDescripcion;
-  VisorDocumento* Visor;
+  VisorPdf* Visor;
   QFrame* Panel1;  // the buttons "F5:Nuevo" to "Esc:Salir"
   QPushButton* SBNuevo;
   QPushButton* SBBorrar;
@@ -79,7 +79,7 @@ class Tfnvodocarti : public kv::Ventana {
   QLineEdit* EDescripcion;
   QLineEdit* ETitulo;  // "Título doc.:"
   QPushButton* BArchivo;
-  VisorDocumento* Visor;
+  VisorPdf* Visor;
   QFrame* Panel1;  // the buttons "F2:Grabar" to "Esc:Cancela"
   QPushButton* SBGrabar;
   QPushButton* SBSalir;

@@ -14,6 +14,7 @@
 #include "data/dm.h"
 #include "data/dmart.h"
 #include "data/fb.h"
+#include "data/sello_cambio.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
 #include "ui/busqueda.h"
@@ -265,7 +266,7 @@ Tfnvoarticulo::Tfnvoarticulo(QWidget* parent) : FormaArticulo("Nuevo artículo",
     ds.set_valor("ARTI_TIPO", "A");
     ds.set_valor("ARTI_EXIST", "B");
     ds.set_valor("ARTI_UNIDAD", "UNIDAD");
-    ds.set_valor("ARTI_USUARIO", fdm->usuario);
+    kv::selle_cambio(ds, "ARTI_USUARIO", fdm->usuario);
     ds.set_valor("TAIV_COD", 0);
     ds.set_valor("ESAR_COD", "A");
     defectos_tabla_articulo(ds);
@@ -314,7 +315,7 @@ void Tfedtarticulo::FormCreate() {
   CArticulo->abrir();
   if (!CArticulo->vacio()) {
     CArticulo->editar();
-    CArticulo->set_valor("ARTI_USUARIO", fdm->usuario);
+    kv::selle_cambio(*CArticulo, "ARTI_USUARIO", fdm->usuario);
   }
   enlaces->mostrar();
   EDes->setFocus();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "articles/catalogos.h"
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
@@ -34,20 +35,15 @@ bool acceso() {
   return false;
 }
 
-// A time typed into a box: empty, or a number with at most four decimals.
+// A time typed into a box: empty, or a quantity (0 or more, at most four decimals).
 bool leer_tiempo(QLineEdit* e, const QString& nombre, QVariant& valor) {
-  const QString t = e->text().trimmed();
-  if (t.isEmpty()) {
-    valor = QVariant();
-    return true;
-  }
-  const auto d = kv::Decimal::parse(t);
-  if (!d) {
-    kv::mostrar("El valor de " + nombre + " debe ser un número.");
+  const kv::LecturaMonto l = kv::lea_monto_campo(kv::ClaseMonto::Cantidad, nombre, e->text());
+  if (!l.rechazo.isEmpty()) {
+    kv::mostrar(l.rechazo);
     e->setFocus();
     return false;
   }
-  valor = QVariant::fromValue(*d);
+  valor = l.valor ? QVariant::fromValue(*l.valor) : QVariant();
   return true;
 }
 

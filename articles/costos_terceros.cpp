@@ -13,6 +13,7 @@
 
 #include "articles/graficas.h"
 #include "articles/movarti.h"
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -193,12 +194,13 @@ bool TFExistercero::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TFExistercero::PrecioExit(QLineEdit* precio, QLineEdit* con_iva) {
-  const auto valor = kv::leer_monto(precio->text());
-  if (precio->text().trimmed().isEmpty() || !valor) {
-    kv::mostrar("Digite el precio unitario de compra.");
+  const kv::LecturaMonto leido = kv::lea_monto_campo(kv::ClaseMonto::Monto, "Precio Unitario", precio->text());
+  if (!leido.valor) {
+    kv::mostrar(leido.rechazo.isEmpty() ? QString("Digite el precio unitario de compra.") : leido.rechazo);
     precio->setFocus();
     return;
   }
+  const std::optional<kv::Decimal>& valor = leido.valor;
   if (fdmcmp->precios_iva_incluido != "S")
     con_iva->setText(kv::costo_mas_iva(*valor, CArticulo->decimal("TAIV_PORC")).toGrouped(2));
   DBGrid1->setFocus();

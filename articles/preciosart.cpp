@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -386,19 +387,14 @@ void Tfpreciosart::redondear_fila() {
   if (r != p) CPreciosart->set_valor("PRAR_FIJO", QVariant::fromValue(r));
 }
 
-bool Tfpreciosart::leer_monto_campo(QLineEdit* e, const QString& nombre, QVariant& valor) {
-  const QString t = e->text().trimmed();
-  if (t.isEmpty()) {
-    valor = QVariant();
-    return true;
-  }
-  const auto d = kv::leer_monto(t);
-  if (!d) {
-    kv::mostrar("El valor de " + nombre + " debe ser un número.");
+bool Tfpreciosart::leer_monto_campo(QLineEdit* e, kv::ClaseMonto clase, const QString& nombre, QVariant& valor) {
+  const kv::LecturaMonto l = kv::lea_monto_campo(clase, nombre, e->text());
+  if (!l.rechazo.isEmpty()) {
+    kv::mostrar(l.rechazo);
     e->setFocus();
     return false;
   }
-  valor = QVariant::fromValue(*d);
+  valor = l.valor ? QVariant::fromValue(*l.valor) : QVariant();
   return true;
 }
 
@@ -413,9 +409,9 @@ void Tfpreciosart::SpeedButton1Click() {
     }
   }
   kv::precios::Grabacion g;
-  if (!leer_monto_campo(EPrecioMin, "P.Mínimo", g.actuales.precio_minimo) ||
-      !leer_monto_campo(EPrecioMax, "P.Máximo", g.actuales.precio_maximo) ||
-      !leer_monto_campo(EDtoMax, "Dto.Máximo", g.actuales.descuento_maximo))
+  if (!leer_monto_campo(EPrecioMin, kv::ClaseMonto::Monto, "P.Mínimo", g.actuales.precio_minimo) ||
+      !leer_monto_campo(EPrecioMax, kv::ClaseMonto::Monto, "P.Máximo", g.actuales.precio_maximo) ||
+      !leer_monto_campo(EDtoMax, kv::ClaseMonto::Porcentaje, "Dto.Máximo", g.actuales.descuento_maximo))
     return;
   g.precios = CPreciosart;
   g.articulo = articulo_;

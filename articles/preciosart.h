@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "articles/precios_articulo.h"
+#include "data/campo_monto.h"
 #include "ui/ventana.h"
 
 class QCheckBox;
@@ -80,7 +81,7 @@ class Tfpreciosart : public kv::Ventana {
   void recalcular_articulo();
   void mostrar_costos();
   void columnas_editables();
-  bool leer_monto_campo(QLineEdit* e, const QString& nombre, QVariant& valor);
+  bool leer_monto_campo(QLineEdit* e, kv::ClaseMonto clase, const QString& nombre, QVariant& valor);
   kv::precios::Impuestos impuestos_ = {};
   QString articulo_, unidad_;
   QString margen_o_utilidad_;

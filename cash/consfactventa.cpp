@@ -845,8 +845,8 @@ void Tfconsfactventa::SBContabilidadClick() {
     return;
   }
   const kv::FilaContableVista fila = kv::fila_contable(
-      31, fdmfact, &Tfdmfact::contabilice_factura, "La factura ya fue contabilizada desde otra caja: comprobante ",
-      "Otra caja está contabilizando esta factura en este momento. Intente de nuevo.");
+      kv::Contable::factura, fdmfact,
+      [](int id, int interfaz, const QDate& fecha) { return fdmfact->contabilice_factura(id, interfaz, fecha); });
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 

@@ -291,9 +291,7 @@ void Tfconsrecicaja::SBImprimirClick() {
 
 void Tfconsrecicaja::SBContabilidadClick() {
   if (!SBContabilidad->isEnabled()) return;
-  const kv::FilaContableVista fila = kv::fila_contable(
-      61, fdmcja, &Tfdmcja::contabilice_recibo, "El recibo ya fue contabilizado desde otra caja: comprobante ",
-      "Otra caja está contabilizando este recibo en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::recibo, fdmcja);
   kv::contabilizar_desde_vista(
       this, fila, {int(marco_->id()), CRecicaja->texto("PREF_PRE").trimmed(), CRecicaja->valor("RECA_FECHA").toDate()});
 }

@@ -205,8 +205,7 @@ void VentanaNuevoDocumentoFicha::BArchivoClick() {
   QFile f(ruta);
   QByteArray datos;
   if (f.open(QIODevice::ReadOnly)) datos = f.readAll();
-  VisorPdf prueba;
-  if (!datos.startsWith("%PDF-") || !prueba.cargar_datos(datos)) {
+  if (!VisorPdf::es_pdf(datos)) {
     kv::mostrar("El archivo " + QFileInfo(ruta).fileName() + " no es un documento PDF.");
     return;
   }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmart.h"
@@ -175,14 +176,14 @@ void Tfmetasventas::SBAsignarClick() {
 }
 
 void Tfmetasventas::SBSugerirClick() {
-  QString texto = ECrecimiento->text().trimmed();
-  if (texto.contains(',') && !texto.contains('.')) texto.replace(',', '.');
-  const std::optional<kv::Decimal> crecimiento = kv::Decimal::parse(texto.isEmpty() ? "0" : texto);
-  if (!crecimiento) {
-    kv::mostrar("El crecimiento \"" + ECrecimiento->text().trimmed() + "\" no es un número.");
+  // The growth may be negative (a smaller target); empty is none.
+  const kv::LecturaMonto leido = kv::lea_monto_campo(kv::ClaseMonto::Numero, "Crecimiento", ECrecimiento->text());
+  if (!leido.rechazo.isEmpty()) {
+    kv::mostrar(leido.rechazo);
     ECrecimiento->setFocus();
     return;
   }
+  const std::optional<kv::Decimal> crecimiento = leido.valor.value_or(kv::Decimal());
   // The commission of the salesperson's lowest bracket; 0 without brackets.
   const kv::Decimal porcentaje = kv::decimal_de(kv::valor_unico(
       fdm->Ketrova, "SELECT FIRST 1 COMI_PORC FROM COMISIONES WHERE VEND_COD = ? ORDER BY COMI_INICIAL, COMI_ID",

@@ -38,6 +38,7 @@
 #include "data/ficha_tercero.h"
 #include "data/mensajeria.h"
 #include "data/modulos.h"
+#include "data/sello_cambio.h"
 #include "data/sesion.h"
 #include "data/ventanas.h"
 #include "net/mensajeria.h"
@@ -892,7 +893,7 @@ void Tfmodcliente::leer_registro() {
 
 void Tfmodcliente::preparar_edicion() {
   if (!CTercero->editando()) CTercero->editar();
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   contactos_ = kv::valor_unico(fdm->Ketrova,
                                "SELECT COALESCE(MAX(TECC_ITEM), 0) FROM TERCEROS_CONTACTOS WHERE TERC_NIT = ?", {nit_})
                    .toInt();
@@ -1164,10 +1165,10 @@ void Tfmodcliente::SBGrabarClick() {
     if (!enlaces->enfocar(campo)) enlaces_cli->enfocar(campo);
     return;
   }
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   if (CCliente->editando() || CCliente->insertada()) {
     editar_cliente();
-    CCliente->set_valor("CLIE_USUARIO", fdm->usuario.left(10));
+    kv::selle_cambio(*CCliente, "CLIE_USUARIO", fdm->usuario);
   }
   cli::RegistroCliente r{CTercero, CCliente, CSucursales, CContactos, CComisiones};
   if (cli::grabar_cliente(fdm->Ketrova, r) != cli::Grabacion::Grabado) return;

@@ -17,6 +17,7 @@
 #include "data/dmter.h"
 #include "data/ficha_tercero.h"
 #include "data/modulos.h"
+#include "data/sello_cambio.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
@@ -175,7 +176,7 @@ bool Tfmodtercero::FormCreate() {
     return false;
   }
   CTercero->editar();
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   tipo_cambiado(false);
   (CTercero->texto("TERC_ESTADO") == "N" ? RBInactivo : RBActivo)->setChecked(true);
   SBGrabar->setEnabled(fdm->valide_acceso(kv::modulo_terceros(), 10));
@@ -281,7 +282,7 @@ void Tfmodtercero::SBGrabarClick() {
     enlaces->enfocar(campo);
     return;
   }
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   if (!fdmter->grabar_tercero(*CTercero)) return;
   kv::avisar_tercero_grabado("El tercero", *CTercero);
   CTercero->editar();

@@ -16,6 +16,7 @@
 #include "data/dmter.h"
 #include "data/ficha_tercero.h"
 #include "data/modulos.h"
+#include "data/sello_cambio.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "ui/construir.h"
@@ -237,7 +238,7 @@ void Tfnvotercero::SBGrabarClick() {
   const QString tecleado = t("TERC_NIT");
   const QString extr = t("TERC_IDEXTR");
   if (!extr.isEmpty() && extr != "C") CTercero->set_valor("TERC_NIT", extr + tecleado);
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   const QString nit = t("TERC_NIT");
   if (!fdmter->grabar_tercero(*CTercero)) {
     // The row stays as typed, to be mended and stored again.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmter.h"
@@ -100,14 +101,13 @@ void Tfredimirptosv::SBGrabarClick() {
     DBLookupComboBox1->setFocus();
     return;
   }
-  QString texto = DBEdit4->text().trimmed();
-  texto.remove(',');
-  const std::optional<kv::Decimal> puntos = kv::Decimal::parse(texto.isEmpty() ? "0" : texto);
-  if (!puntos) {
-    kv::mostrar("Los puntos \"" + DBEdit4->text().trimmed() + "\" no son un número.");
+  const kv::LecturaMonto leido = kv::lea_monto_campo(kv::ClaseMonto::Cantidad, "Puntos", DBEdit4->text());
+  if (!leido.rechazo.isEmpty()) {
+    kv::mostrar(leido.rechazo);
     DBEdit4->setFocus();
     return;
   }
+  const std::optional<kv::Decimal> puntos = leido.valor.value_or(kv::Decimal());
   redencion.fecha = kv::ui::fecha_del_campo(DBFecha);
   redencion.vendedor = vendedor;
   redencion.premio = DBEdit3->text().trimmed();

@@ -95,13 +95,7 @@ QString rechazo_lineas(const kv::ClientDataSet& cab, const kv::ClientDataSet& li
 }  // namespace
 
 kv::FilaContableVista TfdmInv::fila_contable(int tipo) {
-  if (tipo == kTipoAjuste)
-    return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_ajuste,
-                             "El ajuste ya fue contabilizado desde otro equipo: comprobante ",
-                             "Otro equipo está contabilizando este ajuste en este momento. Intente de nuevo.");
-  return kv::fila_contable(tipo, fdmInv, &TfdmInv::contabilice_traslamercancia,
-                           "El traslado ya fue contabilizado desde otro equipo: comprobante ",
-                           "Otro equipo está contabilizando este traslado en este momento. Intente de nuevo.");
+  return kv::fila_contable(tipo == kTipoAjuste ? kv::Contable::ajuste : kv::Contable::traslamercancia, fdmInv);
 }
 
 kv::Decimal TfdmInv::saldo_conteo(const QString& articulo, const QString& bodega, const QString& lote,

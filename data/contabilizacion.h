@@ -78,6 +78,12 @@ struct MiembroContable {
   // The local procedure writes the NIIF book too, from the same reading of the document, when called with a
   // third argument 'S'; it answers the twin's error count and review flag after its own three columns.
   bool ambos_libros = false;
+  // How a desk that finds another one posting the document names it ("la factura ya fue contabilizada desde otra
+  // caja"): the document's name, its gender and whether it is posted at the counter (another register, not another
+  // desk); nullptr where no view posts the member.
+  const char* documento = nullptr;
+  bool femenino = false;
+  bool en_caja = false;
 };
 
 // The posting table, in the order of Contable.

@@ -154,6 +154,25 @@ void avise_comprobante(int tipo, int id) {
   if (hecho) aviso(hecho->second);
 }
 
+FilaContableVista fila_contable(Contable miembro,
+                                std::function<int(int id, int interfaz, const QDate& fecha)> contabilice) {
+  const MiembroContable& m = miembro_contable(miembro);
+  FilaContableVista f;
+  f.tipo = m.tipo;
+  f.contabilice = contabilice ? std::move(contabilice) : [miembro](int id, int interfaz, const QDate& fecha) {
+    return contabilizar(miembro, id, interfaz, fecha);
+  };
+  if (m.documento) {
+    const QString documento = QString::fromUtf8(m.documento);
+    const QString otro = m.en_caja ? "otra caja" : "otro equipo";
+    f.ya_contabilizado = QString(m.femenino ? "La " : "El ") + documento + " ya fue contabilizad" +
+                         (m.femenino ? "a" : "o") + " desde " + otro + ": comprobante ";
+    f.en_curso = QString(m.en_caja ? "Otra caja" : "Otro equipo") + QString::fromUtf8(" está contabilizando ") +
+                 (m.femenino ? "esta " : "este ") + documento + " en este momento. Intente de nuevo.";
+  }
+  return f;
+}
+
 PasoVista& antes_de_paso_vista() {
   static PasoVista f;
   return f;

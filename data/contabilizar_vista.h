@@ -1,8 +1,8 @@
 // Posting a stored document from the window that shows it ("F11:Contabilidad" of the invoice, receipt, note,
 // application, cheque and return views): the document's voucher when it has one, otherwise the posting now
 // through its area's interface and posting method, the review window when the entry asks for it, and the voucher.
-// Each view gives only its row: the document type, how its area chooses the interface and posts it, and the texts
-// another desk's posting of the same document is told with.
+// Each view gives only its row: the posting member, whose row of the posting table holds the document type and how
+// another desk's posting of the same document is told, and how its area chooses the interface.
 #pragma once
 
 #include <QDate>
@@ -10,6 +10,8 @@
 #include <concepts>
 #include <functional>
 #include <utility>
+
+#include "data/contabilizacion.h"
 
 class QWidget;
 
@@ -30,30 +32,20 @@ struct FilaContableVista {
   QString en_curso = "Otro equipo está contabilizando este documento en este momento. Intente de nuevo.";
 };
 
-// The row of a document whose area's module chooses the interface of its type and prefix, asking when several fit
-// (`abre_interfaz(tipo, prefijo, true)` of `area`), and posts it by one of a module's posting functions
-// (`&Tfdmfact::contabilice_remiclie`); the modules are the program's (fdmfact...), read when the row runs. The texts
-// name the document for another desk's posting.
-template <class Area, class Modulo>
-FilaContableVista fila_contable(int tipo, Area* const& area, Modulo* const& modulo,
-                                int (Modulo::*contabilice)(int, int, const QDate&), QString ya_contabilizado,
-                                QString en_curso) {
-  FilaContableVista f;
-  f.tipo = tipo;
-  f.interfaz = [tipo, &area](const QString& prefijo) { return area->abre_interfaz(tipo, prefijo, true); };
-  f.contabilice = [&modulo, contabilice](int id, int interfaz, const QDate& fecha) {
-    return (modulo->*contabilice)(id, interfaz, fecha);
-  };
-  f.ya_contabilizado = std::move(ya_contabilizado);
-  f.en_curso = std::move(en_curso);
-  return f;
-}
+// The row of a posting member (data/contabilizacion.h): its document type and the texts another desk's posting of
+// the same document is told with come from the member's row of the posting table, and it posts through the member
+// (kv::contabilizar) unless `contabilice` gives the area's own posting function. The interface is left to the caller.
+FilaContableVista fila_contable(Contable miembro,
+                                std::function<int(int id, int interfaz, const QDate& fecha)> contabilice = {});
 
-// The same where the module that posts also chooses the interface.
-template <class Modulo>
-FilaContableVista fila_contable(int tipo, Modulo* const& modulo, int (Modulo::*contabilice)(int, int, const QDate&),
-                                QString ya_contabilizado, QString en_curso) {
-  return fila_contable(tipo, modulo, modulo, contabilice, std::move(ya_contabilizado), std::move(en_curso));
+// The same where the area's module chooses the interface of the row's type and prefix, asking when several fit
+// (`abre_interfaz(tipo, prefijo, true)` of `area`, the program's fdmfact..., read when the row runs).
+template <class Area>
+FilaContableVista fila_contable(Contable miembro, Area* const& area,
+                                std::function<int(int id, int interfaz, const QDate& fecha)> contabilice = {}) {
+  FilaContableVista f = fila_contable(miembro, std::move(contabilice));
+  f.interfaz = [tipo = f.tipo, &area](const QString& prefijo) { return area->abre_interfaz(tipo, prefijo, true); };
+  return f;
 }
 
 struct DocumentoVista {

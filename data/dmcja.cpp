@@ -294,7 +294,7 @@ bool termine_contabilizacion(int tipo, int id, int id_contabilizacion, const QSt
   throw kv::Abortar();
 }
 
-// The counter's F2: the checks without the database, then one unit of work that runs the steps of kPasosRecibo in
+// The counter's F2: the checks without the database, then one unit of work that runs the steps of kPasos in
 // order, each a function of its own, and after the commit the review of the postings that asked for it.
 class GrabacionReciboCaja {
  public:

@@ -30,9 +30,7 @@ kv::FilaDocumentoVista fila_desensamble() {
   f.entrega = []() -> QString& { return fdmInv->id_desensamble; };
   f.ventana_impresion = "Tfimprdesensamble";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_desensamble; };
-  f.contable = kv::fila_contable(kTipoDesensamble, fdmInv, &TfdmInv::contabilice_desensamble,
-                                 "El desensamble ya fue contabilizado desde otro equipo: comprobante ",
-                                 "Otro equipo está contabilizando este desensamble en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::desensamble, fdmInv);
   f.tecla_contabilidad = false;
   f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 63, .avisa = false};
   f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};

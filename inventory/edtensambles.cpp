@@ -50,9 +50,7 @@ kv::FilaDocumentoVista fila_ensamble() {
   f.entrega = []() -> QString& { return fdmInv->id_ensamble; };
   f.ventana_impresion = "Tfimprensamble";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_ensamble; };
-  f.contable = kv::fila_contable(kTipoEnsamble, fdmInv, &TfdmInv::contabilice_ensamble,
-                                 "El ensamble ya fue contabilizado desde otro equipo: comprobante ",
-                                 "Otro equipo está contabilizando este ensamble en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::ensamble, fdmInv);
   f.tecla_contabilidad = false;
   f.derecho_impresion = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 54, .avisa = true};
   f.derecho_lineas = kv::DerechoVista{.modulo = "INVENTARIO", .opcion = 53, .avisa = false};

@@ -31,9 +31,7 @@ kv::FilaDocumentoVista fila_entrada() {
   f.entrega = []() -> QString& { return fdmInv->id_entrada; };
   f.ventana_impresion = "Tfimprentrada";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_entrada; };
-  f.contable = kv::fila_contable(11, fdmInv, &TfdmInv::contabilice_entrada,
-                                 "La entrada ya fue contabilizada desde otro equipo: comprobante ",
-                                 "Otro equipo está contabilizando esta entrada en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::entrada, fdmInv);
   f.replica = [](qlonglong id) { kv::replique_entrada_inventario(id); };
   f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "ENTR_NUMERO"},   {"Fecha:", "ENTR_FECHA"},
                   {"Referencia:", "ENTR_REFER"}, {"Tercero:", "ENTR_NOMTERC"}, {"Bodega:", "NOMBODEGA"},

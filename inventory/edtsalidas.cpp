@@ -30,9 +30,7 @@ kv::FilaDocumentoVista fila_salida() {
   f.entrega = []() -> QString& { return fdmInv->id_salida; };
   f.ventana_impresion = "Tfimprsalida";
   f.entrega_impresion = []() -> QString& { return fdmInv->id_salida; };
-  f.contable = kv::fila_contable(12, fdmInv, &TfdmInv::contabilice_salida,
-                                 "La salida ya fue contabilizada desde otro equipo: comprobante ",
-                                 "Otro equipo está contabilizando esta salida en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::salida, fdmInv);
   f.replica = [](qlonglong id) { kv::replique_salida_inventario(id); };
   f.encabezado = {{"Prefijo:", "PREF_PRE"},      {"Número:", "SALI_NUMERO"},   {"Fecha:", "SALI_FECHA"},
                   {"Referencia:", "SALI_REFER"}, {"Tercero:", "SALI_NOMTERC"}, {"Bodega:", "NOMBODEGA"},

@@ -143,9 +143,7 @@ void Tfconsaplicacxp::SBImprimirClick() {
 
 void Tfconsaplicacxp::SBContabilizaClick() {
   if (!SBContabiliza->isEnabled()) return;
-  const kv::FilaContableVista fila = kv::fila_contable(
-      53, fdmcxp, &Tfdmcxp::contabilice_aplicapr, "La aplicación ya fue contabilizada desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::aplicapr, fdmcxp);
   kv::contabilizar_desde_vista(this, fila,
                                {id_, Cmaplica->texto("PREF_PRE").trimmed(), Cmaplica->valor("APPR_FECHA").toDate()});
 }

@@ -338,9 +338,7 @@ void Tfconsegresos::SBVerpagoClick() {
 
 void Tfconsegresos::SpeedButton2Click() {
   if (!SpeedButton2->isEnabled()) return;
-  const kv::FilaContableVista fila = kv::fila_contable(
-      62, fdmcja, &Tfdmcja::contabilice_egreso, "El egreso ya fue contabilizado desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando este egreso en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::egreso, fdmcja);
   kv::contabilizar_desde_vista(
       this, fila, {int(marco_->id()), CEgresos->texto("PREF_PRE").trimmed(), CEgresos->valor("EGRE_FECHA").toDate()});
 }

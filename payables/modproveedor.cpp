@@ -13,6 +13,7 @@
 #include "data/dmter.h"
 #include "data/ficha_tercero.h"
 #include "data/modulos.h"
+#include "data/sello_cambio.h"
 #include "data/ventanas.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
@@ -175,9 +176,9 @@ void Tfmodproveedor::SBGrabarClick() {
   kv::componer_nombre_tercero(fdm->Ketrova, *CTercero, 60);
   enlaces_->mostrar();
   if (!juzgar_tercero(false)) return;
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   if (!CProveedor->editando()) CProveedor->editar();
-  CProveedor->set_valor("PROV_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CProveedor, "PROV_USUARIO", fdm->usuario);
   // A refused store keeps the window and what was typed, to be mended and stored again.
   if (prov::grabar_proveedor(fdm->Ketrova, r_) != prov::GrabacionProveedor::Grabado) {
     if (!CTercero->editando()) CTercero->editar();

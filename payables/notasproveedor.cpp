@@ -40,9 +40,7 @@ const ClaseNotaProveedor kDebitoNotasproveedor{
         "FROM NOTA_DEBITO_PROV_DET WHERE NDPR_ID = ? ORDER BY NDPD_ITEM",
     .codigo = "NDPR_NRONDE",
     .impresion = "Tfimprnotadbp",
-    .contabilice = &Tfdmcxp::contabilice_notadbpr,
-    .ya_contabilizado = "El cargo en cuenta ya fue contabilizado desde otro equipo: comprobante ",
-    .en_curso = "Otro equipo está contabilizando este cargo en cuenta en este momento. Intente de nuevo.",
+    .contable = kv::Contable::notadbpr,
     .titulo = "Consulta Cargos en Cuenta",
     .replica = "Replica",
     .debito = true};
@@ -55,9 +53,7 @@ const ClaseNotaProveedor kCreditoNotasproveedor{
         "FROM NOTA_CREDITO_PROV_DET WHERE NCPR_ID = ? ORDER BY NCPD_ITEM",
     .codigo = "NCPR_NRONCE",
     .impresion = "Tfimprnotacrp",
-    .contabilice = &Tfdmcxp::contabilice_notacrpr,
-    .ya_contabilizado = "El descuento en cuenta ya fue contabilizado desde otro equipo: comprobante ",
-    .en_curso = "Otro equipo está contabilizando este descuento en cuenta en este momento. Intente de nuevo.",
+    .contable = kv::Contable::notacrpr,
     .titulo = "Consulta Descuentos en Cuenta",
     .replica = "Replica Dto",
     .debito = false};
@@ -482,8 +478,7 @@ void VistaNotaProveedor::SBImprimirClick() {
 
 void VistaNotaProveedor::SBContabilizaClick() {
   if (!SBContabiliza->isEnabled() || CNota->vacio()) return;
-  const kv::FilaContableVista fila =
-      kv::fila_contable(clase_.tipo, fdmcxp, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
+  const kv::FilaContableVista fila = kv::fila_contable(clase_.contable, fdmcxp);
   kv::contabilizar_desde_vista(
       this, fila, {int(marco_->id()), CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }

@@ -3,6 +3,7 @@
 // 116,500.00.
 #pragma once
 
+#include "data/contabilizacion.h"
 #include "data/decimal.h"
 #include "data/dmcxp.h"
 #include "data/retencion_cree.h"
@@ -32,9 +33,7 @@ struct ClaseNotaProveedor {
   const char* lineas;   // its detail's query
   const char* codigo;   // NDPR_NRONDE / NCPR_NRONCE
   const char* impresion;
-  int (Tfdmcxp::*contabilice)(int, int, const QDate&);  // its posting function
-  const char* ya_contabilizado;                         // told when another desk posted it first
-  const char* en_curso;                                 // ... or is posting it
+  kv::Contable contable;  // its posting member (its row words another desk's posting of it)
   const char* titulo;
   const char* replica;  // "Replica" / "Replica Dto"
   bool debito;

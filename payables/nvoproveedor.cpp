@@ -15,6 +15,7 @@
 #include "data/dmter.h"
 #include "data/ficha_tercero.h"
 #include "data/modulos.h"
+#include "data/sello_cambio.h"
 #include "net/adquiriente.h"
 #include "platform/dialogos.h"
 #include "platform/programa.h"
@@ -141,11 +142,11 @@ void Tfnvoproveedor::SBGrabarClick() {
   enlaces_->mostrar();
   if (!juzgar_tercero(true)) return;
   const QString nit = t("TERC_NIT");
-  CTercero->set_valor("TERC_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CTercero, "TERC_USUARIO", fdm->usuario);
   nuevo_proveedor_si_falta();
   if (!CProveedor->editando()) CProveedor->editar();
   CProveedor->set_valor("TERC_NIT", nit);
-  CProveedor->set_valor("PROV_USUARIO", fdm->usuario.left(10));
+  kv::selle_cambio(*CProveedor, "PROV_USUARIO", fdm->usuario);
   for (int i = 0; i < CContactos->registros(); ++i) CContactos->set_valor(i, "TERC_NIT", nit);
   if (prov::grabar_proveedor(fdm->Ketrova, r_) != prov::GrabacionProveedor::Grabado) {
     // The record stays as typed, to be mended and stored again.

@@ -50,10 +50,7 @@ kv::FilaDocumentoVista fila_devolucion() {
   f.entrega = []() -> QString& { return fdmfact->id_devolucion; };
   f.ventana_impresion = "Tfimprdevolucionc";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_devolucion_impr; };
-  f.contable =
-      kv::fila_contable(24, fdmcmp, &Tfdmcmp::contabilice_devolcomp,
-                        "La devolución en compra ya fue contabilizada desde otro equipo: comprobante ",
-                        "Otro equipo está contabilizando esta devolución en compra en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::devolcomp, fdmcmp);
   f.replica = [](qlonglong id) { kv::replique_salida_devolucion_compra(id); };
   f.replica_visible = true;
   f.id_en_registro = true;

@@ -66,10 +66,7 @@ kv::FilaDocumentoVista fila_factura() {
   f.entrega = []() -> QString& { return fdmfact->id_factura; };
   f.ventana_impresion = "Tfimprfacturac";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_factura_impr; };
-  f.contable =
-      kv::fila_contable(21, fdmcmp, &Tfdmcmp::contabilice_factcomp,
-                        "La factura de compra ya fue contabilizada desde otro equipo: comprobante ",
-                        "Otro equipo está contabilizando esta factura de compra en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::factcomp, fdmcmp);
   f.titulo_contabilidad = "F11:Contabil.";
   f.replica = [](qlonglong id) { kv::replique_entrada_compra(id); };
   f.replica_visible = true;

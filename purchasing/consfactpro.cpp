@@ -40,15 +40,7 @@ kv::CampoVista pie_importacion(const QString& titulo, Decimal imp::PieImportacio
 }
 
 kv::FilaContableVista fila_contable_importacion(int tipo) {
-  if (tipo == kTipoFacturaImportacion)
-    return kv::fila_contable(
-        tipo, fdmcmp, fdmimport, &Tfdmimport::contabilice_facturai,
-        "La factura de importación ya fue contabilizada desde otro equipo: comprobante ",
-        "Otro equipo está contabilizando esta factura de importación en este momento. Intente de nuevo.");
-  return kv::fila_contable(
-      tipo, fdmcmp, fdmimport, &Tfdmimport::contabilice_cierrefaci,
-      "El cierre de la importación ya fue contabilizado desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando el cierre de esta importación en este momento. Intente de nuevo.");
+  return kv::fila_contable(tipo == kTipoFacturaImportacion ? kv::Contable::facturai : kv::Contable::cierrefaci, fdmcmp);
 }
 
 kv::FilaDocumentoVista fila_factura_importacion() {

@@ -73,10 +73,7 @@ kv::FilaDocumentoVista fila_remision() {
   f.ventana_impresion = "Tfimprremisionc";
   f.entrega_impresion = []() -> QString& { return fdmcmp->id_remision_impr; };
   f.cierra_tras_imprimir = true;
-  f.contable = kv::fila_contable(
-      22, fdmcmp, &Tfdmcmp::contabilice_remiprov,
-      "La remisión de proveedor ya fue contabilizada desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando esta remisión de proveedor en este momento. Intente de nuevo.");
+  f.contable = kv::fila_contable(kv::Contable::remiprov, fdmcmp);
   f.tecla_contabilidad = false;
   f.replica = [](qlonglong id) { kv::replique_entrada_remision_proveedor(id); };
   f.id_en_registro = true;

@@ -191,10 +191,7 @@ void TfaplicacionCaR::SBImprimirClick() {
 }
 
 void TfaplicacionCaR::SpeedButton1Click() {
-  const kv::FilaContableVista fila =
-      kv::fila_contable(kTipoAplicacionAplicacioncar, fdmcar, &Tfdmcar::contabilice_aplica,
-                        "La aplicación ya fue contabilizada desde otro equipo: comprobante ",
-                        "Otro equipo está contabilizando esta aplicación en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::aplica, fdmcar);
   kv::contabilizar_desde_vista(
       this, fila, {id_, CAplicacion->texto("PREF_PRE").trimmed(), CAplicacion->valor("APCL_FECHA").toDate()});
 }

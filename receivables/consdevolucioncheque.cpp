@@ -166,18 +166,10 @@ void Tfconsdevolucioncheque::grabarClick() {
 void Tfconsdevolucioncheque::SpeedButton2Click() {
   if (!SpeedButton2->isEnabled()) return;
   const int cuenta = int(TDevolcheque->entero("CUBA_COD"));
-  kv::FilaContableVista fila;
-  fila.tipo = kTipoDevolucion;
+  kv::FilaContableVista fila = kv::fila_contable(kv::Contable::devolcheq);
   fila.interfaz = [cuenta](const QString& prefijo) {
     return fdmbnc->abre_interfaz(kTipoDevolucion, cuenta, prefijo, true);
   };
-  fila.contabilice = [](int id, int interfaz, const QDate& fecha) {
-    return fdmbnc->contabilice_devolcheq(id, interfaz, fecha);
-  };
-  fila.ya_contabilizado =
-      QString::fromUtf8("La devolución del cheque ya fue contabilizada desde otro equipo: comprobante ");
-  fila.en_curso =
-      QString::fromUtf8("Otro equipo está contabilizando esta devolución de cheque en este momento. Intente de nuevo.");
   kv::contabilizar_desde_vista(
       this, fila, {id_, TDevolcheque->texto("PRBA_PREF").trimmed(), TDevolcheque->valor("DVCH_FECHA").toDate()});
 }

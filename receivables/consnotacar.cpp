@@ -28,30 +28,24 @@ namespace {
 
 const char* kAccesoNegadoConsnotacar = "Acceso no permitido. comuníquese con el administrador del sistema.";
 
-const ClaseNotaCartera kDebitoConsnotacar{
-    .tipo = 41,
-    .columna = "NDCL",
-    .tabla = "NOTAS_DEBITO_CLIENTES",
-    .cude = "NDCL_NRONDE",
-    .opcion = 11,
-    .sin_nota = "No se encuentra la Nota Debito solicitada",
-    .impresion = "Tfimprimenotadebitocar",
-    .contabilice = &Tfdmcar::contabilice_notadb,
-    .ya_contabilizado = "La nota débito ya fue contabilizada desde otro equipo: comprobante ",
-    .en_curso = "Otro equipo está contabilizando esta nota débito en este momento. Intente de nuevo.",
-    .debito = true};
-const ClaseNotaCartera kCreditoConsnotacar{
-    .tipo = 42,
-    .columna = "NCCL",
-    .tabla = "NOTAS_CREDITO_CLIENTES",
-    .cude = "NCCL_NRONCE",
-    .opcion = 21,
-    .sin_nota = "No se encuentra el Nota Credito solicitada",
-    .impresion = "Tfimprimenotacreditocar",
-    .contabilice = &Tfdmcar::contabilice_notacr,
-    .ya_contabilizado = "La nota crédito ya fue contabilizada desde otro equipo: comprobante ",
-    .en_curso = "Otro equipo está contabilizando esta nota crédito en este momento. Intente de nuevo.",
-    .debito = false};
+const ClaseNotaCartera kDebitoConsnotacar{.tipo = 41,
+                                          .columna = "NDCL",
+                                          .tabla = "NOTAS_DEBITO_CLIENTES",
+                                          .cude = "NDCL_NRONDE",
+                                          .opcion = 11,
+                                          .sin_nota = "No se encuentra la Nota Debito solicitada",
+                                          .impresion = "Tfimprimenotadebitocar",
+                                          .contable = kv::Contable::notadb,
+                                          .debito = true};
+const ClaseNotaCartera kCreditoConsnotacar{.tipo = 42,
+                                           .columna = "NCCL",
+                                           .tabla = "NOTAS_CREDITO_CLIENTES",
+                                           .cude = "NCCL_NRONCE",
+                                           .opcion = 21,
+                                           .sin_nota = "No se encuentra el Nota Credito solicitada",
+                                           .impresion = "Tfimprimenotacreditocar",
+                                           .contable = kv::Contable::notacr,
+                                           .debito = false};
 
 QString con_miles(const kv::Decimal& d) { return d.toGrouped(2); }
 
@@ -314,8 +308,7 @@ void VistaNotaCartera::SBImprimirClick() {
 
 void VistaNotaCartera::SpeedButton1Click() {
   if (!SpeedButton1->isEnabled()) return;
-  const kv::FilaContableVista fila =
-      kv::fila_contable(clase_.tipo, fdmcar, clase_.contabilice, clase_.ya_contabilizado, clase_.en_curso);
+  const kv::FilaContableVista fila = kv::fila_contable(clase_.contable, fdmcar);
   kv::contabilizar_desde_vista(this, fila,
                                {id_, CNota->texto("PREF_PRE").trimmed(), CNota->valor(col("FECHA")).toDate()});
 }

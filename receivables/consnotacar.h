@@ -3,6 +3,7 @@
 // Example: ND 000302, in dollars at 4,000, and NC 000302 of the demo.
 #pragma once
 
+#include "data/contabilizacion.h"
 #include "data/decimal.h"
 #include "data/dmcar.h"
 #include "data/retencion_cree.h"
@@ -24,15 +25,13 @@ class ClientDataSet;
 // What tells a debit note's view from a credit note's.
 struct ClaseNotaCartera {
   int tipo;
-  const char* columna;                                  // "NDCL" or "NCCL"
-  const char* tabla;                                    // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
-  const char* cude;                                     // NDCL_NRONDE / NCCL_NRONCE
-  int opcion;                                           // access option of module "CARTERA"
-  const char* sin_nota;                                 // message of a missing note
-  const char* impresion;                                // its print window
-  int (Tfdmcar::*contabilice)(int, int, const QDate&);  // its posting function
-  const char* ya_contabilizado;                         // told when another desk posted it first
-  const char* en_curso;                                 // ... or is posting it
+  const char* columna;    // "NDCL" or "NCCL"
+  const char* tabla;      // NOTAS_DEBITO_CLIENTES / NOTAS_CREDITO_CLIENTES
+  const char* cude;       // NDCL_NRONDE / NCCL_NRONCE
+  int opcion;             // access option of module "CARTERA"
+  const char* sin_nota;   // message of a missing note
+  const char* impresion;  // its print window
+  kv::Contable contable;  // its posting member (its row words another desk's posting of it)
   bool debito;
 };
 

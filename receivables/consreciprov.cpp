@@ -228,10 +228,7 @@ void Tfconsreciprov::SBImprimirClick() {
 
 void Tfconsreciprov::SpeedButton1Click() {
   if (!SpeedButton1->isEnabled()) return;
-  const kv::FilaContableVista fila =
-      kv::fila_contable(kTipoReciprov, fdmcja, &Tfdmcja::contabilice_reciprov,
-                        "El recibo provisional ya fue contabilizado desde otro equipo: comprobante ",
-                        "Otro equipo está contabilizando este recibo provisional en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::reciprov, fdmcja);
   kv::contabilizar_desde_vista(this, fila,
                                {id_, CReciprov->texto("PREF_PRE").trimmed(), CReciprov->valor("RCPR_FECHA").toDate()});
 }

@@ -32,7 +32,7 @@ void registrar_ventanas_receivables() {
   registrar_ventana("Tffaltadoc", "Pendientes por documento", fabrica_con_creacion<Tffaltadoc>());
   registrar_ventana("Tfdetallevtas", QString::fromUtf8("Detalle ventas por artículo"),
                     fabrica_con_creacion<Tfdetallevtas>());
-  // Views the statement opens that come with later versions.
+  // The views of the documents the statement lists, and their prints.
   registrar_ventana("Tfconsnotadebicar", QString::fromUtf8("Consulta nota débito cliente"),
                     fabrica_con_creacion<Tfconsnotadebicar>());
   registrar_ventana("Tfconsnotacredcar", QString::fromUtf8("Consulta nota crédito cliente"),

@@ -402,10 +402,7 @@ void Tfconsdevolucion::SpeedButton7Click() {
 
 void Tfconsdevolucion::SpeedButton8Click() {
   if (!SpeedButton8->isEnabled()) return;
-  const kv::FilaContableVista fila =
-      kv::fila_contable(33, fdmfact, &Tfdmfact::contabilice_devolucion,
-                        "La devolución ya fue contabilizada desde otro equipo: comprobante ",
-                        "Otro equipo está contabilizando esta devolución en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::devolucion, fdmfact);
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 

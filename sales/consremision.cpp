@@ -214,6 +214,7 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_F7, [this] { SBCrucesClick(); });
   teclas->agregar(Qt::Key_F8, [this] { existencias(true); });
+  teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
   teclas->agregar(Qt::Key_F9, [this] {
     fdm->modo_mantenimiento = false;
     abrir_hija("TFBuscarti");
@@ -409,9 +410,7 @@ void Tfconsremision::SBImprimirClick() {
 }
 
 void Tfconsremision::SBContabilidadClick() {
-  const kv::FilaContableVista fila = kv::fila_contable(
-      32, fdmfact, &Tfdmfact::contabilice_remiclie, "La remisión ya fue contabilizada desde otro equipo: comprobante ",
-      "Otro equipo está contabilizando esta remisión en este momento. Intente de nuevo.");
+  const kv::FilaContableVista fila = kv::fila_contable(kv::Contable::remiclie, fdmfact);
   kv::contabilizar_desde_vista(this, fila, {int(id_), CFactura->texto("PREF_PRE").trimmed(), fecha_});
 }
 

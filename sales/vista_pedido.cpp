@@ -24,6 +24,8 @@
 #include "data/wms_datos.h"
 #include "net/wms.h"
 #include "platform/dialogos.h"
+#include "ui/campo_fecha.h"
+#include "ui/campos_monto.h"
 #include "ui/construir.h"
 #include "ui/grilla.h"
 #include "ui/grilla_edicion.h"
@@ -121,7 +123,7 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
                                 campo(ENombre, "ENombre", {.solo_lectura = true}).estirar(), etiqueta("Número:"),
                                 campo(EPrefijo, "EPrefijo", {.ancho = 45, .solo_lectura = true}),
                                 campo(ENumero, "ENumero", {.ancho = 80, .solo_lectura = true})}),
-                          fila({etiqueta("Fecha:"), campo(EFecha, "EFecha", {.ancho = 90}), etiqueta("Vendedor:"),
+                          fila({etiqueta("Fecha:"), fecha(EFecha, "EFecha"), etiqueta("Vendedor:"),
                                 campo(EVendedor, "EVendedor", {.solo_lectura = true}).estirar(),
                                 etiqueta("Punto de venta:"), campo(EPunto, "EPunto", {.solo_lectura = true}).estirar(),
                                 etiqueta("Validez:"), campo(EValidez, "EValidez", {.ancho = 50}), etiqueta("O.Compra:"),
@@ -215,10 +217,12 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
   BitBtn2->hide();
   // Fields typed only where the document can be edited (FormCreate opens them); the line panel's reference takes
   // the focus when the panel opens, so that leaving it closes the panel.
-  for (QLineEdit* e : {EFecha, EValidez, EObs, ENroOri, EReferencia}) {
+  for (QLineEdit* e : {EValidez, EObs, ENroOri, EReferencia}) {
     e->setReadOnly(true);
     e->setFocusPolicy(e == EReferencia ? Qt::ClickFocus : Qt::NoFocus);
   }
+  EFecha->setReadOnly(true);
+  EFecha->setFocusPolicy(Qt::NoFocus);
   for (QWidget* w : std::initializer_list<QWidget*>{LNroOri, ENroOri, LEvento, EEvento, LEntrega, EEntrega,
                                                     EFechaEntrega, EHoraEntrega, LTasa, ETasa, BDescuentos})
     w->hide();
@@ -270,11 +274,15 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     });
   });
   // The quotation's typed header: observations, validity and date.
-  for (QLineEdit* e : {EObs, EValidez, EFecha})
+  for (QLineEdit* e : {EObs, EValidez})
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
       if (e->isReadOnly() || !edicion_) return;
       kv::proteger([this] { cabecera_tecleada(); });
     });
+  connect(EFecha, &QDateEdit::editingFinished, this, [this] {
+    if (EFecha->isReadOnly() || !edicion_) return;
+    kv::proteger([this] { cabecera_tecleada(); });
+  });
 
   DBGrid1->modelo()->al_cambiar = [this](const QString& campo) { CampoCambiado(campo); };
   DBGrid1->modelo()->celda_editable = [this](int fila, const QString& campo) {
@@ -375,11 +383,18 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
     fdmter->nit_tercero = nit_;
     abrir_hija("Tfmodcliente");
   });
-  auto pie_cambiado = [this](QLineEdit* e, const char* sufijo, bool recalcular) {
+  // The footer's typed figures, each read by what it holds and named by its caption: a text that is no value is told
+  // and stays in its field to be mended, and nothing of it reaches the document; an emptied field is none.
+  montos_pie_ = new kv::CamposMonto(this);
+  auto pie_cambiado = [this](QLineEdit* e, const char* sufijo, bool recalcular, kv::ClaseMonto clase,
+                             const char* nombre) {
+    montos_pie_->agregar(e, clase, nombre);
     connect(e, &QLineEdit::editingFinished, this, [this, e, sufijo, recalcular] {
-      if (e->isReadOnly() || !edicion_) return;
+      if (e->isReadOnly() || !edicion_ || montos_pie_->rechazando(e)) return;
       kv::proteger([&] {
-        const Decimal v = kv::leer_monto(e->text()).value_or(Decimal());
+        bool ok = true;
+        const Decimal v = montos_pie_->lea(e, ok).value_or(Decimal());
+        if (!ok) return;
         if (!CFactura->editando()) CFactura->editar();
         if (v == CFactura->decimal(c(sufijo))) return;
         modificado_ = true;
@@ -406,14 +421,15 @@ VistaPedido::VistaPedido(QWidget* parent, bool es_cotizacion) : kv::Ventana(pare
       });
     });
   };
-  pie_cambiado(EDtoPor, "DTOPOR", true);
-  pie_cambiado(EDtoMonto, "DTOMONTO", true);
-  pie_cambiado(ERtftePorc, "RTFTEPOR", true);
-  pie_cambiado(ERtfteMonto, "RTFTEMONTO", false);
-  pie_cambiado(ERtivaMonto, "RTIVAMONTO", false);
-  pie_cambiado(ERticaMonto, "RTICAMONTO", false);
-  pie_cambiado(EDtofPor, "DTOFPOR", false);
-  pie_cambiado(EDtofMonto, "DTOFMONTO", false);
+  using kv::ClaseMonto;
+  pie_cambiado(EDtoPor, "DTOPOR", true, ClaseMonto::Porcentaje, "Descuento %");
+  pie_cambiado(EDtoMonto, "DTOMONTO", true, ClaseMonto::Monto, "Descuento");
+  pie_cambiado(ERtftePorc, "RTFTEPOR", true, ClaseMonto::Porcentaje, "Rte.Fuente %");
+  pie_cambiado(ERtfteMonto, "RTFTEMONTO", false, ClaseMonto::Monto, "Rte.Fuente");
+  pie_cambiado(ERtivaMonto, "RTIVAMONTO", false, ClaseMonto::Monto, "Rte.IVA");
+  pie_cambiado(ERticaMonto, "RTICAMONTO", false, ClaseMonto::Monto, "Rte.ICA");
+  pie_cambiado(EDtofPor, "DTOFPOR", false, ClaseMonto::Porcentaje, "Pronto pago %");
+  pie_cambiado(EDtofMonto, "DTOFMONTO", false, ClaseMonto::Monto, "Pronto pago");
 }
 
 QString VistaPedido::c(const char* sufijo) const { return (cotizacion ? "COTI_" : "PEDI_") + QString(sufijo); }
@@ -650,8 +666,9 @@ bool VistaPedido::FormCreate() {
     EObs->setReadOnly(!edicion_);
     EValidez->setReadOnly(!edicion_);
     EFecha->setReadOnly(!edicion_ || si("DOCUMENTOS", "INHABILITAR FECHA EN DOCUMENTOS"));
-    for (QLineEdit* e : {EObs, EValidez, EFecha})
+    for (QLineEdit* e : {EObs, EValidez})
       if (!e->isReadOnly()) e->setFocusPolicy(Qt::StrongFocus);
+    if (!EFecha->isReadOnly()) EFecha->setFocusPolicy(Qt::StrongFocus);
     EReferencia->setReadOnly(!edicion_);
     EObsLinea->setReadOnly(!edicion_);
   } else {
@@ -716,7 +733,7 @@ void VistaPedido::muestre_cabecera() {
   ENombre->setText(nombre);
   EPrefijo->setText(prefijo_);
   ENumero->setText(txt(CFactura->valor(c("NUMERO"))));
-  EFecha->setText(CFactura->valor(c("FECHA")).toDate().toString("yyyy/MM/dd"));
+  EFecha->setDate(CFactura->valor(c("FECHA")).toDate());
   EVendedor->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT VEND_NOMBRE FROM VENDEDORES WHERE VEND_COD = ?",
                                          {CFactura->valor("VEND_COD")})));
   EPunto->setText(txt(kv::valor_unico(fdm->Ketrova, "SELECT PTVT_NOM FROM PUNTO_VENTA WHERE PTVT_ID = ?", {punto_})));
@@ -1651,16 +1668,11 @@ void VistaPedido::cabecera_tecleada() {
     CFactura->set_valor(c("VALIDEZ"), validez.isEmpty() ? QVariant() : QVariant(dias));
     modificado_ = true;
   }
-  const QString texto = EFecha->text().trimmed();
-  const QDate antes = CFactura->valor(c("FECHA")).toDate();
-  if (texto == (antes.isValid() ? antes.toString("yyyy/MM/dd") : QString())) return;
-  const QDate fecha = QDate::fromString(texto, "yyyy/MM/dd");
-  if (!texto.isEmpty() && !fecha.isValid()) {
-    EFecha->setText(antes.isValid() ? antes.toString("yyyy/MM/dd") : QString());
-    kv::mostrar("\"" + texto + "\" no es una fecha válida (aaaa/mm/dd).");
-    return;
-  }
-  CFactura->set_valor(c("FECHA"), fecha.isValid() ? QVariant(fecha) : QVariant());
+  if (EFecha->isReadOnly()) return;
+  // The date field refuses a text that is no whole date, naming the field, and keeps it to be mended.
+  const QDate fecha = kv::ui::fecha_del_campo(EFecha);
+  if (fecha == CFactura->valor(c("FECHA")).toDate()) return;
+  CFactura->set_valor(c("FECHA"), fecha);
   modificado_ = true;
 }
 
@@ -1682,6 +1694,16 @@ void VistaPedido::Grabar() {
   if (!edicion_) return;
   DBGrid1->terminar_edicion();
   if (CDetalle->editando() && !DBGrid1->grabar_linea()) return;
+  // A footer figure typed and not yet left is taken as leaving it would; one refused stops the store.
+  if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && montos_pie_->contiene(f) && !f->isReadOnly())
+    Q_EMIT f->editingFinished();
+  for (QLineEdit* e : montos_pie_->lista()) {
+    if (e->isReadOnly()) continue;
+    if (montos_pie_->rechazando(e)) return;  // refused just now, and told
+    bool ok = true;
+    montos_pie_->lea(e, ok);
+    if (!ok) return;
+  }
   if (cotizacion && !fdm->valide_acceso("FACTURACION", 53)) return;
   if (CDetalle->registros() == 0) {
     kv::mostrar(cotizacion ? "Debe incluir al menos un item en la cotización."

@@ -16,8 +16,10 @@ class QPushButton;
 class QCheckBox;
 class QGroupBox;
 class QPlainTextEdit;
+class QDateEdit;
 
 namespace kv {
+class CamposMonto;
 class ClientDataSet;
 class Grilla;
 class GrillaEdicion;
@@ -36,7 +38,8 @@ class VistaPedido : public kv::Ventana {
   kv::ClientDataSet* CDetalle;
   kv::ClientDataSet* Aux;
   kv::GrillaEdicion* DBGrid1;
-  QLineEdit *ENit, *ENombre, *EPrefijo, *ENumero, *EFecha, *EVendedor, *EPunto, *EValidez, *EOrden, *EObs;
+  QLineEdit *ENit, *ENombre, *EPrefijo, *ENumero, *EVendedor, *EPunto, *EValidez, *EOrden, *EObs;
+  QDateEdit* EFecha;    // the program's date field (ui/campo_fecha.h)
   QCheckBox* CBImptos;  // "Imptos incluídos"
   QLineEdit *ESuma, *EDtoPor, *EDtoMonto, *EAdicional, *EIva, *EExtra, *ETotal, *EInalc;
   QLineEdit *ERtftePorc, *ERtfteMonto, *ERtivaPorc, *ERtivaMonto, *ERticaPorc, *ERticaMonto, *ECree, *ECreeMonto;
@@ -163,6 +166,7 @@ class VistaPedido : public kv::Ventana {
   bool lista_fija_ = false;  // "TRAER PRECIO MINIMO SEGUN CANTIDAD"
   bool edicion_ = false;
   bool modificado_ = false;
+  kv::CamposMonto* montos_pie_ = nullptr;  // the footer's typed discounts and withholdings
   bool abriendo_ = false;
   bool en_regla_ = false;
   bool en_totales_ = false;

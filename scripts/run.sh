@@ -3,8 +3,32 @@
 # it starts for the demo stops when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The program opens windows: without a graphical session say so before building anything.
-if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+# The program opens windows: without a graphical session say so before building anything, as the program does. A
+# display named is one that answers: an X display on its socket (/tmp/.X11-unix/X<n>, or TCP port 6000+<n> of its
+# host; xdpyinfo, where installed, asks it), a Wayland one by its socket in XDG_RUNTIME_DIR. A platform chosen in
+# QT_QPA_PLATFORM is Qt's to check.
+pantalla_alcanzable() {
+  [[ -n ${QT_QPA_PLATFORM:-} ]] && return 0
+  if [[ -n ${WAYLAND_DISPLAY:-} ]]; then
+    local w=$WAYLAND_DISPLAY
+    [[ $w == /* ]] || w=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$w
+    [[ -S $w ]] && return 0
+  fi
+  [[ -n ${DISPLAY:-} ]] || return 1
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    timeout 5 xdpyinfo >/dev/null 2>&1
+    return
+  fi
+  local anfitrion=${DISPLAY%%:*} numero=${DISPLAY#*:}
+  numero=${numero%%.*}
+  [[ $numero =~ ^[0-9]+$ ]] || return 1
+  if [[ -z $anfitrion || $anfitrion == unix ]]; then
+    [[ -S /tmp/.X11-unix/X$numero ]]
+  else
+    timeout 5 bash -c 'exec 3<>"/dev/tcp/$1/$2"' _ "$anfitrion" "$((6000 + numero))" 2>/dev/null
+  fi
+}
+if ! pantalla_alcanzable; then
   echo "Ketrova necesita una sesión gráfica para abrir sus ventanas y no encontró ninguna: inícielo desde el" \
     "escritorio, o indique la pantalla en la variable DISPLAY." >&2
   exit 1

@@ -65,6 +65,9 @@ pruebas build 600 || estado=$?
 cpu_hijos
 echo "test: compilación ${compilacion} s, pruebas $((SECONDS - inicio)) s ($NUCLEOS trabajos;" \
   "procesador: compilación ${cpu_compilacion} s, pruebas $((CPU - cpu_inicio)) s)"
+# The figures the README gives: how many tests ctest ran and what the build folder takes.
+echo "test: $(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$KETROVA_PRUEBAS_DIR/ctest-build.log" | tail -n 1)" \
+  "pruebas; la carpeta build ocupa $(du -sh build | cut -f1)"
 [[ $estado -eq 0 ]] || exit "$estado"
 
 if [[ ${KETROVA_SANITIZADORES:-} == 1 ]]; then

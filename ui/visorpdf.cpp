@@ -8,7 +8,8 @@
 
 namespace {
 constexpr double kPuntosPorPulgada = 96.0;
-constexpr int kMaximoPaginas = 50;  // enough for a note's attachment; a huge file does not freeze the window
+constexpr int kMaximoPaginas =
+    50;  // a note's attachment, a technical sheet or a certificate; a huge file does not freeze the window
 }  // namespace
 
 VisorPdf::VisorPdf(QWidget* padre) : QScrollArea(padre) {
@@ -28,6 +29,12 @@ void VisorPdf::limpiar() {
   }
   paginas_ = 0;
   archivo_.clear();
+}
+
+bool VisorPdf::es_pdf(const QByteArray& datos) {
+  if (!datos.startsWith("%PDF-")) return false;
+  std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(datos);
+  return doc && !doc->isLocked() && doc->numPages() > 0;
 }
 
 bool VisorPdf::cargar_archivo(const QString& ruta) {

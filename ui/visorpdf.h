@@ -1,5 +1,6 @@
-// The PDF viewer of the notes and documents windows: the pages of one PDF drawn one under the other, scrolled with the
-// keys or the wheel. A file that is not a readable PDF leaves the viewer empty and says so in its place.
+// The PDF viewer of the notes and documents windows and of an article's attached documents: the pages of one PDF drawn
+// one under the other from the bytes in memory, scrolled with the keys or the wheel. A file that is not a readable PDF
+// leaves the viewer empty and says so in its place.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ class VisorPdf : public QScrollArea {
   void limpiar();
 
   int paginas() const { return paginas_; }
+  // True when the bytes are a PDF that can be opened (it starts as one, is not locked and has a page).
+  static bool es_pdf(const QByteArray& datos);
   // The file shown last (empty when data or nothing was loaded).
   const QString& archivo() const { return archivo_; }
 

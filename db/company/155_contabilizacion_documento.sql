@@ -47,7 +47,7 @@ END^
 /* The voucher type and prefix an interface posts with and its review flag,
    from the interface table of the document's area. EXISTE 0 when the
    interface does not exist for the type. The areas whose interface tables
-   come later (inventory...) are read by its body in
+   are created after this file (inventory...) are read by its body in
    505_interfaces_areas.sql. */
 CREATE PROCEDURE INTERFAZ_CONTABLE (TIPO INTEGER, ID_INTERFAZ INTEGER)
 RETURNS (EXISTE SMALLINT, TICO_COD CHAR(3), PRCO_PREF VARCHAR(4), REVISAR CHAR(1))

@@ -261,7 +261,7 @@ INSERT INTO RESERVAS_DETALLE (RESE_ID, RSDE_ITEM, RSDE_CODBAR, ARTI_COD, RSDE_DE
 COMMIT;
 /* What the article editor and the new-article window read: no packaging articles, vouchers, INVIMA codes,
    decree 2799 or event orders; new articles controlled by warehouse; articles may be created before their
-   accounts are given (the accounts window comes later). */
+   accounts are given (afterwards, in the article's accounts window Tfcontabilart). */
 UPDATE OR INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'ARTICULOS', 'CONTROLAR INVENTARIO DE ENVASES ASOCIADOS A ARTICULOS DEL INVENTARIO', 'NO')
   MATCHING (CONF_MODULO, CONF_CATEGORIA, CONF_PROPIEDAD);
 UPDATE OR INSERT INTO CONFIGURACION VALUES ('INVENTARIO', 'ARTICULOS', 'PREGUNTAR CODIGO INVIMA PARA CADA ARTICULO', 'NO')

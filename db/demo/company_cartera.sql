@@ -3,8 +3,8 @@
    both branches spread over the ageing buckets, a debit note, a credit
    note, an advance on an order, a returned cheque, a credit in three
    instalments and two orders still to be invoiced, with a note on one
-   invoice. The debit and credit notes have their documents' views in a
-   later version: here only their ledger rows are stored. */
+   invoice. The debit and credit notes' ledger rows are stored here; their
+   documents, which their views show, are in company_notas_cartera.sql. */
 
 INSERT INTO TERCEROS (TERC_NIT, TERC_TIPOID, TERC_NOM, TERC_DIR, TERC_CIU, TERC_TEL, TERC_EMAIL, TERC_CLIE,
     TERC_CONTACTO, TERC_FAX)

@@ -2,7 +2,7 @@
    (DVE, type 33) and a customer debit note (NDE, type 41) that go through the
    provider library, and a customer credit note range (NCE, type 42) without
    provider user, whose notes take the provider row of their referenced
-   invoice (FE 00001234: DIANKETROVA, whose route comes in a later version).
+   invoice (FE 00001234: DIANKETROVA, the web route).
    Each kind with a note still to send and one that has its CUDE. The
    installation's "ModuloFacturaElectronica" names the provider's module; the
    demo has none, so opening a note to send says so. */

@@ -1,8 +1,8 @@
 /* Demo: every counter (sequence) of the company stands at or past the
    largest key of the column it fills, so the next key a trigger or a
    procedure takes is a new one whatever keys the demo's rows were loaded
-   with. ADELANTE_CONTADORES reads which column each counter fills from the
-   company's own triggers, procedures and functions:
+   with. LUGARES_CONTADORES reads which column each counter fills from the
+   company's own triggers, procedures and functions, by these rules:
    - "NEW.<column> = NEXT VALUE FOR <counter>" (or GEN_ID(<counter>, n)) in
      a trigger: that column of the trigger's table;
    - an INSERT whose value holds the counter, or is a variable given the
@@ -12,14 +12,24 @@
      another table is numbered by that table's counter);
    - a counter none of them places, named GEN_<table>_ID: the first column
      of that table's primary key (the key a CAMBIE_ID_ procedure hands to
-     the program).
-   It only moves a counter forward. Run last when the demo template is made
-   (the end of this file) and again after the day's documents
-   (db/demo/hoy.sql). */
+     the program);
+   - the takes these rules do not place, by name (LUGAR_CONOCIDO).
+   A take or a counter no rule places is a row without DESTINO, so a new
+   form of code is never left unchecked (tests/db/contadores_demo_test.cpp
+   reads these rows and checks each counter against its column).
+   ADELANTE_CONTADORES moves each counter forward to the largest value of
+   the columns it fills; it only moves a counter forward. It runs last when
+   the demo template is made (the end of this file) and again after the
+   day's documents (db/demo/hoy.sql). */
 
 SET TERM ^ ;
 
-CREATE OR ALTER PROCEDURE ADELANTE_CONTADORES
+/* One row per column a counter fills (DESTINO, TABLE.COLUMN) and the body
+   that takes it there (CUERPO; none for a counter placed by its name); a
+   take or a counter no rule places has no DESTINO. */
+CREATE OR ALTER PROCEDURE LUGARES_CONTADORES
+RETURNS (CONTADOR VARCHAR(63) CHARACTER SET NONE, DESTINO VARCHAR(130) CHARACTER SET NONE,
+    CUERPO VARCHAR(63) CHARACTER SET NONE)
 AS
   DECLARE fuente BLOB SUB_TYPE TEXT CHARACTER SET NONE;
   DECLARE tabla_disparador VARCHAR(63);
@@ -33,9 +43,8 @@ AS
   DECLARE k INTEGER;
   DECLARE e INTEGER;
   DECLARE q INTEGER;
-  DECLARE contador VARCHAR(63);
   DECLARE nombre VARCHAR(130);
-  DECLARE destino VARCHAR(130);
+  DECLARE conocido VARCHAR(130) CHARACTER SET NONE;
   DECLARE paso VARCHAR(32000) CHARACTER SET NONE;
   DECLARE colocados VARCHAR(32000) CHARACTER SET NONE = ',';
   DECLARE fin INTEGER;
@@ -146,44 +155,29 @@ AS
                       AND S.RDB$FIELD_NAME = SUBSTRING(:DESTINO FROM POSITION('.' IN :DESTINO) + 1));
   END
 
-  /* Moves counter CONTADOR forward to the largest value of DESTINO
-     (TABLE.COLUMN): an integer column, or a text column of digits. */
-  DECLARE PROCEDURE ADELANTE (CONTADOR VARCHAR(63) CHARACTER SET NONE, DESTINO VARCHAR(130) CHARACTER SET NONE)
+  /* The column a take the rules do not place fills: '' when it numbers no
+     rows, NULL when it is not one of these. */
+  DECLARE FUNCTION LUGAR_CONOCIDO (C VARCHAR(63) CHARACTER SET NONE) RETURNS VARCHAR(130) CHARACTER SET NONE
   AS
-    DECLARE tabla VARCHAR(63) CHARACTER SET NONE;
-    DECLARE columna VARCHAR(63) CHARACTER SET NONE;
-    DECLARE tipo SMALLINT;
-    DECLARE escala SMALLINT;
-    DECLARE mayor BIGINT;
-    DECLARE actual BIGINT;
   BEGIN
-    tabla = LEFT(DESTINO, POSITION('.' IN DESTINO) - 1);
-    columna = SUBSTRING(DESTINO FROM POSITION('.' IN DESTINO) + 1);
-    SELECT F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS R
-      JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE
-     WHERE R.RDB$RELATION_NAME = :tabla AND R.RDB$FIELD_NAME = :columna
-      INTO :tipo, :escala;
-    IF (tipo IN (7, 8, 16) AND escala = 0) THEN
-      EXECUTE STATEMENT 'SELECT MAX("' || columna || '") FROM "' || tabla || '"' INTO :mayor;
-    ELSE IF (tipo IN (14, 37)) THEN
-      EXECUTE STATEMENT 'SELECT MAX(CAST(TRIM("' || columna || '") AS BIGINT)) FROM "' || tabla ||
-          '" WHERE TRIM("' || columna || '") SIMILAR TO ''[0-9]{1,18}''' INTO :mayor;
-    IF (mayor IS NULL) THEN EXIT;
-    EXECUTE STATEMENT 'SELECT GEN_ID("' || CONTADOR || '", 0) FROM RDB$DATABASE' INTO :actual;
-    IF (mayor > actual) THEN
-      EXECUTE STATEMENT 'SELECT GEN_ID("' || CONTADOR || '", ' || (mayor - actual) || ') FROM RDB$DATABASE'
-        INTO :actual;
+    /* a production tree's run, handed by PLAN_PRODUCCION_FILAS to
+       EXPLOTE_ARBOL_PRODUCTO, which writes it there */
+    IF (C = 'GEN_ARBOLPROD_ID') THEN RETURN 'PROD_PLANPROD_CONSOLIDADO.PRCOP_USO_CONSEC';
+    /* a desk's balance slot, one of sixteen */
+    IF (C = 'GEN_SALDO_PUESTO') THEN RETURN '';
+    RETURN NULL;
   END
+
 BEGIN
-  FOR SELECT RDB$RELATION_NAME, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS
+  FOR SELECT TRIM(RDB$TRIGGER_NAME), RDB$RELATION_NAME, RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS
        WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$TRIGGER_SOURCE IS NOT NULL
       UNION ALL
-      SELECT NULL, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES
+      SELECT TRIM(RDB$PROCEDURE_NAME), NULL, RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES
        WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PROCEDURE_SOURCE IS NOT NULL
       UNION ALL
-      SELECT NULL, RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS
+      SELECT TRIM(RDB$FUNCTION_NAME), NULL, RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS
        WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FUNCTION_SOURCE IS NOT NULL
-      INTO :tabla_disparador, :fuente DO
+      INTO :cuerpo, :tabla_disparador, :fuente DO
   BEGIN
     /* the body in capitals, without comments, its blanks one space each */
     f = UPPER(CAST(fuente AS VARCHAR(32000) CHARACTER SET NONE));
@@ -254,8 +248,9 @@ BEGIN
           nombre = SUBSTRING(f FROM k + 1 FOR e - k);
           IF (nombre STARTING WITH 'NEW.' AND tabla_disparador IS NOT NULL) THEN
           BEGIN
-            EXECUTE PROCEDURE ADELANTE(:contador, TRIM(:tabla_disparador) || '.' || SUBSTRING(:nombre FROM 5));
+            destino = TRIM(tabla_disparador) || '.' || SUBSTRING(nombre FROM 5);
             colocados = colocados || contador || ',';
+            SUSPEND;
           END
           ELSE IF (nombre <> '') THEN
           BEGIN
@@ -272,8 +267,8 @@ BEGIN
                 destino = COLUMNA_INSERTADA(f, q, ':' || nombre);
                 IF (destino IS NOT NULL AND DE_CLAVE(destino)) THEN
                 BEGIN
-                  EXECUTE PROCEDURE ADELANTE(:contador, :destino);
                   colocados = colocados || contador || ',';
+                  SUSPEND;
                 END
               END
               q = POSITION(':' || nombre, f, q + 1);
@@ -283,26 +278,81 @@ BEGIN
         ELSE
         BEGIN
           destino = COLUMNA_INSERTADA(f, o, NULL);
-          IF (destino IS NOT NULL AND DE_CLAVE(destino)) THEN
+          IF (destino IS NULL OR NOT DE_CLAVE(destino)) THEN
           BEGIN
-            EXECUTE PROCEDURE ADELANTE(:contador, :destino);
+            /* a take no rule places: known by name, or a row without DESTINO */
+            conocido = LUGAR_CONOCIDO(contador);
+            destino = NULLIF(conocido, '');
+            IF (conocido IS DISTINCT FROM '') THEN SUSPEND;
+            IF (conocido IS NOT NULL) THEN colocados = colocados || contador || ',';
+          END
+          ELSE
+          BEGIN
             colocados = colocados || contador || ',';
+            SUSPEND;
           END
         END
       END
     END
   END
 
-  /* the key a counter none of the bodies placed is named after */
-  FOR SELECT TRIM(G.RDB$GENERATOR_NAME), TRIM(C.RDB$RELATION_NAME) || '.' || TRIM(S.RDB$FIELD_NAME)
-        FROM RDB$GENERATORS G
-        JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'
-         AND 'GEN_' || TRIM(C.RDB$RELATION_NAME) || '_ID' = TRIM(G.RDB$GENERATOR_NAME)
-        JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME AND S.RDB$FIELD_POSITION = 0
-       WHERE COALESCE(G.RDB$SYSTEM_FLAG, 0) = 0
-        INTO :contador, :destino DO
+  /* a counter none of the bodies placed: the key of the table it is named
+     after, or its place known by name; a row without DESTINO otherwise */
+  cuerpo = NULL;
+  FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0
+      INTO :contador DO
     IF (POSITION(',' || contador || ',' IN colocados) = 0) THEN
-      EXECUTE PROCEDURE ADELANTE(:contador, :destino);
+    BEGIN
+      destino = NULL;
+      SELECT FIRST 1 TRIM(C.RDB$RELATION_NAME) || '.' || TRIM(S.RDB$FIELD_NAME)
+        FROM RDB$RELATION_CONSTRAINTS C
+        JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME AND S.RDB$FIELD_POSITION = 0
+       WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND 'GEN_' || TRIM(C.RDB$RELATION_NAME) || '_ID' = :contador
+        INTO :destino;
+      conocido = LUGAR_CONOCIDO(contador);
+      IF (destino IS NULL) THEN destino = NULLIF(conocido, '');
+      IF (destino IS NOT NULL OR conocido IS DISTINCT FROM '') THEN SUSPEND;
+    END
+END^
+
+/* Every counter forward to the largest value of the columns it fills. */
+CREATE OR ALTER PROCEDURE ADELANTE_CONTADORES
+AS
+  DECLARE contador VARCHAR(63) CHARACTER SET NONE;
+  DECLARE destino VARCHAR(130) CHARACTER SET NONE;
+
+  /* Moves counter CONTADOR forward to the largest value of DESTINO
+     (TABLE.COLUMN): an integer column, or a text column of digits. */
+  DECLARE PROCEDURE ADELANTE (CONTADOR VARCHAR(63) CHARACTER SET NONE, DESTINO VARCHAR(130) CHARACTER SET NONE)
+  AS
+    DECLARE tabla VARCHAR(63) CHARACTER SET NONE;
+    DECLARE columna VARCHAR(63) CHARACTER SET NONE;
+    DECLARE tipo SMALLINT;
+    DECLARE escala SMALLINT;
+    DECLARE mayor BIGINT;
+    DECLARE actual BIGINT;
+  BEGIN
+    tabla = LEFT(DESTINO, POSITION('.' IN DESTINO) - 1);
+    columna = SUBSTRING(DESTINO FROM POSITION('.' IN DESTINO) + 1);
+    SELECT F.RDB$FIELD_TYPE, F.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS R
+      JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE
+     WHERE R.RDB$RELATION_NAME = :tabla AND R.RDB$FIELD_NAME = :columna
+      INTO :tipo, :escala;
+    IF (tipo IN (7, 8, 16) AND escala = 0) THEN
+      EXECUTE STATEMENT 'SELECT MAX("' || columna || '") FROM "' || tabla || '"' INTO :mayor;
+    ELSE IF (tipo IN (14, 37)) THEN
+      EXECUTE STATEMENT 'SELECT MAX(CAST(TRIM("' || columna || '") AS BIGINT)) FROM "' || tabla ||
+          '" WHERE TRIM("' || columna || '") SIMILAR TO ''[0-9]{1,18}''' INTO :mayor;
+    IF (mayor IS NULL) THEN EXIT;
+    EXECUTE STATEMENT 'SELECT GEN_ID("' || CONTADOR || '", 0) FROM RDB$DATABASE' INTO :actual;
+    IF (mayor > actual) THEN
+      EXECUTE STATEMENT 'SELECT GEN_ID("' || CONTADOR || '", ' || (mayor - actual) || ') FROM RDB$DATABASE'
+        INTO :actual;
+  END
+BEGIN
+  FOR SELECT DISTINCT CONTADOR, DESTINO FROM LUGARES_CONTADORES WHERE DESTINO IS NOT NULL
+      INTO :contador, :destino DO
+    EXECUTE PROCEDURE ADELANTE(:contador, :destino);
 END^
 
 SET TERM ; ^

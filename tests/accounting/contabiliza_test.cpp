@@ -398,8 +398,8 @@ TEST_F(Revision, PickerCanceladoYEscDejanLaLineaComoEstaba) {
 }
 
 // F9 drives the template search with the entry's voucher type; the chosen template replaces the lines of the book
-// in view (after asking), each line's concept going to the header. The asset picker comes later: its button says
-// so in the status bar.
+// in view (after asking), each line's concept going to the header. The asset box's button opens the asset picker,
+// whose Enter hands the asset to the line.
 TEST_F(Revision, F9TraeLaPlantillaAlLibroEnVista) {
   sql("INSERT INTO PLANTILLA_ENCABEZADO (PLAN_ID, TICO_COD, PRCO_PREF, PLAN_CONCEPTO) VALUES (7, 'RC', 'RC', "
       "'RECAUDO')");

@@ -597,14 +597,18 @@ TEST_F(VentanasDepreciacion, BajaDesdeLaLista) {
   EXPECT_EQ(c, QStringList({"20261130", "ZD", "MAN", "000009", "BAJA W1", "B-1", "NULL"}));
 }
 
-// F7 of the list opens the run list, which is not built yet; the run window opens by its registry name. Two
-// assets by units: two rows with 0 units; 0 is refused; F2 while the panel shows continues; the run is stored.
+// The run window as the user reaches it: "F7:Depreciar" of the list, then F5 of the run list. Two assets by units:
+// two rows with 0 units; 0 is refused; F2 while the panel shows continues; the run is stored.
 TEST_F(VentanasDepreciacion, CorridaConUnidades) {
   activo("W1", 2, 1000);
   activo("W2", 2, 500);
-  QWidget* w = kv::crear_ventana("Tfcalculadep");
-  ASSERT_TRUE(w);
-  kv::mostrar_hija(w);
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  l->AdvGlowButton1->click();
+  auto* b = hija<Tfbuscdep>();
+  ASSERT_TRUE(b);
+  b->DBGrid1->setFocus();
+  tecla(Qt::Key_F5);
   auto* c = hija<Tfcalculadep>();
   ASSERT_TRUE(c);
   elegir(c->Referencia->ETipo, "DEPRECIACIONES");

@@ -113,8 +113,6 @@ class FichasDemo : public ::testing::Test {
         .trimmed();
   }
 
-  // From the counter receipt: F8, the invoice's number, Enter, its row, F4; nullptr when the search does not list it
-  // (its first list is the last days' invoices of the branch).
   // "Modificar acreedor" of the supplier `nit`, as the supplier list's F4 opens it from a search by NIT.
   Tfmodproveedor* abrir_acreedor(const QString& nit) {
     auto* lista = static_cast<Tfbuscprove*>(kv::crear_ventana("Tfbuscprove"));
@@ -141,6 +139,8 @@ class FichasDemo : public ::testing::Test {
     return abierta<Tfmodtercero>();
   }
 
+  // From the counter receipt: F8, the invoice's number, Enter, its row, F4; nullptr when the search does not list it
+  // (its first list is the last days' invoices of the branch).
   Tfconsfactventa* abrir_vista_factura(const QString& prefijo, const QString& numero) {
     p.recibo()->findChild<QLineEdit*>("Nrofac")->setFocus();
     tecla(Qt::Key_F8);

@@ -1,5 +1,6 @@
 // The program's start and end as the system sees them: started without a graphical session it says so in
-// Spanish (the program and scripts/run.sh) instead of Qt's abort; SIGTERM and SIGINT end it in order.
+// Spanish (the program and scripts/run.sh, which then builds nothing) instead of Qt's abort, also when the display
+// named does not answer; SIGTERM and SIGINT end it in order.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@ TEST(SinSesionGrafica, ElProgramaYRunShLoDicenEnEspanol) {
       // a display that does not answer: Qt's own fatal error, caught
       {"programa con una pantalla que no responde", KV_PROGRAMA_KETROVA, {}, ":917"},
       {"run.sh sin DISPLAY", "bash", {KV_SOURCE_DIR "/scripts/run.sh"}, {}},
+      {"run.sh con una pantalla que no responde", "bash", {KV_SOURCE_DIR "/scripts/run.sh"}, ":917"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <iostream>
@@ -54,7 +55,7 @@ const DocumentoRotulos kVistasRotulos[] = {
     {23, "SELECT FIRST 1 ORDC_ID FROM ORDENES_COMPRA ORDER BY ORDC_ID"},
     {24, "SELECT FIRST 1 DVCO_ID FROM DEVOLUCIONES_COMPRAS ORDER BY DVCO_ID"},
     {31, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = 'FV' AND FACT_NUMERO = '00000002'"},
-    {32, "SELECT FIRST 1 REMI_ID FROM REMISIONES ORDER BY REMI_ID"},
+    {32, "SELECT FIRST 1 REVT_ID FROM REMISIONES_VENTA ORDER BY REVT_ID"},
     {33, "SELECT FIRST 1 DEVT_ID FROM DEVOLUCIONES_VENTAS ORDER BY DEVT_ID"},
     {41, "SELECT FIRST 1 NDCL_ID FROM NOTAS_DEBITO_CLIENTES ORDER BY NDCL_ID"},
     {42, "SELECT FIRST 1 NCCL_ID FROM NOTAS_CREDITO_CLIENTES ORDER BY NCCL_ID"},
@@ -62,9 +63,23 @@ const DocumentoRotulos kVistasRotulos[] = {
     {52, "SELECT FIRST 1 NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR ORDER BY NCPR_ID"},
     {53, "SELECT FIRST 1 APPR_ID FROM APLICACION_PROVEDOR ORDER BY APPR_ID"},
     {55, "SELECT FIRST 1 ANPR_ID FROM ANTICIPOS_PROVEEDOR ORDER BY ANPR_ID"},
-    {61, "SELECT FIRST 1 RECA_ID FROM RECIBOS_CAJA ORDER BY RECA_ID"},
     {62, "SELECT FIRST 1 EGRE_ID FROM EGRESOS ORDER BY EGRE_ID"},
     {137, "SELECT FIRST 1 FAPO_ID FROM FACTURA_PROFORMA ORDER BY FAPO_ID"},
+};
+
+// The windows that open only on what their opener hands over (a document, a customer, an article, a mail account),
+// as the user reaches them from another window: alone they say why and stay shut, and their captions are checked
+// where their openers' tests open them. A window of this list that opens alone, or one that does not open and is
+// not here, fails the test.
+const QSet<QString> kSoloDesdeSuAbridor = {
+    "TFExistencias",      "TfaplicacionCaR",  "Tfconsanticipocar",
+    "Tfconscausacredito", "Tfconscotizacion", "Tfconsdevolucioncheque",
+    "Tfconspedido",       "Tfconsrecicaja",   "Tfconsrediptosv",
+    "Tfcontabiliza",      "Tfedtmovimien",    "Tfedtordenmcia",
+    "Tfedtplanproduc",    "Tfedtreservas",    "Tfenviocorreo",
+    "Tffaltadoc",         "Tfimprpendiente",  "Tfmodcliente",
+    "Tfmodnotacliente",   "Tfmodproveedor",   "Tfmodtercero",
+    "Tfnotasdoc",         "Tfnvanotadoc",     "Tfpreciosart",
 };
 
 // The list of docs/decisiones.md, "Captions that name a key the window leaves unbound": each item names windows
@@ -103,10 +118,19 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
   auto revisar = [&](QWidget* w, const QString& clase) {
     for (const QString& l : sin_tecla(w, clase, sin_tab)) vistos.insert(l);
   };
+  // Each window opened at least once; each one that did not open, with why (its message or its error).
+  QSet<QString> abiertas;
+  QMap<QString, QString> no_abren;
   auto abrir = [&](const QString& clase) {
+    p.e->dialogos.limpiar_registro();
     try {
       QWidget* w = kv::crear_ventana(clase, p.recibo());
-      if (!w) return;
+      if (!w) {
+        no_abren[clase] = p.e->dialogos.textos().join(" / ");
+        if (no_abren[clase].isEmpty()) no_abren[clase] = fdm->barra()->texto();
+        return;
+      }
+      abiertas.insert(clase);
       if (qobject_cast<QDialog*>(w)) {
         p.e->dialogos.al_ejecutar([&, clase](QDialog* d) {
           revisar(d, clase);
@@ -118,7 +142,8 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
         p.procesar();
         revisar(w, clase);
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& x) {
+      no_abren[clase] = QString::fromUtf8(x.what());
     }
     p.procesar();
     for (QMdiSubWindow* s : p.principal->mdi->subWindowList())
@@ -136,6 +161,8 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     } catch (const std::exception&) {
     }
     const auto v = kv::vista_de_tipo(d.tipo);
+    EXPECT_TRUE(v) << "no view of type " << d.tipo;
+    EXPECT_FALSE(id.isNull()) << "the demo has no document of type " << d.tipo << ": " << d.sql;
     if (id.isNull() || !v) continue;
     *v->campo = id.toString();
     abrir(v->clase);
@@ -153,4 +180,22 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     if (!lista.contains(x)) fuera << x;
   fuera.sort();
   EXPECT_TRUE(fuera.isEmpty()) << "not in the list of docs/decisiones.md:\n" << fuera.join("\n").toStdString();
+  // The list names only what a window shows: an entry no window shows any more is stale.
+  QStringList de_mas;
+  for (const QString& x : lista)
+    if (!vistos.contains(x)) de_mas << x;
+  de_mas.sort();
+  EXPECT_TRUE(de_mas.isEmpty()) << "in the list of docs/decisiones.md, shown by no window:\n"
+                                << de_mas.join("\n").toStdString();
+  // A window that does not open is not checked: every built window opens here, but those listed above.
+  QStringList cerradas, abren_solas;
+  for (auto i = no_abren.cbegin(); i != no_abren.cend(); ++i)
+    if (!abiertas.contains(i.key()) && !kSoloDesdeSuAbridor.contains(i.key())) cerradas << i.key() + ": " + i.value();
+  for (const QString& clase : kSoloDesdeSuAbridor)
+    if (abiertas.contains(clase) || !no_abren.contains(clase)) abren_solas << clase;
+  abren_solas.sort();
+  EXPECT_TRUE(cerradas.isEmpty()) << "did not open:\n" << cerradas.join("\n").toStdString();
+  EXPECT_TRUE(abren_solas.isEmpty()) << "listed as opening only from their openers, but opened alone (or were not "
+                                        "tried):\n"
+                                     << abren_solas.join("\n").toStdString();
 }

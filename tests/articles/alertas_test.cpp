@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "articles/alertas.h"
-#include "articles/visor_documento.h"
 #include "tests/articles/satelites_prueba.h"
 #include "ui/grilla.h"
+#include "ui/visorpdf.h"
 
 namespace kv::test {
 namespace {

@@ -339,7 +339,7 @@ TEST_F(Tablas, TiemposDeCocinaConSusMinimosEnUnaTransaccion) {
   w->ETiempoO->selectAll();
   QTest::keyClicks(w->ETiempoO, "dos");
   QTest::keyClick(w, Qt::Key_F2);
-  EXPECT_TRUE(e.dialogos.vio("El valor de Tiempo Operario debe ser un número."));
+  EXPECT_TRUE(e.dialogos.vio("'dos' no es un valor válido para el campo Tiempo Operario"));
   EXPECT_TRUE(uno("SELECT ARTI_TIEMPOO FROM ARTICULO WHERE ARTI_COD = '2901'").isNull());
   w->ETiempoO->selectAll();
   QTest::keyClicks(w->ETiempoO, "2");

@@ -249,7 +249,8 @@ TEST_F(Movarti, ConsultarAbreElDocumentoDeLaFila) {
   QTest::keyClick(ventana->DBGrid1, Qt::Key_F4);
   EXPECT_EQ(abiertas(), QStringList{"Tfconsfactventa 60"});
   EXPECT_TRUE(fdmfact->id_factura.isEmpty());
-  // An issue's view is not built yet: the status bar says so and no key is left behind.
+  // A view this program has no factory for (the view is inventory's, which these tests do not register):
+  // the status bar says so and no key is left behind.
   ASSERT_TRUE(ventana->CMovarti->localizar("TIPODOC", "SALIDA"));
   const QModelIndex i = ventana->DBGrid1->currentIndex();
   emit ventana->DBGrid1->doubleClicked(i);

@@ -545,12 +545,12 @@ TEST_F(Puntos, MetasYSugerencias) {
   escribir(m->ECrecimiento, "diez");
   e.dialogos.limpiar_registro();
   clic(m->SBSugerir);
-  EXPECT_TRUE(e.dialogos.vio("El crecimiento \"diez\" no es un número."));
+  EXPECT_TRUE(e.dialogos.vio("'diez' no es un valor válido para el campo Crecimiento"));
   EXPECT_EQ(m->CMetas->registros(), 2);
   // While the panel is up F2 is its own; once it is put away, the window's.
   e.dialogos.limpiar_registro();
   tecla(m, Qt::Key_F2);
-  EXPECT_TRUE(e.dialogos.vio("El crecimiento \"diez\" no es un número."));
+  EXPECT_TRUE(e.dialogos.vio("'diez' no es un valor válido para el campo Crecimiento"));
   ASSERT_EQ(activa<Tfmetasventas>(), m);
   clic(m->SBOcultar);
   tecla(m, Qt::Key_F2);

@@ -253,8 +253,8 @@ TEST_F(VistaCompra, CostoNegociadoColumnasYAlmera) {
 }
 
 // F5 shows the line panel with its first box in focus, F2 there closes it without printing; F2 on the lines hands the
-// invoice to its print; F9 the labels, F12 the notes of type 21, Shift+F6 the article's additional data; the seams
-// say they are not available yet; nothing of the invoice is stored.
+// invoice to its print; F9 the labels, F12 the notes of type 21, Shift+F6 the article's additional data, each window
+// (a stand-in here that records what it is handed) given its document or article; nothing of the invoice is stored.
 TEST_F(VistaCompra, TeclasPanelYEntregas) {
   ASSERT_TRUE(abrir("1"));
   w->CEntradaDet->ir_a(2);

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include "customers/enviocorreo.h"
+#include "customers/registro.h"
+#include "data/cuenta_correo.h"
 #include "data/dataset.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
@@ -282,11 +287,27 @@ TEST_F(Cruces, CorreoDePendientes) {
       "\t\t" + QString("GASEOSA COLA X 400 ML").leftJustified(100) + "\t\t1.5/4\t\tCAJX12" + sep;
   EXPECT_EQ(ventana->cuerpo_correo(), esperado);
 
-  // The e-mail window is not built yet: the status bar says so and nothing else happens.
-  e->dialogos.limpiar_registro();
+  // The button hands subject and body to the e-mail window, which opens with them from the user's mail account.
+  kv::registrar_ventanas_customers();
+  kv::ejecutar(fdm->Ketrova,
+               "UPDATE USUARIO SET USER_EMAIL = 'caja1@empresa.co', USER_MAILSERVER = '127.0.0.1', "
+               "USER_MAILUSER = 'caja1@empresa.co' WHERE USER_COD = 'CAJERO'");
+  kv::guardar_clave_correo(fdm->Ketrova, "CAJERO", "clave-5521", fdm->principal().clave_usuario);
+  QString asunto, cuerpo;
+  bool abierta = false;
+  e->dialogos.al_ejecutar([&](QDialog* d) {
+    auto* w = qobject_cast<Tfenviocorreo*>(d);
+    abierta = w != nullptr;
+    if (w) {
+      asunto = w->Asunto->text();
+      cuerpo = w->Body->toPlainText();
+    }
+    return int(QDialog::Rejected);
+  });
   ventana->SBCorreo->click();
-  EXPECT_TRUE(e->dialogos.registro().empty());
-  EXPECT_TRUE(fdm->barra()->texto().contains(kv::texto_no_disponible("Tfenviocorreo")));
+  ASSERT_TRUE(abierta) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(asunto, "PENDIENTES POR ENTREGAR REMISION RM000042");
+  EXPECT_EQ(cuerpo, QString(esperado).replace(sep, "\n"));
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ TEST_F(ImprFactura, RotulosDeLosArticulosMarcadosPorLaVentanaDeRotulos) {
   formato("FV", {{"PREFIJO"}});
   ASSERT_NE(abrir(9), nullptr);
   pdf();
-  // The labels window comes with the articles; until then the status bar says so.
+  // The labels window is the articles area's, which these tests do not register: the status bar says so, and the
+  // labels' title is handed over for it.
   EXPECT_TRUE(fdm->barra()->texto().contains("no está disponible todavía")) << fdm->barra()->texto().toStdString();
   EXPECT_TRUE(fdmArt->titulo_rotulos.startsWith("FV00000008 ")) << fdmArt->titulo_rotulos.toStdString();
 }

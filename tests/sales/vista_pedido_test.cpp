@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -300,6 +301,23 @@ TEST_F(VistaPedidoTest, ProntoPagoYDatosDelEncabezadoDeLaCotizacion) {
   kv::ejecutar(e->dm->Ketrova, "UPDATE COTIZACIONES SET VEND_COD = NULL WHERE COTI_ID = 3");
   ASSERT_TRUE(abrir(true, 3));
   ASSERT_FALSE(w->EDtofMonto->isReadOnly());
+  // A letter is no amount: refused naming the field, which keeps it to be mended, and F2 stores nothing of it.
+  w->EDtofMonto->setFocus();
+  w->EDtofMonto->selectAll();
+  QTest::keyClicks(w->EDtofMonto, "abc");
+  QTest::keyClick(w->EDtofMonto, Qt::Key_Tab);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_TRUE(e->dialogos.vio("'abc' no es un valor válido para el campo Pronto pago"))
+      << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), w->EDtofMonto);
+  EXPECT_EQ(w->EDtofMonto->text(), "abc");
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(w->EDtofMonto, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(e->dialogos.textos().filter("'abc' no es un valor válido para el campo Pronto pago").size(), 1)
+      << "told once: " << e->dialogos.textos().join("|").toStdString();
+  EXPECT_FALSE(e->dialogos.vio("Debe indicar el vendedor.")) << "the store stops at the refused field";
+  EXPECT_EQ(monto("SELECT COTI_DTOFMONTO FROM COTIZACIONES WHERE COTI_ID = 3"), Decimal());
   // Total 68,040, VAT 3,240: 64,800 typed is 100 %.
   w->EDtofMonto->setFocus();
   w->EDtofMonto->selectAll();
@@ -491,21 +509,29 @@ TEST_F(VistaPedidoTest, CotizacionTecleadaCopiaDeColumnaYDescuentos) {
   EXPECT_EQ(w->EDescripcion->palette().color(QPalette::Base), QColor(Qt::yellow));
   EXPECT_TRUE(w->BDescuentos->isVisible());
 
-  // Header: observations, validity and date typed (a date that is none is refused and put back).
-  auto teclear = [&](QLineEdit* c, const QString& texto) {
+  // Header: observations, validity and date typed. The date is the program's date field: a day that does not exist
+  // is refused naming the field, which keeps the keys; a whole date goes into the quotation.
+  auto teclear = [&](auto* c, const QString& texto) {
     c->setFocus();
     c->selectAll();
     QTest::keyClicks(c, texto);
     QTest::keyClick(c, Qt::Key_Tab);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
   };
   teclear(w->EObs, "VALIDA HASTA AGOTAR EXISTENCIAS");
   teclear(w->EValidez, "45");
-  const QString fecha = w->EFecha->text();
-  // Dates are read and shown in the installation's one form.
-  EXPECT_EQ(QDate::fromString(fecha, "yyyy/MM/dd").isValid(), true) << fecha.toStdString();
-  teclear(w->EFecha, "31/02/2026");
-  EXPECT_TRUE(e->dialogos.vio("\"31/02/2026\" no es una fecha válida (aaaa/mm/dd)."));
-  EXPECT_EQ(w->EFecha->text(), fecha);
+  ASSERT_TRUE(w->EFecha->focusPolicy() & Qt::TabFocus);
+  const QDate fecha = w->CFactura->valor("COTI_FECHA").toDate();
+  EXPECT_GE(w->EFecha->width(), w->EFecha->sizeHint().width()) << "the date is read whole";
+  EXPECT_EQ(w->EFecha->text(), fecha.toString("yyyy/MM/dd"));
+  teclear(w->EFecha, "20261235");
+  EXPECT_TRUE(e->dialogos.vio("'2026/12/35' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"))
+      << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), w->EFecha);
+  EXPECT_EQ(w->CFactura->valor("COTI_FECHA").toDate(), fecha);
+  const QDate otra = fecha.addDays(-1);
+  teclear(w->EFecha, otra.toString("yyyyMMdd"));
+  EXPECT_EQ(w->CFactura->valor("COTI_FECHA").toDate(), otra);
 
   // A second line of 1002 and a description line started in "Descripción".
   configurar("FACTURACION", "DOCUMENTOS", "PERMITIR VARIAS OCURRENCIAS DEL MISMO ARTICULO EN UN DOCUMENTO", "SI");
@@ -550,6 +576,7 @@ TEST_F(VistaPedidoTest, CotizacionTecleadaCopiaDeColumnaYDescuentos) {
           .toString(),
       "VALIDA HASTA AGOTAR EXISTENCIAS/45")
       << e->dialogos.textos().join("|").toStdString();
+  EXPECT_EQ(kv::valor_unico(e->dm->Ketrova, "SELECT COTI_FECHA FROM COTIZACIONES WHERE COTI_ID = 3").toDate(), otra);
   EXPECT_EQ(
       kv::valor_unico(e->dm->Ketrova,
                       "SELECT LIST(CTDE_ITEM || ':' || ARTI_COD || ':' || COALESCE(CTDE_REFERENCIA, '') || ':' || "
