@@ -292,6 +292,7 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   kv::ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
+  ctx.disco_lleno = dbe && dbe->es_disco_lleno();
   ctx.termina_accion = true;
   if (proveedor && ds) {
     ctx.origen = kv::OrigenError::Actualizacion;

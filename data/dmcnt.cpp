@@ -550,8 +550,10 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
   const bool nuevo = consec == 0;
   const bool cambios_niif = niif.cambios_pendientes() > 0;
   bool reportado = false;
+  bool prefijo_tomado = false;
   try {
-    kv::Transaction t(fdm->Ketrova);
+    // No statement waits longer than the prefix's turn for a row another desk holds.
+    kv::Transaction t(fdm->Ketrova, false, kEsperaPrefijo + kv::kHolguraEspera);
     // The prefix row is the lock two desks storing vouchers of one type and prefix wait on. The one that waited
     // is told of a conflict once the holder commits; nothing is written yet, so only the lock is tried again, in
     // this transaction, which now reads what the holder stored.
@@ -559,6 +561,7 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
       kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
                    {tipo, prefijo});
     });
+    prefijo_tomado = true;
     const bool automatico =
         texto_dmcnt(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
                                     {tipo, prefijo})) == "S";
@@ -598,7 +601,11 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
     t.commit();
   } catch (const kv::DbError& e) {
     // A new voucher keeps the key it took for the next attempt: a sequence value is never handed out twice.
-    if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
+    if (!reportado && !prefijo_tomado && e.es_conflicto())
+      kv::mostrar("Otro equipo está grabando un comprobante " + tipo + " del prefijo " + prefijo +
+                  " en este momento; no se grabó nada. Intente de nuevo.");
+    else if (!reportado)
+      fdm->ManejarError(nullptr, nullptr, e);
     throw kv::Abortar();
   }
   for (auto* ds : {&encabezado, &local, &niif}) ds->confirmar_cambios();

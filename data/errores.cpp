@@ -38,6 +38,15 @@ QString con_consejo(const QString& texto, const ContextoError& ctx) {
 }  // namespace
 
 QString traducir_error(const QString& m, const ContextoError& ctx) {
+  // The engine's "I/O error during "write" operation for file "..." / Error while trying to write to file / No space
+  // left on device" is not a missing file: the disk is full and the transaction was undone.
+  if (ctx.disco_lleno || m.contains(QLatin1String("No space left on device"))) {
+    const QString archivo =
+        m.contains(QLatin1String("for file")) ? entre_comillas(m, m.indexOf("for file")) : QString();
+    return "No queda espacio en el disco del servidor para la base de datos" +
+           (archivo.isEmpty() ? QString() : " " + archivo) +
+           ": no se grabó nada. Libere espacio en ese disco e intente de nuevo. " + m;
+  }
   // Another desk's lock outlasted the store's bound: the engine's "deadlock / update conflicts with concurrent
   // update / concurrent transaction number is ..." means nothing to the user.
   if (ctx.conflicto && ctx.origen != OrigenError::ClienteDataSet)
@@ -109,6 +118,7 @@ QString anotar_y_traducir(const std::exception& e) {
   ContextoError ctx;
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
+  ctx.disco_lleno = dbe && dbe->es_disco_lleno();
   return traducir_error(m, ctx);
 }
 
