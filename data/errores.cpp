@@ -40,7 +40,7 @@ QString con_consejo(const QString& texto, const ContextoError& ctx) {
 QString traducir_error(const QString& m, const ContextoError& ctx) {
   // The engine's "I/O error during "write" operation for file "..." / Error while trying to write to file / No space
   // left on device" is not a missing file: the disk is full and the transaction was undone.
-  if (ctx.disco_lleno || m.contains(QLatin1String("No space left on device"))) {
+  if (ctx.disco_lleno) {
     const QString archivo =
         m.contains(QLatin1String("for file")) ? entre_comillas(m, m.indexOf("for file")) : QString();
     return "No queda espacio en el disco del servidor para la base de datos" +

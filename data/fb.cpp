@@ -211,9 +211,11 @@ bool DbError::es_clave_repetida() const {
 }
 
 bool DbError::es_disco_lleno() const {
-  // The client words the system's error in its own language; the number says it in any.
+  // The embedded engine gives the system's error number; a server sends it worded in its own language (English for
+  // a server run as a service, which sets no language).
   return error_sistema_ == ENOSPC || error_sistema_ == EDQUOT ||
-         mensaje_.contains(QLatin1String("No space left on device"));
+         mensaje_.contains(QLatin1String("No space left on device")) ||
+         mensaje_.contains(QLatin1String("No queda espacio en el dispositivo"));
 }
 
 QByteArray a_latin1(const QString& texto) {
