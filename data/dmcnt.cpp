@@ -800,16 +800,17 @@ std::vector<int> Tfdmcnt::comprobantes_rango(const kv::RangoAprobacion& r) {
 
 int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int)>& avance) {
   // Work is committed in batches, so what was approved before a failure stays approved. A voucher another desk
-  // holds makes this statement wait for it and then fail as a conflict: it is tried again in a fresh
-  // transaction, where it is found already reviewed (or is approved then).
+  // holds makes this statement wait for it (for the turn at most) and then fail as a conflict: it is tried again in
+  // a fresh transaction, where it is found already reviewed (or is approved then), while the 30 s last.
   constexpr size_t kLote = 500;
+  constexpr std::chrono::seconds kTurno{10};
   const QString sql = QStringLiteral(
       "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_OK = 'S' WHERE ENCO_OK = 'N' AND "
       "ENCO_CONSEC = ?");
   int cambiados = 0;
   std::vector<int> pendientes;
   for (size_t inicio = 0; inicio < ids.size(); inicio += kLote) {
-    kv::Transaction t(fdm->Ketrova);
+    kv::Transaction t(fdm->Ketrova, false, kTurno);
     kv::Statement st(t, sql);
     const size_t fin = std::min(ids.size(), inicio + kLote);
     for (size_t i = inicio; i < fin; ++i) {
@@ -827,7 +828,14 @@ int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::functi
   }
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (auto id = pendientes.rbegin(); id != pendientes.rend(); ++id)
-    kv::en_su_turno(limite, [&] { cambiados += int(kv::ejecutar(fdm->Ketrova, sql, {*id})); });
+    kv::en_su_turno(limite, [&] {
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+      kv::Transaction t(fdm->Ketrova, false, std::max(resta, std::chrono::milliseconds(0)) + kv::kHolguraEspera);
+      const int n = int(kv::ejecutar(t, sql, {*id}));
+      t.commit();
+      cambiados += n;
+    });
   return cambiados;
 }
 
