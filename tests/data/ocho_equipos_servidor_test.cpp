@@ -32,6 +32,7 @@
 #include "data/modulos.h"
 #include "data/numeracion.h"
 #include "printing/ventana_impresion.h"
+#include "tests/data/comprobante_prueba.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
@@ -157,49 +158,6 @@ struct DocumentoAbierto {
   }
   kv::ClientDataSet cabecera, lineas;
 };
-
-// A new voucher of type CC under prefix AJ (numbered automatically), typed with the number the prefix proposes,
-// its two lines in both books.
-bool comprobante_nuevo(int equipo, int vez) {
-  kv::ClientDataSet enc("CMovimiento"), local("CDetalle"), niif("Cdetniif");
-  enc.set_conexion(&fdm->Ketrova);
-  enc.set_sql("SELECT * FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?");
-  enc.set_tabla_actualizacion("COMPROBANTE_ENCABEZADO", {"ENCO_CONSEC"});
-  enc.set_parametros({0});
-  enc.abrir();
-  for (auto [ds, tabla] : {std::pair{&local, "COMPROBANTE_DETALLE"}, std::pair{&niif, "COMPROBANTE_DETALLE_NIIF"}}) {
-    ds->set_conexion(&fdm->Ketrova);
-    ds->set_sql(QString("SELECT * FROM %1 WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM").arg(tabla));
-    ds->set_tabla_actualizacion(tabla, {"ENCO_CONSEC", "CODE_ITEM"});
-    ds->set_parametros({0});
-    ds->abrir();
-  }
-  enc.agregar();
-  enc.set_valor("ENCO_CONSEC", 0);
-  enc.set_valor("TICO_COD", "CC");
-  enc.set_valor("PRCO_PREF", "AJ");
-  enc.set_valor("ENCO_NUMERO", "000500");
-  enc.set_valor("ENCO_FECHA", "20261210");
-  enc.set_valor("ENCO_CONCEPTO", QString("AJUSTE %1-%2").arg(equipo).arg(vez));
-  enc.set_valor("ENCO_USUARIO", fdm->usuario);
-  enc.set_valor("ENCO_TIPOREF", 0);
-  enc.set_valor("ENCO_IDREF", 0);
-  enc.grabar();
-  for (kv::ClientDataSet* ds : {&local, &niif}) {
-    int item = 0;
-    for (auto [cuenta, debito] : {std::pair{"11050501", 1000}, std::pair{"429581", 0}}) {
-      ds->agregar();
-      ds->set_valor("ENCO_CONSEC", 0);
-      ds->set_valor("CODE_ITEM", ++item);
-      ds->set_valor("CUEN_COD", cuenta);
-      ds->set_valor("CODE_DEBITO", QVariant::fromValue(kv::Decimal(debito)));
-      ds->set_valor("CODE_CREDITO", QVariant::fromValue(kv::Decimal(1000 - debito)));
-      ds->grabar();
-    }
-  }
-  fdmcnt->grabe_comprobante(enc, local, niif);
-  return true;
-}
 
 // An open invoice of the final consumer numbered after its key, 10,000.50.
 void factura_de_consumidor(Entorno& e, int clave) {
@@ -490,7 +448,7 @@ std::vector<AlmacenEnOcho> almacenes() {
        },
        [](int equipo, int vez) {
          fdm->principal().es_administrador = true;
-         return comprobante_nuevo(equipo, vez);
+         return kv::test::comprobante_nuevo(QString("AJUSTE %1-%2").arg(equipo).arg(vez));
        },
        [](Entorno& e, const Grabaciones& g) {
          todas_grabadas(g);
