@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -53,13 +54,6 @@ void BM_CargaPrefijoDieciseisEquipos(benchmark::State& state) {
     for (auto _ : state) {
       std::vector<std::unique_ptr<QProcess>> procesos;
       QStringList salidas;
-      auto detener_todos = [&] {
-        for (auto& p : procesos)
-          if (p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(5000);
-          }
-      };
       for (int k = 0; k < kEquiposPrefijo; ++k) {
         salidas << e.inst.ruta(QString("prefijo-%1.txt").arg(k));
         QFile::remove(salidas.back());
@@ -73,35 +67,14 @@ void BM_CargaPrefijoDieciseisEquipos(benchmark::State& state) {
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QCoreApplication::applicationFilePath(), {});
-        if (!p->waitForStarted(10000)) {
-          detener_todos();
-          throw std::runtime_error("no arrancó el equipo " + std::to_string(k));
-        }
         procesos.push_back(std::move(p));
       }
-      // Every desk logs in first; then all start at once.
-      for (int k = 0; k < kEquiposPrefijo; ++k) {
-        QProcess& p = *procesos[k];
-        bool lista = false;
-        while (!lista) {
-          while (!lista && p.canReadLine()) lista = p.readLine().trimmed() == "lista";
-          if (!lista && !p.waitForReadyRead(180000)) {
-            detener_todos();
-            throw std::runtime_error("el equipo " + std::to_string(k) + " no quedó listo");
-          }
-        }
-      }
-      for (auto& p : procesos) {
-        p->write("ya\n");
-        p->waitForBytesWritten(5000);
-      }
-      for (int k = 0; k < kEquiposPrefijo; ++k) {
-        QProcess& p = *procesos[k];
-        if (!p.waitForFinished(1800000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-          detener_todos();
+      // Every desk logs in first; then all start at once, as the eight-desk test starts its desks.
+      kv::test::arranque_a_la_vez(procesos, std::chrono::minutes(30));
+      for (int k = 0; k < kEquiposPrefijo; ++k)
+        if (procesos[k]->state() != QProcess::NotRunning || procesos[k]->exitStatus() != QProcess::NormalExit ||
+            procesos[k]->exitCode() != 0)
           throw std::runtime_error("el equipo " + std::to_string(k) + " terminó mal");
-        }
-      }
       // Each desk wrote one line per store: 1 or 0 (stored), its milliseconds.
       qint64 equipo_min = INT64_MAX, equipo_max = 0, grabacion_max = 0;
       int rehusadas = 0, grabadas = 0;
@@ -157,9 +130,7 @@ int equipo_de_prefijo() {
     if (!dm) return 4;
     fdm->principal().es_administrador = true;
     const int equipo = qEnvironmentVariableIntValue("KV_PREFIJO_EQUIPO");
-    std::cout << "lista" << std::endl;
-    std::string ya;
-    std::getline(std::cin, ya);
+    kv::test::espere_la_senal();
     for (int vez = 0; vez < kComprobantesPorEquipo; ++vez) {
       QElapsedTimer reloj;
       reloj.start();
