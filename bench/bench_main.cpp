@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   kv::Aplicacion app(argc, argv);
   segundos_aplicacion = std::chrono::duration<double>(std::chrono::steady_clock::now() - antes).count();
   if (kv::bench::es_caja_de_carga()) return kv::bench::caja_de_carga();
+  if (kv::bench::es_equipo_de_prefijo()) return kv::bench::equipo_de_prefijo();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

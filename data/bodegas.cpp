@@ -38,7 +38,11 @@ void grabe_bodegas(Attachment& att, ClientDataSet& bodegas, ClientDataSet& grupo
   // An attempt per desk when another desk changed a row this store changes or took a number without the
   // warehouse's lock; the warehouse's own lock is waited for in its turn.
   std::vector<std::pair<int, int>> numeros;  // group row, number taken
-  UnidadTrabajo(att, {.intentos = kIntentosEquipos, .clave_repetida = true}).ejecutar([&](UnidadTrabajo& u) {
+  const PoliticaReintento politica{
+      .intentos = kIntentosEquipos,
+      .clave_repetida = true,
+      .ocupado = "Otro equipo está grabando en estas bodegas en este momento; no se grabó nada. Intente de nuevo."};
+  UnidadTrabajo(att, politica).ejecutar([&](UnidadTrabajo& u) {
     numeros.clear();
     Transaction& t = u.t();
     bodegas.aplicar_cambios(t);

@@ -294,6 +294,7 @@ void Tfdm::ManejarError(kv::ClientDataSet* proveedor, kv::ClientDataSet* ds, con
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
   ctx.conexion_perdida = dbe && dbe->es_conexion_perdida();
+  ctx.disco_lleno = dbe && dbe->es_disco_lleno();
   ctx.termina_accion = true;
   if (proveedor && ds) {
     ctx.origen = kv::OrigenError::Actualizacion;

@@ -289,7 +289,10 @@ int TfdmArt::inserte_item_articulo(const QString& tabla, const QString& columna_
   // The item is read under the article's lock, in the transaction that stores the row: a desk storing a row of the
   // same article meanwhile is waited for, and this one takes the item after its. An item a desk wrote without the
   // lock makes it start again (an attempt per desk).
-  const kv::PoliticaReintento politica{.intentos = kv::kIntentosEquipos, .clave_repetida = true};
+  const kv::PoliticaReintento politica{.intentos = kv::kIntentosEquipos,
+                                       .clave_repetida = true,
+                                       .ocupado = "Otro equipo está grabando en el artículo " + articulo.trimmed() +
+                                                  " en este momento; no se grabó nada. Intente de nuevo."};
   return kv::UnidadTrabajo(fdm->Ketrova, politica).ejecutar([&](kv::UnidadTrabajo& u) {
     u.bloquee_en_su_turno("SELECT ARTI_COD FROM ARTICULO WHERE ARTI_COD = ? WITH LOCK", {articulo});
     const int item = kv::valor_unico(u.t(), mayor, {articulo}).toInt() + 1;

@@ -550,8 +550,10 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
   const bool nuevo = consec == 0;
   const bool cambios_niif = niif.cambios_pendientes() > 0;
   bool reportado = false;
+  bool prefijo_tomado = false;
   try {
-    kv::Transaction t(fdm->Ketrova);
+    // No statement waits longer than the prefix's turn for a row another desk holds.
+    kv::Transaction t(fdm->Ketrova, false, kEsperaPrefijo + kv::kHolguraEspera);
     // The prefix row is the lock two desks storing vouchers of one type and prefix wait on. The one that waited
     // is told of a conflict once the holder commits; nothing is written yet, so only the lock is tried again, in
     // this transaction, which now reads what the holder stored.
@@ -559,6 +561,7 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
       kv::ejecutar(t, "UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = ? AND PRCO_PREF = ?",
                    {tipo, prefijo});
     });
+    prefijo_tomado = true;
     const bool automatico =
         texto_dmcnt(kv::valor_unico(t, "SELECT PRCO_AUTO FROM PREFIJOS_CONTA WHERE TICO_COD = ? AND PRCO_PREF = ?",
                                     {tipo, prefijo})) == "S";
@@ -598,7 +601,11 @@ int Tfdmcnt::grabe_comprobante(kv::ClientDataSet& encabezado, kv::ClientDataSet&
     t.commit();
   } catch (const kv::DbError& e) {
     // A new voucher keeps the key it took for the next attempt: a sequence value is never handed out twice.
-    if (!reportado) fdm->ManejarError(nullptr, nullptr, e);
+    if (!reportado && !prefijo_tomado && e.es_conflicto())
+      kv::mostrar("Otro equipo está grabando un comprobante " + tipo + " del prefijo " + prefijo +
+                  " en este momento; no se grabó nada. Intente de nuevo.");
+    else if (!reportado)
+      fdm->ManejarError(nullptr, nullptr, e);
     throw kv::Abortar();
   }
   for (auto* ds : {&encabezado, &local, &niif}) ds->confirmar_cambios();
@@ -793,16 +800,17 @@ std::vector<int> Tfdmcnt::comprobantes_rango(const kv::RangoAprobacion& r) {
 
 int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::function<void(int)>& avance) {
   // Work is committed in batches, so what was approved before a failure stays approved. A voucher another desk
-  // holds makes this statement wait for it and then fail as a conflict: it is tried again in a fresh
-  // transaction, where it is found already reviewed (or is approved then).
+  // holds makes this statement wait for it (for the turn at most) and then fail as a conflict: it is tried again in
+  // a fresh transaction, where it is found already reviewed (or is approved then), while the 30 s last.
   constexpr size_t kLote = 500;
+  constexpr std::chrono::seconds kTurno{10};
   const QString sql = QStringLiteral(
       "UPDATE COMPROBANTE_ENCABEZADO SET ENCO_OK = 'S' WHERE ENCO_OK = 'N' AND "
       "ENCO_CONSEC = ?");
   int cambiados = 0;
   std::vector<int> pendientes;
   for (size_t inicio = 0; inicio < ids.size(); inicio += kLote) {
-    kv::Transaction t(fdm->Ketrova);
+    kv::Transaction t(fdm->Ketrova, false, kTurno);
     kv::Statement st(t, sql);
     const size_t fin = std::min(ids.size(), inicio + kLote);
     for (size_t i = inicio; i < fin; ++i) {
@@ -820,7 +828,14 @@ int Tfdmcnt::apruebe_comprobantes(const std::vector<int>& ids, const std::functi
   }
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (auto id = pendientes.rbegin(); id != pendientes.rend(); ++id)
-    kv::en_su_turno(limite, [&] { cambiados += int(kv::ejecutar(fdm->Ketrova, sql, {*id})); });
+    kv::en_su_turno(limite, [&] {
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+      kv::Transaction t(fdm->Ketrova, false, std::max(resta, std::chrono::milliseconds(0)) + kv::kHolguraEspera);
+      const int n = int(kv::ejecutar(t, sql, {*id}));
+      t.commit();
+      cambiados += n;
+    });
   return cambiados;
 }
 

@@ -44,6 +44,15 @@ const QString kConexionPerdida = QStringLiteral(
 QString traducir_error(const QString& m, const ContextoError& ctx) {
   // The server stopped or the network failed, whatever was running: said as what it is, the engine's text after it.
   if (ctx.conexion_perdida) return kConexionPerdida + " " + m;
+  // The engine's "I/O error during "write" operation for file "..." / Error while trying to write to file / No space
+  // left on device" is not a missing file: the disk is full and the transaction was undone.
+  if (ctx.disco_lleno) {
+    const QString archivo =
+        m.contains(QLatin1String("for file")) ? entre_comillas(m, m.indexOf("for file")) : QString();
+    return "No queda espacio en el disco del servidor para la base de datos" +
+           (archivo.isEmpty() ? QString() : " " + archivo) +
+           ": no se grabó nada. Libere espacio en ese disco e intente de nuevo. " + m;
+  }
   // Another desk's lock outlasted the store's bound: the engine's "deadlock / update conflicts with concurrent
   // update / concurrent transaction number is ..." means nothing to the user.
   if (ctx.conflicto && ctx.origen != OrigenError::ClienteDataSet)
@@ -116,6 +125,7 @@ QString anotar_y_traducir(const std::exception& e) {
   ctx.de_base_datos = dbe != nullptr;
   ctx.conflicto = dbe && dbe->es_conflicto();
   ctx.conexion_perdida = dbe && dbe->es_conexion_perdida();
+  ctx.disco_lleno = dbe && dbe->es_disco_lleno();
   return traducir_error(m, ctx);
 }
 

@@ -22,6 +22,7 @@ struct ContextoError {
   QStringList titulos_indice;      // captions of the fields of the dataset's index
   bool conflicto = false;          // another desk held or changed the rows (kv::DbError::es_conflicto)
   bool conexion_perdida = false;   // the connection to the server fell (kv::DbError::es_conexion_perdida)
+  bool disco_lleno = false;        // no room on the database's disk (kv::DbError::es_disco_lleno)
   // The message ends what the user was doing (the central handler's dialog, not a sentence of a store's own): a
   // refusal says also what the user may do.
   bool termina_accion = false;

@@ -4,6 +4,8 @@
 #include <ibase.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -40,14 +42,16 @@ QString texto_estado(IStatus* st) {
 [[noreturn]] void lanzar(const FbException& e) {
   IStatus* st = e.getStatus();
   std::vector<intptr_t> codigos;
+  int sistema = 0;
   const intptr_t* v = st->getErrors();
   for (const intptr_t* p = v; p && *p != isc_arg_end;) {
     intptr_t tipo = *p++;
     intptr_t val = *p++;
     if (tipo == isc_arg_gds) codigos.push_back(val);
+    if (tipo == isc_arg_unix) sistema = int(val);
   }
   int sqlcode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
-  throw DbError(texto_estado(st), std::move(codigos), sqlcode);
+  throw DbError(texto_estado(st), std::move(codigos), sqlcode, sistema);
 }
 
 template <typename F>
@@ -181,8 +185,12 @@ QDate decodificar_fecha(ISC_DATE d) {
 
 }  // namespace
 
-DbError::DbError(const QString& mensaje, std::vector<intptr_t> codigos, int sqlcode)
-    : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje), codigos_(std::move(codigos)), sqlcode_(sqlcode) {}
+DbError::DbError(const QString& mensaje, std::vector<intptr_t> codigos, int sqlcode, int error_sistema)
+    : std::runtime_error(mensaje.toStdString()),
+      mensaje_(mensaje),
+      codigos_(std::move(codigos)),
+      sqlcode_(sqlcode),
+      error_sistema_(error_sistema) {}
 
 bool DbError::tiene_codigo(intptr_t gds) const {
   return std::find(codigos_.begin(), codigos_.end(), gds) != codigos_.end();
@@ -207,6 +215,14 @@ bool DbError::es_conexion_perdida() const {
 bool DbError::es_clave_repetida() const {
   constexpr intptr_t kUniqueKeyViolation = 335544665, kNoDup = 335544349;
   return tiene_codigo(kUniqueKeyViolation) || tiene_codigo(kNoDup);
+}
+
+bool DbError::es_disco_lleno() const {
+  // The embedded engine gives the system's error number; a server sends it worded in its own language (English for
+  // a server run as a service, which sets no language).
+  return error_sistema_ == ENOSPC || error_sistema_ == EDQUOT ||
+         mensaje_.contains(QLatin1String("No space left on device")) ||
+         mensaje_.contains(QLatin1String("No queda espacio en el dispositivo"));
 }
 
 QByteArray a_latin1(const QString& texto) {
@@ -587,16 +603,25 @@ QString Attachment::usuario_actual() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-Transaction::Transaction(Attachment& att, bool solo_lectura) : att_(att) {
+Transaction::Transaction(Attachment& att, bool solo_lectura, std::chrono::milliseconds espera) : att_(att) {
   if (!att.conectado()) throw DbError("No hay conexión con la base de datos.");
   // A connection the server dropped is made again here, by the next action: the desk carries on once the server
   // answers, without starting the program again.
   if (att.perdida()) att.reconectar();
-  const unsigned char tpb[] = {isc_tpb_version3,
-                               static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
-                               isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  std::vector<unsigned char> tpb = {isc_tpb_version3,
+                                    static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
+                                    isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  if (espera.count() > 0) {
+    // The engine counts the wait in whole seconds; the engine's failure at its end is the same conflict a commit of
+    // the holder gives ("deadlock / update conflicts with concurrent update").
+    const auto s = static_cast<uint32_t>(std::max<int64_t>(1, (espera.count() + 999) / 1000));
+    tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4, static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8),
+                           static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 24)});
+  }
   const auto empezar = [&] {
-    return llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, sizeof tpb, tpb); });
+    return llamar([&](ThrowStatusWrapper* st) {
+      return att.raw()->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
+    });
   };
   try {
     tra_ = empezar();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,7 +39,7 @@ struct Preparadas;
 // Every database failure: the engine's own text (what the error translator matches on) and its codes.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& mensaje, std::vector<intptr_t> codigos = {}, int sqlcode = 0);
+  explicit DbError(const QString& mensaje, std::vector<intptr_t> codigos = {}, int sqlcode = 0, int error_sistema = 0);
   const QString& mensaje() const { return mensaje_; }
   const std::vector<intptr_t>& codigos() const { return codigos_; }
   int sqlcode() const { return sqlcode_; }
@@ -52,12 +53,15 @@ class DbError : public std::runtime_error {
   // failed), or could not be made again after that: the next transaction connects again.
   bool es_conexion_perdida() const;
   void marcar_conexion_perdida() { perdida_ = true; }
+  // The engine could not write a database file because its disk (or the owner's quota on it) is full.
+  bool es_disco_lleno() const;
 
  private:
   QString mensaje_;
   std::vector<intptr_t> codigos_;
   int sqlcode_;
   bool perdida_ = false;
+  int error_sistema_;  // the operating system's error (errno) the engine reported, or 0
 };
 
 // Text as the database stores it; refuses characters that ISO8859_1 cannot hold instead of replacing them.
@@ -136,7 +140,9 @@ class Attachment {
 
 class Transaction {
  public:
-  explicit Transaction(Attachment& att, bool solo_lectura = false);
+  // `espera`: how long a statement waits for a row another transaction holds before it fails as a conflict
+  // (kv::DbError::es_conflicto), in whole seconds, at least one; zero waits for as long as the holder holds it.
+  explicit Transaction(Attachment& att, bool solo_lectura = false, std::chrono::milliseconds espera = {});
   ~Transaction();  // rolls back when not committed
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

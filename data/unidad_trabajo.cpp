@@ -93,7 +93,8 @@ std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, 
   try {
     f();
   } catch (const DbError& e) {
-    if (e.es_conflicto()) throw;
+    // A full disk is no refusal of f: the rest of the unit could not be written either.
+    if (e.es_conflicto() || e.es_disco_lleno()) throw;
     ejecutar(t, "ROLLBACK TO SAVEPOINT " + punto);
     return anotar_y_traducir(e);
   }
@@ -146,16 +147,26 @@ std::chrono::steady_clock::time_point UnidadTrabajo::limite() const {
   return inicio_ + (politica_.plazo.count() > 0 ? politica_.plazo : politica_.turno);
 }
 
+std::chrono::milliseconds UnidadTrabajo::espera_restante() const {
+  const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite() - std::chrono::steady_clock::now());
+  // A statement in its turn that failed before the limit would be sent again, to wait once more.
+  return std::max(resta, std::chrono::milliseconds(0)) + kHolguraEspera;
+}
+
 bool UnidadTrabajo::otra_vez(const DbError& e) {
   if (!es_reintentable(e, politica_)) return false;
-  const bool queda =
-      politica_.plazo.count() > 0 ? std::chrono::steady_clock::now() < limite() : intento_ < politica_.intentos;
+  // A conflict once the bound has passed is a holder that outlasted it (the lock wait of the transaction ended),
+  // not a desk that stored first: an attempt again would wait once more.
+  const bool a_tiempo = std::chrono::steady_clock::now() < limite();
+  const bool vencido = e.es_conflicto() && !a_tiempo;
+  const bool queda = politica_.plazo.count() > 0 ? a_tiempo : !vencido && intento_ < politica_.intentos;
   if (queda) {
     pausa_entre_intentos(intento_);
     return true;
   }
-  if (politica_.aviso.isEmpty()) return false;
-  mostrar(politica_.aviso);
+  const QString& aviso = vencido && !politica_.ocupado.isEmpty() ? politica_.ocupado : politica_.aviso;
+  if (aviso.isEmpty()) return false;
+  mostrar(aviso);
   throw Abortar();
 }
 

@@ -26,6 +26,10 @@ namespace kv {
 // most seven ahead of it.
 inline constexpr int kIntentosEquipos = 8;
 
+// What a transaction's lock wait is given beyond the store's time (kv::Transaction's `espera`): the engine counts it
+// in whole seconds and may end it up to a second early.
+inline constexpr std::chrono::milliseconds kHolguraEspera{1000};
+
 // How a unit of work meets a row another desk holds or changed meanwhile (kv::DbError::es_conflicto). The work is
 // done again in a new transaction, after a short random pause, while the bound allows, then the desk is told.
 struct PoliticaReintento {
@@ -46,6 +50,9 @@ struct PoliticaReintento {
   // kv::Abortar); empty: the last one goes on to the caller, whose handler tells it (the central handler words a
   // conflict in Spanish, data/errores.h).
   QString aviso;
+  // What the desk is told instead, with the transaction undone, when a row stays held by another desk past the
+  // bound (the turn's time, or `plazo`): the record held, and to try again. Empty: `aviso`, as above.
+  QString ocupado;
 };
 
 // Whether the failure is one the policy tries again.
@@ -70,9 +77,9 @@ class PasosFlujo {
   QStringList nombres_;
 };
 
-// Runs f inside a savepoint named `nombre` of t: a failure other than a lock conflict undoes only f and comes back
-// as the message the user reads (the engine's own text goes to the error log); a conflict undoes the whole unit, as
-// any other statement's.
+// Runs f inside a savepoint named `nombre` of t: a failure other than a lock conflict or a full disk undoes only f and
+// comes back as the message the user reads (the engine's own text goes to the error log); a conflict or a full disk
+// undoes the whole unit, as any other statement's.
 std::optional<QString> en_punto_de_guardado(Transaction& t, const char* nombre, const std::function<void()>& f);
 
 // Sends one statement again, in the same transaction, while another desk's lock makes it fail and `limite` has
@@ -119,7 +126,8 @@ class UnidadTrabajo {
     for (intento_ = 1;; ++intento_) {
       bool enviada = false;
       try {
-        Transaction t(att_);
+        // Every statement of the attempt waits for another desk's row only until the store's bound.
+        Transaction t(att_, false, espera_restante());
         t_ = &t;
         const auto sin_t = qScopeGuard([this, &t, &enviada] {
           enviada = t.confirmacion_enviada();
@@ -174,6 +182,8 @@ class UnidadTrabajo {
   bool grabado_tras_perdida(const DbError& e, bool enviada);
   // Before the first attempt: a doubt of this document left by an earlier store, read now. True when it is stored.
   bool ya_grabado();
+  // What is left of that time, the lock wait of the attempt's transaction.
+  std::chrono::milliseconds espera_restante() const;
 
   Attachment& att_;
   PoliticaReintento politica_;

@@ -39,7 +39,11 @@ const QString kSinCuentaCorreo = QStringLiteral("Debe configurar una cuenta de c
 void cuente_copia(kv::Attachment& att, int tipo, qlonglong id) {
   // Another desk printing the same document holds the counter's row for a moment: the count is sent again in its
   // turn, and the whole store tried again once per desk.
-  kv::UnidadTrabajo(att, {.intentos = kv::kIntentosEquipos}).ejecutar([&](kv::UnidadTrabajo& u) {
+  const kv::PoliticaReintento politica{.intentos = kv::kIntentosEquipos,
+                                       .ocupado =
+                                           "La copia se imprimió, pero otro equipo tiene ocupado el conteo de "
+                                           "copias de este documento: esta copia no quedó contada."};
+  kv::UnidadTrabajo(att, politica).ejecutar([&](kv::UnidadTrabajo& u) {
     u.en_su_turno("copia", [&] { kv::ejecutar(u.t(), "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(?, ?)", {tipo, id}); });
   });
 }

@@ -185,6 +185,11 @@ cifra "8 cajas, las mismas facturas con retencion en partes: avisadas de la rete
   BM_CargaCajasPartesConRetencion avisadas "" - -
 cifra "8 cajas, las mismas facturas con retencion en partes: fallas en la base" BM_CargaCajasPartesConRetencion \
   fallas "" - "=0"
+echo "Carga en el servidor 127.0.0.1: 16 equipos (procesos) x 50 comprobantes nuevos de un prefijo, escritura forzada"
+cifra "16 equipos, un prefijo: el equipo mas rapido, sus 50" BM_CargaPrefijoDieciseisEquipos equipo_min_s s - -
+cifra "16 equipos, un prefijo: el equipo mas lento, sus 50" BM_CargaPrefijoDieciseisEquipos equipo_max_s s - -
+cifra "16 equipos, un prefijo: la grabacion mas larga" BM_CargaPrefijoDieciseisEquipos grabacion_max_ms ms - "<20000"
+cifra "16 equipos, un prefijo: grabaciones rehusadas" BM_CargaPrefijoDieciseisEquipos rehusadas "" - "=0"
 echo "Busqueda de facturas sobre 1.000.000 (los 4 dias de la ventana, servidor); piso: select simple de las mismas filas"
 for modo in Lista:"lista de la sucursal":Sucursal PuntoVenta:"lista del punto de venta":Sucursal \
   Todas:"lista de todas las sucursales":Todas NumeroInicio:"numero, desde el inicio":Sucursal \

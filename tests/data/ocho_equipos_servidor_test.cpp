@@ -32,6 +32,7 @@
 #include "data/modulos.h"
 #include "data/numeracion.h"
 #include "printing/ventana_impresion.h"
+#include "tests/data/comprobante_prueba.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
@@ -157,49 +158,6 @@ struct DocumentoAbierto {
   }
   kv::ClientDataSet cabecera, lineas;
 };
-
-// A new voucher of type CC under prefix AJ (numbered automatically), typed with the number the prefix proposes,
-// its two lines in both books.
-bool comprobante_nuevo(int equipo, int vez) {
-  kv::ClientDataSet enc("CMovimiento"), local("CDetalle"), niif("Cdetniif");
-  enc.set_conexion(&fdm->Ketrova);
-  enc.set_sql("SELECT * FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?");
-  enc.set_tabla_actualizacion("COMPROBANTE_ENCABEZADO", {"ENCO_CONSEC"});
-  enc.set_parametros({0});
-  enc.abrir();
-  for (auto [ds, tabla] : {std::pair{&local, "COMPROBANTE_DETALLE"}, std::pair{&niif, "COMPROBANTE_DETALLE_NIIF"}}) {
-    ds->set_conexion(&fdm->Ketrova);
-    ds->set_sql(QString("SELECT * FROM %1 WHERE ENCO_CONSEC = ? ORDER BY CODE_ITEM").arg(tabla));
-    ds->set_tabla_actualizacion(tabla, {"ENCO_CONSEC", "CODE_ITEM"});
-    ds->set_parametros({0});
-    ds->abrir();
-  }
-  enc.agregar();
-  enc.set_valor("ENCO_CONSEC", 0);
-  enc.set_valor("TICO_COD", "CC");
-  enc.set_valor("PRCO_PREF", "AJ");
-  enc.set_valor("ENCO_NUMERO", "000500");
-  enc.set_valor("ENCO_FECHA", "20261210");
-  enc.set_valor("ENCO_CONCEPTO", QString("AJUSTE %1-%2").arg(equipo).arg(vez));
-  enc.set_valor("ENCO_USUARIO", fdm->usuario);
-  enc.set_valor("ENCO_TIPOREF", 0);
-  enc.set_valor("ENCO_IDREF", 0);
-  enc.grabar();
-  for (kv::ClientDataSet* ds : {&local, &niif}) {
-    int item = 0;
-    for (auto [cuenta, debito] : {std::pair{"11050501", 1000}, std::pair{"429581", 0}}) {
-      ds->agregar();
-      ds->set_valor("ENCO_CONSEC", 0);
-      ds->set_valor("CODE_ITEM", ++item);
-      ds->set_valor("CUEN_COD", cuenta);
-      ds->set_valor("CODE_DEBITO", QVariant::fromValue(kv::Decimal(debito)));
-      ds->set_valor("CODE_CREDITO", QVariant::fromValue(kv::Decimal(1000 - debito)));
-      ds->grabar();
-    }
-  }
-  fdmcnt->grabe_comprobante(enc, local, niif);
-  return true;
-}
 
 // An open invoice of the final consumer numbered after its key, 10,000.50.
 void factura_de_consumidor(Entorno& e, int clave) {
@@ -490,7 +448,7 @@ std::vector<AlmacenEnOcho> almacenes() {
        },
        [](int equipo, int vez) {
          fdm->principal().es_administrador = true;
-         return comprobante_nuevo(equipo, vez);
+         return kv::test::comprobante_nuevo(QString("AJUSTE %1-%2").arg(equipo).arg(vez));
        },
        [](Entorno& e, const Grabaciones& g) {
          todas_grabadas(g);
@@ -757,5 +715,113 @@ TEST_P(OchoEquipos, NadaRepetidoNiPerdidoNiCrudo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Almacenes, OchoEquipos, ::testing::ValuesIn(almacenes()), kv::test::PorNombre());
+
+// A store of the table whose row another desk holds for longer than the store's bound: what the holder runs (the
+// statements before the last committed, the last left open), the bound, what the desk is told and what the store
+// would have written.
+struct FilaRetenida {
+  const char* nombre;  // the store's row above
+  QStringList tenedor;
+  int segundos;
+  QString aviso;
+  const char* huella;
+};
+
+std::vector<FilaRetenida> filas_retenidas() {
+  return {
+      {"ReciboDeCaja",
+       {"UPDATE FACTURAS SET FACT_RECIBIDO = FACT_RECIBIDO WHERE FACT_ID = 1000"},
+       10,
+       "No se pudo grabar el recibo porque otra caja estaba grabando al mismo tiempo. Presione F2 para intentarlo de "
+       "nuevo.",
+       "SELECT (SELECT COUNT(*) FROM RECIBOS_CAJA) || ':' || (SELECT COUNT(*) FROM RECIBOS_CAJA_DETALLE) || ':' || "
+       "(SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO) FROM RDB$DATABASE"},
+      {"GruposDeBodega",
+       {"UPDATE BODEGA SET BODE_NOM = BODE_NOM WHERE BODE_COD = '01'"},
+       10,
+       "Otro equipo está grabando en estas bodegas en este momento; no se grabó nada. Intente de nuevo.",
+       "SELECT COUNT(*) FROM BODEGA_GRUPOS WHERE BODE_COD = '01'"},
+      {"DocumentosDeArticulo",
+       {"UPDATE ARTICULO SET ARTI_DES = ARTI_DES WHERE ARTI_COD = '1001'"},
+       10,
+       "Otro equipo está grabando en el artículo 1001 en este momento; no se grabó nada. Intente de nuevo.",
+       "SELECT COUNT(*) FROM ARTICULO_DOCUMENTOS WHERE ARTI_COD = '1001'"},
+      {"PrefijoDeComprobante",
+       {"UPDATE PREFIJOS_CONTA SET PREF_NUMERO = PREF_NUMERO WHERE TICO_COD = 'CC' AND PRCO_PREF = 'AJ'"},
+       20,
+       "Otro equipo está grabando un comprobante CC del prefijo AJ en este momento; no se grabó nada. Intente de "
+       "nuevo.",
+       "SELECT (SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO) || ':' || (SELECT COUNT(*) FROM COMPROBANTE_DETALLE) || "
+       "':' || (SELECT LIST(PREF_NUMERO) FROM PREFIJOS_CONTA WHERE TICO_COD = 'CC') FROM RDB$DATABASE"},
+      {"CopiasImpresas",
+       {"EXECUTE PROCEDURE INCREMENTE_NROCOPIA(31, 1)", "EXECUTE PROCEDURE INCREMENTE_NROCOPIA(31, 1)"},
+       10,
+       "La copia se imprimió, pero otro equipo tiene ocupado el conteo de copias de este documento: esta copia no "
+       "quedó contada.",
+       "SELECT CPDO_COPIAS FROM COPIAS_DOCUMENTO WHERE TIDO_COD = 31 AND CPDO_IDDOC = 1"},
+  };
+}
+
+class FilaRetenidaPorOtroEquipo : public ::testing::TestWithParam<FilaRetenida> {
+ protected:
+  void SetUp() override {
+    KV_REQUIERE_SERVIDOR();
+    a = almacen_llamado(GetParam().nombre);
+    ASSERT_NE(a, nullptr);
+    e = std::make_unique<Entorno>(InstalacionPrueba::Modo::Servidor);
+    kv::test::escritura_forzada(e->inst.ruta_compania(), true);
+    e->conectar(a->usuario);
+    kv::crear_modulos_datos(e->dm.get());
+  }
+
+  // The store once, as a desk's window runs it: whether it stored, and in how long.
+  std::pair<bool, qint64> grabe() {
+    e->dialogos.limpiar_registro();
+    QElapsedTimer reloj;
+    reloj.start();
+    bool grabado = false;
+    try {
+      grabado = a->grabar(0, 0);
+    } catch (const kv::Abortar&) {
+    } catch (const std::exception& ex) {
+      fdm->ManejarError(nullptr, nullptr, ex);
+    }
+    return {grabado, reloj.elapsed()};
+  }
+
+  const AlmacenEnOcho* a = nullptr;
+  std::unique_ptr<Entorno> e;
+};
+
+// The holder outlasts the bound: the desk waits for it no longer than the bound, is told which record another desk
+// holds, and has stored nothing; once the holder lets go, the same desk stores.
+TEST_P(FilaRetenidaPorOtroEquipo, EsperaSuPlazoYLoDice) {
+  const FilaRetenida& f = GetParam();
+  fdm->principal().es_administrador = true;
+  a->preparar(*e);
+  kv::Attachment otra;
+  otra.conectar(e->inst.ruta_compania(), a->usuario, e->clave(a->usuario));
+  for (int i = 0; i + 1 < f.tenedor.size(); ++i) kv::ejecutar(otra, f.tenedor[i]);
+  const QString antes = kv::texto_valor(uno_en(*e, f.huella));
+  auto tenida = std::make_unique<kv::Transaction>(otra);
+  kv::ejecutar(*tenida, f.tenedor.back());
+
+  const auto [grabado, ms] = grabe();
+  EXPECT_FALSE(grabado);
+  EXPECT_GE(ms, f.segundos * 1000 - 1000) << "did not wait for the holder";
+  EXPECT_LE(ms, f.segundos * 1000 + 3000) << "waited past its bound";
+  EXPECT_EQ(e->dialogos.textos(), QStringList{f.aviso});
+  EXPECT_EQ(kv::texto_valor(uno_en(*e, f.huella)), antes) << "half stored";
+
+  tenida->rollback();
+  EXPECT_EQ(kv::texto_valor(uno_en(*e, f.huella)), antes);
+  const auto [luego, ms_luego] = grabe();
+  EXPECT_TRUE(luego) << e->dialogos.textos().join(" | ").toStdString();
+  EXPECT_NE(kv::texto_valor(uno_en(*e, f.huella)), antes);
+  EXPECT_LT(ms_luego, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Almacenes, FilaRetenidaPorOtroEquipo, ::testing::ValuesIn(filas_retenidas()),
+                         kv::test::PorNombre());
 
 }  // namespace
