@@ -356,7 +356,8 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
 
   // A value typed into a cell or a header field belongs to its row before any key acts.
   teclas->ejecutor = [this](const std::function<void()>& accion) {
-    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) g->terminar_edicion();
+    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2})
+      if (!g->terminar_edicion()) return;
     kv::proteger([&] {
       enlaces_->escribir();
       accion();
