@@ -567,7 +567,8 @@ TEST_F(Entrada, LaGrillaDeLineasPorTeclas) {
   QApplication::setActiveWindow(w);
   w->CBFiltro->setFocus(Qt::TabFocusReason);
   kv::GrillaEdicion* g = w->DBGridEh1;
-  for (int i = 0; i < 4 && QApplication::focusWidget() != g; ++i) tecla_ventana(Qt::Key_Tab);
+  // The page's tab, then the lines.
+  for (int i = 0; i < 2 && QApplication::focusWidget() != g; ++i) tecla_ventana(Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), g)
       << "Tab reaches the lines: " << QApplication::focusWidget()->objectName().toStdString();
   if (lineas()->vacio()) tecla_ventana(Qt::Key_Insert);
@@ -603,7 +604,9 @@ TEST_F(Entrada, LaGrillaDeLineasPorTeclas) {
   // Tab leaves the grid, its line kept.
   const int fila = lineas()->posicion();
   tecla_ventana(Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), g);
-  EXPECT_FALSE(g->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(QApplication::focusWidget(), w->SBGrabar) << "the buttons under the lines, not the header";
+  EXPECT_EQ(lineas()->posicion(), fila);
+  tecla_ventana(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), g);
   EXPECT_EQ(lineas()->posicion(), fila);
 }

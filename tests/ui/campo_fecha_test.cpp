@@ -41,9 +41,8 @@ TEST(CampoFechaTeclado, UnDiaQueNoExisteSeRehusaConElRotuloYSeConservaLoEscrito)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
   const QDate antes(2026, 12, 26);
   const CasoFecha casos[] = {
-      {"20260230", "2026/02/30"}, {"20250229", "2025/02/29"}, {"20261331", "2026/13/31"},
-      {"20260431", "2026/04/31"}, {"20260631", "2026/06/31"}, {"20260200", "2026/02/00"},
-      {"20260015", "2026/00/15"}, {"20261232", "2026/12/32"},
+      {"20260230", "2026/02/30"}, {"20250229", "2025/02/29"}, {"20261331", "2026/13/31"}, {"20260431", "2026/04/31"},
+      {"20260631", "2026/06/31"}, {"20260200", "2026/02/00"}, {"20260015", "2026/00/15"}, {"20261232", "2026/12/32"},
   };
   for (const CasoFecha& c : casos) {
     SCOPED_TRACE(c.tecleado);
@@ -57,8 +56,9 @@ TEST(CampoFechaTeclado, UnDiaQueNoExisteSeRehusaConElRotuloYSeConservaLoEscrito)
     EXPECT_EQ(v.Fecha->text(), c.mostrado) << "shown as typed";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::qWait(20);
-    EXPECT_EQ(dialogos.textos(),
-              QStringList{QString("'%1' no es una fecha válida (aaaa/mm/dd) para el campo Fecha nota").arg(c.mostrado)});
+    EXPECT_EQ(
+        dialogos.textos(),
+        QStringList{QString("'%1' no es una fecha válida (aaaa/mm/dd) para el campo Fecha nota").arg(c.mostrado)});
     EXPECT_EQ(QApplication::focusWidget(), v.Fecha) << "the keys stay on the date";
     EXPECT_EQ(v.Fecha->text(), c.mostrado) << "the text stays to be mended";
     EXPECT_EQ(v.Fecha->date(), antes) << "the date held is not changed";
