@@ -115,7 +115,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
                         {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro).estirar(1), etiqueta("Conteo:"),
                          lista(CBPasada, "CBPasada"), etiqueta(LStand, "LStand", "Stand:"),
                          campo(EStand, "EStand", {.largo = 20})}}),
-               // Alt+J reaches the tick from anywhere, the line grid included (whose Tab walks its cells).
+               // Alt+J reaches the tick from anywhere, the line grid included.
                fila({casilla(CBNoAjustar, "CBNoAjustar", "Sólo imprimir sin a&justar"), estirar(),
                      etiqueta(LabAudit, "LabAudit", "Ult.modificación:")}),
                panel(anulado, "anulado",

@@ -658,6 +658,8 @@ bool GrillaEdicion::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
   // post the line a second time before the change of line posts it.
   if (trigger == CurrentChanged && !editTriggers().testFlag(CurrentChanged))
     return QTableView::edit(index, trigger, event);
+  // A cell opened afresh is typed afresh: a refusal no editor took back (a value written without one) is over.
+  if (trigger != AllEditTriggers) modelo_->tomar_rechazo();
   if (index.isValid() && ds_->activo() && ds_->posicion() != index.row() && index.row() < ds_->registros()) {
     moviendo_ = true;
     proteger([&] { ds_->ir_a(index.row()); });
