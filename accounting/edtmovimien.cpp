@@ -82,74 +82,9 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
   DBGridEh2 = new kv::GrillaEdicion(Cdetniif, this);
   enlaces_ = new kv::Enlaces(CMovimiento, this);
 
-  const Opciones fijo{.solo_lectura = true};
-  construir(
-      this,
-      columna(
-          {
-              panel(
-                  Panel1, "Panel1",
-                  columna(
-                      {entrada
-                           ? fila({etiqueta("Tipo:"), lista(CBTipo, "CBTipo", {.ancho = 220}),
-                                   campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
-                                   campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}),
-                                   boton(SBMesmenos, "SBMesmenos", "<", {.ancho = 24, .junto_campo = true}),
-                                   boton(SBMesmas, "SBMesmas", ">", {.ancho = 24, .junto_campo = true}),
-                                   etiqueta("Día:"), campo(EDia, "EDia", {.ancho = 30, .largo = 2}),
-                                   boton(SBBuscar, "SBBuscar", "Buscar", {.junto_campo = true}),
-                                   boton(SBPlantilla, "SBPlantilla", "Plantilla", {.junto_campo = true}), estirar(),
-                                   etiqueta("Número:"), lista(CBPrefijo, "CBPrefijo", {.ancho = 70}),
-                                   campo(DBEdit2, "DBEdit2", {.ancho = 70, .largo = 8})})
-                           : fila({etiqueta("Tipo:"), campo(ETipo, "ETipo", {.ancho = 200, .solo_lectura = true}),
-                                   etiqueta("Número:"), campo(DBEdit1, "DBEdit1", {.ancho = 45, .solo_lectura = true}),
-                                   campo(DBEdit2, "DBEdit2", {.ancho = 70, .solo_lectura = true}), etiqueta("Año:"),
-                                   campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
-                                   campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}), etiqueta("Día:"),
-                                   campo(EDia, "EDia", {.ancho = 30, .solo_lectura = true}), estirar(),
-                                   campo(Edit1, "Edit1", {.ancho = 260, .solo_lectura = true})}),
-                       fila({etiqueta("Referencia:"), campo(DBEdit3, "DBEdit3", {.ancho = 90, .largo = 8}),
-                             etiqueta("Concepto:"), campo(DBEdit4, "DBEdit4", {.largo = 60}).estirar(1),
-                             casilla(DBCheckBox1, "DBCheckBox1", "Descontable"), etiqueta("Monto:"),
-                             campo(DBEdit5, "DBEdit5", {.ancho = 110, .monto = true})}),
-                       // The observations share the third party's row: the line grid gets the room.
-                       fila({etiqueta("Tercero:"), campo(DBEdit6, "DBEdit6", {.ancho = 110, .largo = 20}),
-                             campo(DBEdit7, "DBEdit7", fijo).estirar(2), etiqueta(LMandante, "LMandante", "Mandante:"),
-                             campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
-                             campo(EMandante, "EMandante", fijo).estirar(1), etiqueta("Observac:"),
-                             campo(DBEdit9, "DBEdit9").estirar(2),
-                             casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
-                             casilla(CBFiltro, "CBFiltro", "Filtro")})},
-                      2)),
-              nuevo<QTabWidget>(PageControl1, "PageControl1").estirar(1),
-              grupo(GArticulo, "GArticulo", "Activo fijo",
-                    fila({etiqueta("Código:"), campo(EArticulo, "EArticulo", {.ancho = 120, .solo_lectura = true}),
-                          boton(SBArticulo, "SBArticulo", "..."), etiqueta("Descripción:"),
-                          campo(EDescarticulo, "EDescarticulo", fijo).estirar(1),
-                          boton(BContinuar, "BContinuar", "Continuar")})),
-              grupo(GDocumento, "GDocumento", "Documento cartera ",
-                    fila({etiqueta("Número:"), lista(ETiponue, "ETiponue", {.ancho = 180}),
-                          campo(ENumnue, "ENumnue", {.ancho = 100, .largo = 10}), etiqueta("Vence:"),
-                          fecha(DTVence, "DTVence"), etiqueta("Aplica a:"), lista(ETipoapl, "ETipoapl", {.ancho = 180}),
-                          campo(ENumapl, "ENumapl", {.ancho = 100, .largo = 10}), estirar(),
-                          boton(BContinuarDoc, "BContinuarDoc", "Continuar")})),
-              fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBBorrar, "SBBorrar", "F3:Borrar"),
-                    boton(AdvGlowButton3, "AdvGlowButton3", "F8:Doctos"),
-                    entrada ? nada() : boton(SBPlantilla, "SBPlantilla", "Plantilla"), estirar(),
-                    boton(SBCancel, "SBCancel", "Esc:Cancelar")}),
-          },
-          4));
-  GArticulo->hide();
-  GDocumento->hide();
-  if (entrada) {
-    SBBorrar->hide();
-    AdvGlowButton3->hide();
-    SBPlantilla->setToolTip("Plantilla (F11)");
-    SBBuscar->setToolTip("Buscar comprobantes");
-  }
-  EArticulo->setFocusPolicy(Qt::StrongFocus);
-
-  // The pages: grid, names of the line, balances, totals and differences.
+  // The pages: grid, names of the line, balances, totals and differences. Made before the layout, which places them
+  // where they are read, so that Tab reaches the lines after the header and before the buttons.
+  PageControl1 = new QTabWidget(this);
   auto pagina = [this](QWidget*& destino, const char* nombre, kv::GrillaEdicion* g, bool es_niif,
                        const QString& titulo) {
     destino = new QWidget(PageControl1);
@@ -214,6 +149,74 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
   };
   pagina(TabSheet1, "TabSheet1", DBGridEh1, false, "Dec.2649");
   pagina(TabSheet2, "TabSheet2", DBGridEh2, true, "NIIF");
+
+  const Opciones fijo{.solo_lectura = true};
+  construir(
+      this,
+      columna(
+          {
+              panel(
+                  Panel1, "Panel1",
+                  columna(
+                      {entrada
+                           ? fila({etiqueta("Tipo:"), lista(CBTipo, "CBTipo", {.ancho = 220}),
+                                   campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
+                                   campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}),
+                                   boton(SBMesmenos, "SBMesmenos", "<", {.ancho = 24, .junto_campo = true}),
+                                   boton(SBMesmas, "SBMesmas", ">", {.ancho = 24, .junto_campo = true}),
+                                   etiqueta("Día:"), campo(EDia, "EDia", {.ancho = 30, .largo = 2}),
+                                   boton(SBBuscar, "SBBuscar", "Buscar", {.junto_campo = true}),
+                                   boton(SBPlantilla, "SBPlantilla", "Plantilla", {.junto_campo = true}), estirar(),
+                                   etiqueta("Número:"), lista(CBPrefijo, "CBPrefijo", {.ancho = 70}),
+                                   campo(DBEdit2, "DBEdit2", {.ancho = 70, .largo = 8})})
+                           : fila({etiqueta("Tipo:"), campo(ETipo, "ETipo", {.ancho = 200, .solo_lectura = true}),
+                                   etiqueta("Número:"), campo(DBEdit1, "DBEdit1", {.ancho = 45, .solo_lectura = true}),
+                                   campo(DBEdit2, "DBEdit2", {.ancho = 70, .solo_lectura = true}), etiqueta("Año:"),
+                                   campo(EAno, "EAno", {.ancho = 45, .solo_lectura = true}),
+                                   campo(EMes, "EMes", {.ancho = 90, .solo_lectura = true}), etiqueta("Día:"),
+                                   campo(EDia, "EDia", {.ancho = 30, .solo_lectura = true}), estirar(),
+                                   campo(Edit1, "Edit1", {.ancho = 260, .solo_lectura = true})}),
+                       fila({etiqueta("Referencia:"), campo(DBEdit3, "DBEdit3", {.ancho = 90, .largo = 8}),
+                             etiqueta("Concepto:"), campo(DBEdit4, "DBEdit4", {.largo = 60}).estirar(1),
+                             casilla(DBCheckBox1, "DBCheckBox1", "Descontable"), etiqueta("Monto:"),
+                             campo(DBEdit5, "DBEdit5", {.ancho = 110, .monto = true})}),
+                       // The observations share the third party's row: the line grid gets the room.
+                       fila({etiqueta("Tercero:"), campo(DBEdit6, "DBEdit6", {.ancho = 110, .largo = 20}),
+                             campo(DBEdit7, "DBEdit7", fijo).estirar(2), etiqueta(LMandante, "LMandante", "Mandante:"),
+                             campo(DBEdit8, "DBEdit8", {.ancho = 110, .largo = 20}),
+                             campo(EMandante, "EMandante", fijo).estirar(1), etiqueta("Observac:"),
+                             campo(DBEdit9, "DBEdit9").estirar(2),
+                             casilla(DBCheckBox2, "DBCheckBox2", "Generar comprobante NIIF"),
+                             casilla(CBFiltro, "CBFiltro", "Filtro")})},
+                      2)),
+              control(PageControl1, "PageControl1").estirar(1),
+              grupo(GArticulo, "GArticulo", "Activo fijo",
+                    fila({etiqueta("Código:"), campo(EArticulo, "EArticulo", {.ancho = 120, .solo_lectura = true}),
+                          boton(SBArticulo, "SBArticulo", "..."), etiqueta("Descripción:"),
+                          campo(EDescarticulo, "EDescarticulo", fijo).estirar(1),
+                          boton(BContinuar, "BContinuar", "Continuar")})),
+              grupo(GDocumento, "GDocumento", "Documento cartera ",
+                    fila({etiqueta("Número:"), lista(ETiponue, "ETiponue", {.ancho = 180}),
+                          campo(ENumnue, "ENumnue", {.ancho = 100, .largo = 10}), etiqueta("Vence:"),
+                          fecha(DTVence, "DTVence"), etiqueta("Aplica a:"), lista(ETipoapl, "ETipoapl", {.ancho = 180}),
+                          campo(ENumapl, "ENumapl", {.ancho = 100, .largo = 10}), estirar(),
+                          boton(BContinuarDoc, "BContinuarDoc", "Continuar")})),
+              fila({boton(SBGrabar, "SBGrabar", "F2:Grabar"), boton(SBBorrar, "SBBorrar", "F3:Borrar"),
+                    boton(AdvGlowButton3, "AdvGlowButton3", "F8:Doctos"),
+                    entrada ? nada() : boton(SBPlantilla, "SBPlantilla", "Plantilla"), estirar(),
+                    boton(SBCancel, "SBCancel", "Esc:Cancelar")}),
+          },
+          4));
+  GArticulo->hide();
+  GDocumento->hide();
+  if (entrada) {
+    SBBorrar->hide();
+    AdvGlowButton3->hide();
+    SBPlantilla->setToolTip("Plantilla (F11)");
+    SBBuscar->setToolTip("Buscar comprobantes");
+  }
+  EArticulo->setFocusPolicy(Qt::StrongFocus);
+
   DBGridEh1->setObjectName("DBGridEh1");
   DBGridEh2->setObjectName("DBGridEh2");
 
@@ -356,7 +359,8 @@ Tfedtmovimien::Tfedtmovimien(QWidget* parent, bool entrada) : kv::Ventana(parent
 
   // A value typed into a cell or a header field belongs to its row before any key acts.
   teclas->ejecutor = [this](const std::function<void()>& accion) {
-    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2}) g->terminar_edicion();
+    for (kv::GrillaEdicion* g : {DBGridEh1, DBGridEh2})
+      if (!g->terminar_edicion()) return;
     kv::proteger([&] {
       enlaces_->escribir();
       accion();

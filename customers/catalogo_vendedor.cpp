@@ -110,11 +110,16 @@ QString CatalogoVendedor::falta_en_fila() const {
 }
 
 bool CatalogoVendedor::aplicar() {
-  DBGrid1->terminar_edicion();
-  // What was typed is never dropped by a store: a row missing a required value is told, and kept.
+  if (!DBGrid1->terminar_edicion()) return false;
+  // What was typed is never dropped by a store: a row missing a required value is told, and kept, with the keys on
+  // the first value missing.
   if (const QString falta = falta_en_fila(); !falta.isEmpty()) {
     kv::mostrar(falta);
-    DBGrid1->setFocus(Qt::OtherFocusReason);
+    for (const QString& c : d_.requeridos)
+      if (kv::texto_valor(TTabla->valor(c)).trimmed().isEmpty()) {
+        DBGrid1->enfocar_columna(c);
+        break;
+      }
     return false;
   }
   if (TTabla->editando()) {

@@ -115,7 +115,7 @@ Tfedtajuste::Tfedtajuste(QWidget* parent) : kv::Ventana(parent) {
                         {etiqueta("Concepto:"), campo(EConcepto, "EConcepto", ro).estirar(1), etiqueta("Conteo:"),
                          lista(CBPasada, "CBPasada"), etiqueta(LStand, "LStand", "Stand:"),
                          campo(EStand, "EStand", {.largo = 20})}}),
-               // Alt+J reaches the tick from anywhere, the line grid included (whose Tab walks its cells).
+               // Alt+J reaches the tick from anywhere, the line grid included.
                fila({casilla(CBNoAjustar, "CBNoAjustar", "Sólo imprimir sin a&justar"), estirar(),
                      etiqueta(LabAudit, "LabAudit", "Ult.modificación:")}),
                panel(anulado, "anulado",
@@ -406,26 +406,29 @@ void Tfedtajuste::ArticuloChange() {
     busque_articulo();
     return;
   }
+  // What the line held: a code refused puts it back, and the grid gives the cell back to be mended.
+  const QString antes = validado_.value(item);
+  const QVariant articulo = CAjusteDet->valor("ARTI_COD"), descripcion = CAjusteDet->valor("AJDE_DESC"),
+                 unidad = CAjusteDet->valor("AJUS_UNIDAD");
+  auto reponer = [&] {
+    CAjusteDet->set_valor("AJUS_CODBAR", antes.isEmpty() ? QVariant() : QVariant(antes));
+    CAjusteDet->set_valor("ARTI_COD", articulo);
+    CAjusteDet->set_valor("AJDE_DESC", descripcion);
+    CAjusteDet->set_valor("AJUS_UNIDAD", unidad);
+    muestre_linea();
+    throw kv::Abortar();
+  };
   CAjusteDet->set_valor("AJDE_DESC", QVariant());
   CAjusteDet->set_valor("AJUS_UNIDAD", QVariant());
   const bool lote =
       fdmArt->valide_articulo(codigo, {CAjusteDet, "ARTI_COD"}, {CAjusteDet, "AJDE_DESC"}, {CAjusteDet, "AJUS_UNIDAD"});
   const QString art = texto_linea("ARTI_COD");
-  auto vaciar = [this] {
-    CAjusteDet->set_valor("AJUS_CODBAR", QVariant());
-    CAjusteDet->set_valor("ARTI_COD", QVariant());
-  };
-  if (texto_linea("AJDE_DESC").isEmpty() || art.isEmpty()) {
-    vaciar();
-    return;
-  }
+  if (texto_linea("AJDE_DESC").isEmpty() || art.isEmpty()) reponer();
   QString estado;
   fdmArt->estado_articulo(art, estado);
   if (estado.trimmed() == "I") {
     fdm->mostrar_advertencia("El artículo " + art + " está inactivo.");
-    vaciar();
-    CAjusteDet->set_valor("AJDE_DESC", QVariant());
-    return;
+    reponer();
   }
   lotes_.insert(art, lote);
   validado_.insert(item, codigo);

@@ -96,10 +96,15 @@ void CampoFecha::mostrar_texto(const QString& texto, int cursor) {
   }
   // A date not whole yet (a day 35 on the way to 31, a place still empty) stays as typed: left to itself the
   // field would put the last date back at once.
+  // Nor may the base's check of the text put another date in its place (a 30th of February as the 28th): the text
+  // is set past it.
   const QSignalBlocker b(l);
+  const QValidator* revision = l->validator();
+  l->setValidator(nullptr);
   l->setText(texto);
   // The part the arrows step is the one the cursor is in.
   setCurrentSectionIndex(cursor <= 4 ? 0 : cursor <= 7 ? 1 : 2);
+  l->setValidator(revision);
   l->setCursorPosition(cursor);
 }
 
@@ -210,6 +215,8 @@ void CampoFecha::focusInEvent(QFocusEvent* e) {
 
 void CampoFecha::focusOutEvent(QFocusEvent* e) {
   if (isReadOnly() || fecha_escrita()) {
+    // The date the text shows is the field's before the base reads the text again, with what it last held.
+    if (const auto d = fecha_escrita(); d && !isReadOnly() && *d != date()) setDate(*d);
     QDateEdit::focusOutEvent(e);
     return;
   }

@@ -64,7 +64,7 @@ bool VentanaCatalogo::grabar_fila() {
 }
 
 bool VentanaCatalogo::SBGrabarClick() {
-  DBGrid1->terminar_edicion();
+  if (!DBGrid1->terminar_edicion()) return false;
   if (!aplicar()) return false;
   cerrar();
   return true;

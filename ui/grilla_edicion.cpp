@@ -116,6 +116,9 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
                    Qt::UserRole);
   // UserRole: a check box's value, written as typing writes a cell.
   if (role != Qt::EditRole && !(role == Qt::UserRole && casillas.contains(columna))) return false;
+  // The cell losing the keys to the refusal's message is no second writing of the text refused, nor is the view
+  // writing it again on its way to another cell before the grid has given it back.
+  if (avisando_ || (rechazo_ && rechazo_->celda == index && rechazo_->texto == value.toString())) return false;
   ClientDataSet* ds = dataset();
   bool hecho = false;
   proteger([&] {
@@ -138,10 +141,13 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     } else {
       const Campo* c = ds->buscar_campo(columna);
       if (!c) return;
+      // A refusal names the column as the user reads it over the cell.
+      QString rotulo = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+      if (rotulo.isEmpty() || rotulo == columna) rotulo = fdm ? fdm->nombre_campo(columna) : c->titulo;
       if (si_no.contains(columna)) {
         const QString marca = texto.toUpper();
         if (!marca.isEmpty() && marca != "S" && marca != "N") {
-          kv::mostrar("Valor no válido en " + c->titulo + ": " + texto + ". Escriba S o N");
+          rehusar(index, value.toString(), "Valor no válido en " + rotulo + ": " + texto + ". Escriba S o N");
           return;
         }
         nuevo = marca.isEmpty() ? QStringLiteral("N") : marca;
@@ -150,24 +156,25 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
       } else if (c->tipo == qMetaTypeId<Decimal>()) {
         const ClaseMonto clase =
             montos.value(columna, negativos.contains(columna) ? ClaseMonto::MontoSigno : ClaseMonto::Monto);
-        const LecturaMonto m = lea_monto_campo(clase, c->titulo, texto);
+        const LecturaMonto m = lea_monto_campo(clase, rotulo, texto);
         if (!m.valor) {
-          kv::mostrar(m.rechazo);
+          rehusar(index, value.toString(), m.rechazo);
           return;
         }
         nuevo = QVariant::fromValue(*m.valor);
       } else if (c->tipo == QMetaType::Int || c->tipo == QMetaType::LongLong) {
         // A whole number of the column's class, of either sign without one; letters are never a zero.
-        const LecturaMonto m = lea_entero_campo(montos.value(columna, ClaseMonto::Numero), c->titulo, texto);
+        const LecturaMonto m = lea_entero_campo(montos.value(columna, ClaseMonto::Numero), rotulo, texto);
         if (!m.valor) {
-          kv::mostrar(m.rechazo);
+          rehusar(index, value.toString(), m.rechazo);
           return;
         }
         nuevo = qlonglong(m.valor->entero());
       } else if (c->tipo == QMetaType::QDate) {
         QDate d = QDate::fromString(texto, "yyyy/MM/dd");
         if (!d.isValid()) {
-          kv::mostrar("Fecha no válida en " + c->titulo + ": " + texto + ". Escríbala como aaaa/mm/dd");
+          rehusar(index, value.toString(),
+                  QString("'%1' no es una fecha válida (aaaa/mm/dd) para el campo %2").arg(texto, rotulo));
           return;
         }
         nuevo = d;
@@ -178,11 +185,32 @@ bool ModeloEdicion::setData(const QModelIndex& index, const QVariant& value, int
     if (!ds->editando()) ds->editar();
     ds->set_valor(cambiado, nuevo);
     hecho = true;
-    if (al_cambiar) al_cambiar(cambiado);
+    try {
+      // A rule's message taking the keys from the cell is no second writing of it.
+      avisando_ = true;
+      struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+      } fin{avisando_};
+      if (al_cambiar) al_cambiar(cambiado);
+    } catch (const Abortar&) {
+      // The field's rule told why and put the line back: the cell is given back with what was typed.
+      rechazo_ = Rechazo{index, value.toString()};
+    }
   });
   if (hecho && index.row() < rowCount())
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
   return hecho;
+}
+
+void ModeloEdicion::rehusar(const QModelIndex& celda, const QString& texto, const QString& mensaje) {
+  rechazo_ = Rechazo{celda, texto};
+  avisando_ = true;
+  struct Fin {
+    bool& b;
+    ~Fin() { b = false; }
+  } fin{avisando_};
+  kv::mostrar(mensaje);
 }
 
 // --- editors -----------------------------------------------------------------------------------------------
@@ -347,7 +375,9 @@ GrillaEdicion::GrillaEdicion(ClientDataSet* ds, QWidget* padre) : QTableView(pad
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                   QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-  setTabKeyNavigation(true);
+  // The grid is one Tab stop: Tab leaves it for the window's next control with the current line kept; the cells
+  // are walked by Enter and the arrows.
+  setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
 
@@ -439,13 +469,43 @@ void GrillaEdicion::insertar_linea() {
   setFocus(Qt::OtherFocusReason);
 }
 
-void GrillaEdicion::terminar_edicion() {
-  if (state() != EditingState) return;
+bool GrillaEdicion::terminar_edicion() {
+  if (state() != EditingState) return true;
   QWidget* editor = QApplication::focusWidget();
   while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
-  if (!editor) return;
+  if (!editor) return true;
   commitData(editor);
   QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (auto r = modelo_->tomar_rechazo()) {
+    reabrir(*r);
+    return false;
+  }
+  return true;
+}
+
+void GrillaEdicion::reabrir(const ModeloEdicion::Rechazo& r) {
+  if (!r.celda.isValid() || r.celda.row() >= modelo_->rowCount()) return;
+  const QModelIndex celda = modelo_->index(r.celda.row(), r.celda.column());
+  moviendo_ = true;
+  setCurrentIndex(celda);
+  moviendo_ = false;
+  setFocus(Qt::OtherFocusReason);
+  if (!QTableView::edit(celda, AllEditTriggers, nullptr)) return;
+  if (auto* e = qobject_cast<QLineEdit*>(indexWidget(celda))) {
+    e->setText(r.texto);
+    e->selectAll();
+    e->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void GrillaEdicion::enfocar_columna(const QString& campo) {
+  setFocus(Qt::OtherFocusReason);
+  const int c = modelo_->columna(campo);
+  const int fila = ds_->activo() && !ds_->vacio() ? ds_->posicion() : -1;
+  if (c < 0 || fila < 0 || fila >= modelo_->rowCount()) return;
+  moviendo_ = true;
+  setCurrentIndex(modelo_->index(fila, c));
+  moviendo_ = false;
 }
 
 void GrillaEdicion::ir_a_primera_columna() {
@@ -478,6 +538,11 @@ void GrillaEdicion::avanzar() {
 
 void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers m = TablaTeclas::modificadores(e);
+  // A key that leaves the cell being typed writes it first: a text it refuses keeps the cell and the keys.
+  const int k = e->key();
+  if (state() == EditingState &&
+      (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown) && !terminar_edicion())
+    return;
   if (state() != EditingState && m == Qt::NoModifier) {
     switch (e->key()) {
       case Qt::Key_Return:
@@ -507,13 +572,13 @@ void GrillaEdicion::keyPressEvent(QKeyEvent* e) {
         break;
     }
   }
-  // Tab moves between cells and leaves the grid from its last one; Ctrl+Tab leaves it from any cell, as in the other
-  // widgets that take Tab for themselves.
-  if (e->key() == Qt::Key_Tab && m == Qt::ControlModifier) {
+  // Tab and Ctrl+Tab leave the grid, as in the other widgets that take Tab for themselves.
+  if (e->key() == Qt::Key_Tab && (m == Qt::ControlModifier || m == Qt::NoModifier)) {
     QWidget::focusNextPrevChild(true);  // the view's own override moves between cells
     return;
   }
-  if ((e->key() == Qt::Key_Backtab && (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier)) ||
+  if ((e->key() == Qt::Key_Backtab &&
+       (m == (Qt::ControlModifier | Qt::ShiftModifier) || m == Qt::ControlModifier || m == Qt::ShiftModifier)) ||
       (e->key() == Qt::Key_Tab && m == (Qt::ControlModifier | Qt::ShiftModifier))) {
     QWidget::focusNextPrevChild(false);
     return;
@@ -531,34 +596,35 @@ void GrillaEdicion::focusInEvent(QFocusEvent* e) {
   if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) ir_a_primera_columna();
 }
 
-bool GrillaEdicion::en_borde(bool siguiente) const {
-  const QModelIndex i = currentIndex();
-  if (!i.isValid()) return true;
-  const int filas = model()->rowCount();
-  if (siguiente ? i.row() < filas - 1 : i.row() > 0) return false;
-  for (int c = siguiente ? i.column() + 1 : i.column() - 1; c >= 0 && c < model()->columnCount();
-       c += siguiente ? 1 : -1)
-    if (!isColumnHidden(c)) return false;
-  return true;
-}
-
 bool GrillaEdicion::focusNextPrevChild(bool siguiente) {
-  // Tab moves between cells, and from the last one on to the window's next control.
-  if (state() != EditingState && en_borde(siguiente)) return QWidget::focusNextPrevChild(siguiente);
-  return QTableView::focusNextPrevChild(siguiente);
+  // Tab leaves the grid for the window's next control, from any cell, the current line kept.
+  return QWidget::focusNextPrevChild(siguiente);
 }
 
 void GrillaEdicion::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  const bool salir = (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) &&
-                     en_borde(hint == QAbstractItemDelegate::EditNextItem);
-  QTableView::closeEditor(
-      editor, hint == QAbstractItemDelegate::SubmitModelCache || salir ? QAbstractItemDelegate::NoHint : hint);
+  const bool salir = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  // A text refused stays in its cell, with the keys, whatever key ended it.
+  if (auto r = modelo_->tomar_rechazo()) {
+    if (cambiando_)
+      pendiente_ = r;
+    else
+      reabrir(*r);
+    return;
+  }
   if (hint == QAbstractItemDelegate::SubmitModelCache) avanzar();
   if (salir) QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void GrillaEdicion::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+  cambiando_ = true;
   QTableView::currentChanged(actual, anterior);
+  cambiando_ = false;
+  if (auto r = std::exchange(pendiente_, std::nullopt)) {
+    // The cell left held a refused text: the cursor goes back to it, and the line is not left.
+    reabrir(*r);
+    return;
+  }
   if (actual.isValid()) columna_ = actual.column();
   if (moviendo_ || !actual.isValid() || !ds_->activo()) return;
   if (al_salir_columna && anterior.isValid() && anterior.row() == actual.row() &&
@@ -592,6 +658,8 @@ bool GrillaEdicion::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
   // post the line a second time before the change of line posts it.
   if (trigger == CurrentChanged && !editTriggers().testFlag(CurrentChanged))
     return QTableView::edit(index, trigger, event);
+  // A cell opened afresh is typed afresh: a refusal no editor took back (a value written without one) is over.
+  if (trigger != AllEditTriggers) modelo_->tomar_rechazo();
   if (index.isValid() && ds_->activo() && ds_->posicion() != index.row() && index.row() < ds_->registros()) {
     moviendo_ = true;
     proteger([&] { ds_->ir_a(index.row()); });

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "data/campo_monto.h"
 #include "data/decimal.h"
@@ -82,7 +83,19 @@ class ModeloEdicion : public DataSetModel {
   // or a click ticks or clears it, stored 'S' or 'N'.
   QSet<QString> casillas;
 
+  // The cell whose typed text was just refused (told once), with that text: the grid gives the cell back to be
+  // mended instead of moving on. A field-change handler refuses a value by putting the line back as it was and
+  // throwing kv::Abortar after telling why.
+  struct Rechazo {
+    QModelIndex celda;
+    QString texto;
+  };
+  std::optional<Rechazo> tomar_rechazo() { return std::exchange(rechazo_, std::nullopt); }
+
  private:
+  void rehusar(const QModelIndex& celda, const QString& texto, const QString& mensaje);
+  std::optional<Rechazo> rechazo_;
+  bool avisando_ = false;
   // The list row a look-up column shows for a row; -1 when none.
   int fila_lista(const Busqueda& b, int fila) const;
   QHash<QString, Busqueda> busquedas_;
@@ -136,10 +149,13 @@ class GrillaEdicion : public QTableView {
   bool grabar_linea();
   // A new line at the end, on the first column.
   void insertar_linea();
-  // Ends the cell being typed, keeping what was typed.
-  void terminar_edicion();
+  // Ends the cell being typed, keeping what was typed; false when the text was refused (told, and the cell opened
+  // again with it to be mended).
+  bool terminar_edicion();
   // Moves to the first column of the current line.
   void ir_a_primera_columna();
+  // Gives the keys to the current line's cell of `campo` (a refusal of the line names that field).
+  void enfocar_columna(const QString& campo);
   // Runs when the cursor leaves a column for another one of the same line (the window's rules on leaving a
   // field, such as filling an empty one from the line before).
   std::function<void(const QString& campo)> al_salir_columna;
@@ -155,9 +171,8 @@ class GrillaEdicion : public QTableView {
  private:
   void avanzar();
   void reponer();
-  // The cursor is on the last shown cell of the last line (siguiente) or on the first of the first: Tab goes on
-  // out of the grid there instead of around it.
-  bool en_borde(bool siguiente) const;
+  // The refused cell opened again with the text typed, selected, and the keys on it.
+  void reabrir(const ModeloEdicion::Rechazo& r);
 
   ClientDataSet* ds_;
   ModeloEdicion* modelo_;
@@ -165,6 +180,10 @@ class GrillaEdicion : public QTableView {
   Navegador* navegador_;
   int columna_ = 0;
   bool moviendo_ = false;
+  // The view changing its current cell closes the open one: a refusal met there is given back once the change is
+  // over, instead of the cursor moving on.
+  bool cambiando_ = false;
+  std::optional<ModeloEdicion::Rechazo> pendiente_;
   bool anchos_ajustados_ = false;
 };
 

@@ -398,7 +398,9 @@ Ventana::Ventana(QWidget* padre, ModificadoresTeclas regla) : QWidget(padre) {
   preparar_teclas(teclas);
   teclas->ejecutor = [this](const std::function<void()>& accion) {
     // A value typed into a grid cell belongs to the line before any key acts on the document.
-    for (GrillaEdicion* g : findChildren<GrillaEdicion*>()) g->terminar_edicion();
+    // A text the cell refuses stays there to be mended, and the key does nothing.
+    for (GrillaEdicion* g : findChildren<GrillaEdicion*>())
+      if (!g->terminar_edicion()) return;
     proteger(accion);
   };
 }

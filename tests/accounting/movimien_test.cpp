@@ -551,3 +551,62 @@ TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
 }
 
 }  // namespace
+
+// The line grid by keys: Tab from the header's last control reaches it, a line typed across its cells with Enter is
+// posted by the last one and the next line starts; Down then starts a new line, never writing over the first; "abc"
+// in "Débito" is refused naming "Débito" and stays in its cell with the keys; Tab leaves the grid with its line kept.
+TEST_F(Entrada, LaGrillaDeLineasPorTeclas) {
+  ASSERT_TRUE(abrir());
+  // Each key where the keys are: the first opens the cell, the others go into it.
+  const auto teclear = [](const QString& texto) {
+    for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  };
+  elegir_tipo("COMPROBANTES DE EGRESO");
+  escribir(w->DBEdit4, "PAGO POR TECLAS");
+  w->PageControl1->setCurrentIndex(0);
+  QApplication::setActiveWindow(w);
+  w->CBFiltro->setFocus(Qt::TabFocusReason);
+  kv::GrillaEdicion* g = w->DBGridEh1;
+  // The page's tab, then the lines.
+  for (int i = 0; i < 2 && QApplication::focusWidget() != g; ++i) tecla_ventana(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), g)
+      << "Tab reaches the lines: " << QApplication::focusWidget()->objectName().toStdString();
+  if (lineas()->vacio()) tecla_ventana(Qt::Key_Insert);
+  ASSERT_EQ(lineas()->registros(), 1);
+  // The account, then Enter across to "Débito".
+  teclear("11050501");
+  tecla_ventana(Qt::Key_Return);
+  while (g->currentIndex().column() != g->modelo()->columna("CODE_DEBITO") &&
+         g->currentIndex().column() < g->model()->columnCount() - 1)
+    tecla_ventana(Qt::Key_Return);
+  ASSERT_EQ(g->currentIndex().column(), g->modelo()->columna("CODE_DEBITO"));
+  e.dialogos.limpiar_registro();
+  teclear("abc");
+  tecla_ventana(Qt::Key_Return);
+  EXPECT_EQ(e.dialogos.textos(), QStringList{"'abc' no es un valor válido para el campo Débito"});
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "the cell keeps the keys";
+  EXPECT_EQ(editor->selectedText(), "abc");
+  QTest::keyClicks(editor, "1500");
+  tecla_ventana(Qt::Key_Return);
+  // Enter to the line's last cell posts it.
+  for (int i = 0; i < 10 && lineas()->registros() == 1 && lineas()->editando(); ++i) tecla_ventana(Qt::Key_Return);
+  EXPECT_EQ(kv::texto_valor(lineas()->valor(0, "CUEN_COD")).trimmed(), "11050501");
+  EXPECT_EQ(kv::decimal_de(lineas()->valor(0, "CODE_DEBITO")), Decimal(1500));
+  // Down: a new line, the first untouched.
+  const int filas = lineas()->registros();
+  if (lineas()->posicion() == filas - 1) tecla_ventana(Qt::Key_Down);
+  teclear("11050503");
+  tecla_ventana(Qt::Key_Return);
+  EXPECT_EQ(kv::texto_valor(lineas()->valor(0, "CUEN_COD")).trimmed(), "11050501") << "line 1 stays";
+  EXPECT_EQ(kv::texto_valor(lineas()->valor(lineas()->registros() - 1, "CUEN_COD")).trimmed(), "11050503");
+  EXPECT_GE(lineas()->registros(), 2);
+  // Tab leaves the grid, its line kept.
+  const int fila = lineas()->posicion();
+  tecla_ventana(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w->SBGrabar) << "the buttons under the lines, not the header";
+  EXPECT_EQ(lineas()->posicion(), fila);
+  tecla_ventana(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), g);
+  EXPECT_EQ(lineas()->posicion(), fila);
+}

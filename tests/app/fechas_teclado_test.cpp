@@ -70,6 +70,29 @@ std::vector<CasoCuadre> casos_cuadre() {
        "",
        "",
        "'2026/12/35' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"},
+      // A day its month lacks is never another date: Tab refuses it, the field keeps it, F2 refuses it again.
+      {"DiaQueElMesNoTiene",
+       {QString("20260230"), Qt::Key_Tab},
+       "",
+       "",
+       "'2026/02/30' no es una fecha válida (aaaa/mm/dd) para el campo Fecha | '2026/02/30' no es una fecha válida "
+       "(aaaa/mm/dd) para el campo Fecha"},
+      {"FebreroDeUnAnoComun",
+       {QString("20250229")},
+       "",
+       "",
+       "'2025/02/29' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"},
+      {"MesTrece",
+       {QString("20261331")},
+       "",
+       "",
+       "'2026/13/31' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"},
+      // Mended after the refusal: the day typed over, the date printed is the one shown.
+      {"DiaEnmendado",
+       {QString("20260431"), Qt::Key_Tab, QString("20261201")},
+       "2026/12/01",
+       "59,500.00",
+       "'2026/04/31' no es una fecha válida (aaaa/mm/dd) para el campo Fecha"},
   };
 }
 

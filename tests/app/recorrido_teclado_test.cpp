@@ -131,6 +131,36 @@ TEST_F(RecorridoTeclado, DeLaFacturaAlClienteYSusVendedores) {
   }
 }
 
+// The salespeople's grid is one Tab stop walked by its arrows: Down to the second salesperson, Tab leaves the grid
+// for the buttons with that row kept, and "F6:Metas" (reached by Tab, pressed by Space) opens that one's targets.
+TEST_F(RecorridoTeclado, LaGrillaDeVendedoresSeRecorrePorFlechasYTabSaleDeElla) {
+  vista_factura("00000004");
+  pulsar("SBEditarCliente", "fmodcliente");
+  pulsar("BVendedor", "fvendedores");
+  auto* v = p.activa<Tfvendedores>();
+  ASSERT_NE(v, nullptr);
+  ASSERT_GE(v->TTabla->registros(), 2);
+  ASSERT_TRUE(tab_hasta("SBGrabar"));
+  // Tab from the buttons comes round to the grid once, and leaves it at the next Tab.
+  int paradas = 0;
+  for (int i = 0; i < 30 && QApplication::focusWidget() != v->DBGrid1; ++i) p.tecla(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), v->DBGrid1);
+  p.tecla(Qt::Key_Up, Qt::ControlModifier);
+  p.tecla(Qt::Key_Home, Qt::ControlModifier);
+  p.tecla(Qt::Key_Down);
+  const int segundo = v->TTabla->valor(1, "VEND_COD").toInt();
+  ASSERT_EQ(v->TTabla->posicion(), 1);
+  p.tecla(Qt::Key_Tab);
+  if (QApplication::focusWidget() != v->DBGrid1) ++paradas;
+  EXPECT_EQ(paradas, 1) << "one Tab leaves the grid";
+  ASSERT_TRUE(tab_hasta("SBMetas"));
+  EXPECT_EQ(v->TTabla->posicion(), 1) << "the row stays";
+  p.tecla(Qt::Key_Space);
+  auto* m = p.activa<Tfmetasventas>();
+  ASSERT_NE(m, nullptr) << p.mensajes().toStdString();
+  EXPECT_EQ(m->vendedor(), segundo);
+}
+
 // A cell of an edit grid typed as the user types it: the cursor on the line and column, the text, Enter.
 void escribir_celda(PrincipalPrueba& p, kv::GrillaEdicion* g, const QString& campo, const QString& texto) {
   g->setFocus();
@@ -159,6 +189,8 @@ TEST_F(RecorridoTeclado, UnVendedorSinCodigoNoSeDescarta) {
   p.tecla(Qt::Key_F2);
   EXPECT_TRUE(p.e->dialogos.vio("La fila que está escribiendo no tiene \"Cód.\"")) << p.mensajes().toStdString();
   ASSERT_EQ(p.activa(), v) << "the window stays";
+  EXPECT_EQ(QApplication::focusWidget(), v->DBGrid1) << "the keys are on the code";
+  EXPECT_EQ(v->DBGrid1->currentIndex().column(), v->DBGrid1->modelo()->columna("VEND_COD"));
   EXPECT_EQ(v->TTabla->texto("VEND_NOMBRE").trimmed(), "VENDEDORA NUEVA") << "the row stays as typed";
   EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM VENDEDORES").toInt(), antes);
 
@@ -178,7 +210,6 @@ TEST_F(RecorridoTeclado, LaSugerenciaDeMetasConF2NoCierraLaVentana) {
   pulsar("BVendedor", "fvendedores");
   auto* v = p.activa<Tfvendedores>();
   ASSERT_NE(v, nullptr);
-  // Tab walks the grid's cells on its way to the button: the salesperson is the row chosen last.
   ASSERT_TRUE(tab_hasta("SBMetas"));
   ASSERT_TRUE(v->TTabla->localizar("VEND_COD", 1));
   p.tecla(Qt::Key_Space);
@@ -211,6 +242,29 @@ TEST_F(RecorridoTeclado, LaSugerenciaDeMetasConF2NoCierraLaVentana) {
   EXPECT_TRUE(p.e->dialogos.vio("no tiene \"Fecha\"")) << p.mensajes().toStdString();
   ASSERT_EQ(p.activa(), m);
   EXPECT_EQ(guardadas(), guardadas_antes);
+
+  // "x5" in "Porc." and "-100" in "Base": each refused naming its column; the cell keeps the text, selected, and the
+  // keys, and Esc gives it back as it was.
+  const std::tuple<const char*, const char*, const char*> rehusados[] = {
+      {"VEME_COMIPOR", "x5", "'x5' no es un valor válido para el campo Porc."},
+      {"VEME_COMIBASE", "-100", "'-100' no es un valor válido para el campo Base"}};
+  for (const auto& [campo, texto, dicho] : rehusados) {
+    SCOPED_TRACE(campo);
+    p.e->dialogos.limpiar_registro();
+    const QVariant antes_celda = m->CMetas->valor(campo);
+    escribir_celda(p, m->DBGrid1, campo, texto);
+    const QString visto = p.e->dialogos.textos().join(" | ");
+    EXPECT_TRUE(visto.startsWith(dicho)) << visto.toStdString();
+    EXPECT_FALSE(visto.contains("VEME_")) << visto.toStdString();
+    auto* celda = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(celda, nullptr) << "the cell keeps the keys";
+    EXPECT_TRUE(m->DBGrid1->isAncestorOf(celda));
+    EXPECT_EQ(celda->selectedText(), texto);
+    EXPECT_EQ(m->DBGrid1->currentIndex().column(), m->DBGrid1->modelo()->columna(campo));
+    EXPECT_EQ(m->CMetas->valor(campo), antes_celda);
+    p.tecla(Qt::Key_Escape);
+    ASSERT_EQ(p.activa(), m);
+  }
 
   escribir_celda(p, m->DBGrid1, "VEME_FECHA", primero.toString("yyyy/MM/dd"));
   p.tecla(Qt::Key_F2);
@@ -652,6 +706,12 @@ TEST_F(RutasReadme, DelEditorDelClienteALosActivosFijos) {
     EXPECT_EQ(QApplication::focusWidget(), a->DBEdit1) << "\"Código:\" has the keys";
     QTest::keyClicks(a->DBMesdep, "1a2");
     EXPECT_EQ(a->DBMesdep->text(), "12");
+    // F2 with nothing typed names the fields by the captions beside them.
+    p.e->dialogos.limpiar_registro();
+    tecla(a, Qt::Key_F2);
+    const QString dicho = p.e->dialogos.textos().join(" | ");
+    EXPECT_TRUE(dicho.contains("Los campos Código, Descripción, ")) << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains("ACFJ_")) << dicho.toStdString();
     return int(QDialog::Rejected);
   });
   QTest::keyClicks(cuenta, "?");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -119,3 +120,43 @@ TEST_F(TecladoAjuste, LosBotonesPorTabYPorSusTeclas) {
 }
 
 }  // namespace
+
+// An unknown article code typed over the rice's: "Código no encontrado", the line keeps its article and
+// description, and the cell stays open with the code typed, selected, until Esc gives it back as it was. A count
+// typed and posted then makes Esc ask before the sheet closes; No keeps it open.
+TEST_F(TecladoAjuste, UnCodigoRehusadoDejaLaLineaComoEstaba) {
+  kv::GrillaEdicion* g = w->DBGridEh1;
+  const auto valor = [this](const char* campo) { return kv::texto_valor(w->CAjusteDet->valor(2, campo)).trimmed(); };
+  const QString codigo = valor("AJUS_CODBAR"), articulo = valor("ARTI_COD"), descripcion = valor("AJDE_DESC");
+  ASSERT_FALSE(descripcion.isEmpty());
+  g->setCurrentIndex(g->model()->index(2, g->modelo()->columna("AJUS_CODBAR")));
+  // Each key where the keys are: the first opens the cell, the others go into it.
+  for (char c : std::string("ZZZ999")) QTest::keyClick(foco(), c);
+  p.tecla(Qt::Key_Return);
+  EXPECT_EQ(p.e->dialogos.textos(), QStringList{"Código no encontrado"});
+  EXPECT_EQ(valor("AJUS_CODBAR"), codigo);
+  EXPECT_EQ(valor("ARTI_COD"), articulo);
+  EXPECT_EQ(valor("AJDE_DESC"), descripcion);
+  EXPECT_EQ(w->EArticulo->text(), descripcion);
+  auto* celda = qobject_cast<QLineEdit*>(foco());
+  ASSERT_NE(celda, nullptr) << (foco() ? foco()->objectName().toStdString() : "(nada)");
+  EXPECT_TRUE(g->isAncestorOf(celda));
+  EXPECT_EQ(celda->text(), "ZZZ999");
+  EXPECT_EQ(celda->selectedText(), "ZZZ999");
+  EXPECT_EQ(g->currentIndex().row(), 2);
+  p.tecla(Qt::Key_Escape);
+  EXPECT_EQ(foco(), g);
+  EXPECT_EQ(g->currentIndex().data().toString().trimmed(), codigo);
+
+  // A count typed and posted: Esc asks.
+  if (w->CAjusteDet->editando()) w->CAjusteDet->cancelar();
+  g->setCurrentIndex(g->model()->index(2, g->modelo()->columna("AJUS_EXNUE")));
+  QTest::keyClicks(g, "7");
+  p.tecla(Qt::Key_Return);
+  p.tecla(Qt::Key_Up);
+  p.e->dialogos.limpiar_registro();
+  p.e->dialogos.responder(false);
+  p.tecla(Qt::Key_Escape);
+  EXPECT_TRUE(p.e->dialogos.vio("perderá")) << p.mensajes().toStdString();
+  EXPECT_EQ(p.activa(), w) << "No keeps the sheet";
+}

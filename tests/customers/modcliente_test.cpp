@@ -344,6 +344,12 @@ TEST_F(Clientes, LasCifrasDeSucursalesComisionesYVisitasSeRevisan) {
     EXPECT_EQ(dialogos.textos().join(" | ").toStdString(), c.mensaje);
     if (c.mensaje[0]) {
       EXPECT_EQ(kv::texto_valor(c.grilla->dataset()->valor(fila, c.columna)).toStdString(), antes.toStdString());
+      // The cell keeps the text refused, with the keys, until Esc gives it back as it was.
+      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      ASSERT_NE(editor, nullptr);
+      EXPECT_TRUE(c.grilla->isAncestorOf(editor));
+      EXPECT_EQ(editor->selectedText(), QString(c.texto));
+      QTest::keyClick(editor, Qt::Key_Escape);
     }
   }
 

@@ -111,6 +111,46 @@ TEST_F(Notas, F9EnFacturaYNotaDebitoResuelveElDocumentoYGrabaConLlaveDeLaBase) {
   EXPECT_EQ(cartera->CCartera->texto("NOTA"), "LLAMAR EL LUNES");
 }
 
+// The note's date by keys (the statement's F9, the message, Tab): a day its month lacks is refused naming "Fecha",
+// stays as typed and stores nothing; mended, the note stores the date typed.
+TEST_F(Notas, UnaFechaQueNoExisteNoSeGrabaComoOtra) {
+  fdmter->nit_elegido = "830111222";
+  auto* cartera = qobject_cast<Tfcartcliente*>(kv::crear_ventana("Tfcartcliente"));
+  ASSERT_TRUE(cartera);
+  cartera->show();
+  ASSERT_TRUE(cartera->CCartera->localizar("TIPO", 31));
+  QTest::keyClick(cartera, Qt::Key_F9);
+  auto* nota = activa<Tfnotascliente>();
+  ASSERT_TRUE(nota);
+  const int antes = kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_CLIENTES").toInt();
+  nota->Mensaje->setFocus();
+  QTest::keyClicks(nota->Mensaje, "FECHA POR TECLAS");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), nota->EFecha);
+  e->dialogos.limpiar_registro();
+  QTest::keyClicks(nota->EFecha, "20260230");
+  QTest::keyClick(nota->EFecha, Qt::Key_Tab);
+  QTest::qWait(20);
+  const QString rehusada = "'2026/02/30' no es una fecha válida (aaaa/mm/dd) para el campo Fecha";
+  EXPECT_EQ(e->dialogos.textos(), QStringList{rehusada});
+  EXPECT_EQ(QApplication::focusWidget(), nota->EFecha);
+  EXPECT_EQ(nota->EFecha->text(), "2026/02/30");
+  e->dialogos.limpiar_registro();
+  QTest::keyClick(nota, Qt::Key_F2);
+  QApplication::processEvents();
+  EXPECT_EQ(e->dialogos.textos(), QStringList{rehusada});
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT COUNT(*) FROM NOTAS_CLIENTES").toInt(), antes) << "nothing stored";
+  ASSERT_EQ(activa<Tfnotascliente>(), nota);
+  // Mended: the whole text selected is typed over.
+  nota->EFecha->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(nota->EFecha, "20261201");
+  QTest::keyClick(nota, Qt::Key_F2);
+  QApplication::processEvents();
+  EXPECT_EQ(kv::valor_unico(fdm->Ketrova, "SELECT NOCL_FECHA FROM NOTAS_CLIENTES WHERE NOCL_TEXTO = 'FECHA POR TECLAS'")
+                .toDate(),
+            QDate(2026, 12, 1));
+}
+
 // A double click on the balance of a row with a note opens that note for editing; the text typed is stored over
 // it. A note deleted meanwhile is told and nothing opens; a double click elsewhere opens the document instead.
 TEST_F(Notas, DobleClicEnElSaldoDeUnaNotaLaEdita) {

@@ -5,10 +5,12 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "data/dataset.h"
 #include "tests/support/entorno.h"
+#include "tests/support/qt_en_fallos.h"
 #include "ui/grilla_edicion.h"
 
 using kv::test::Entorno;
@@ -101,4 +103,66 @@ TEST_F(EdicionRechazada, UnaLineaAceptadaSeGrabaUnaVezYElCursorSigue) {
   EXPECT_EQ(grilla->currentIndex().row(), 1);
   EXPECT_EQ(ds.posicion(), 1);
   EXPECT_EQ(ds.valor(2, "CANT").toInt(), 9);
+}
+
+// A refused text stays in its cell: the message names the column's caption, the line keeps what it held, and the
+// cell is open again with the text typed, selected, whatever key ended it (Enter, Tab, Down, a window's key).
+TEST_F(EdicionRechazada, UnTextoRehusadoQuedaEnSuCeldaConElFoco) {
+  ds.antes_grabar = nullptr;
+  const Qt::Key teclas[] = {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Down};
+  for (Qt::Key t : teclas) {
+    SCOPED_TRACE(t);
+    e.dialogos.limpiar_registro();
+    escribir(1, 2, "x5", false);
+    QTest::keyClick(QApplication::focusWidget(), t);
+    EXPECT_EQ(e.dialogos.textos(), QStringList{"'x5' no es un número entero válido para el campo Cant."});
+    EXPECT_EQ(ds.valor(1, "CANT").toInt(), 6) << "the line keeps what it held";
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "the cell is open again";
+    EXPECT_EQ(editor->text(), "x5");
+    EXPECT_EQ(editor->selectedText(), "x5");
+    EXPECT_EQ(grilla->currentIndex(), grilla->model()->index(1, 2));
+    EXPECT_FALSE(grilla->terminar_edicion()) << "a key of the window finds it refused again";
+    e.dialogos.limpiar_registro();
+    // Esc gives the cell back as it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), grilla.get());
+    EXPECT_EQ(grilla->currentIndex().data().toString(), "6");
+  }
+}
+
+// The grid is one Tab stop: Tab leaves it from any cell, also while one is typed (its text written first), and the
+// current line stays the current one; Shift+Tab leaves it backwards.
+TEST_F(EdicionRechazada, TabSaleDeLaGrillaConLaFilaActual) {
+  ds.antes_grabar = nullptr;
+  // Owned by the frame, left to leak when a check ends the test early (the grid in it is the fixture's).
+  auto* marco = new QWidget;
+  auto* v = new QVBoxLayout(marco);
+  auto* antes = new QLineEdit(marco);
+  grilla->setParent(marco);
+  auto* despues = new QLineEdit(marco);
+  v->addWidget(antes);
+  v->addWidget(grilla.get());
+  v->addWidget(despues);
+  marco->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(marco));
+  antes->setFocus();
+  QTest::keyClick(antes, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), grilla.get()) << "Tab reaches the grid";
+  QTest::keyClick(grilla.get(), Qt::Key_Down);
+  QTest::keyClick(grilla.get(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), despues);
+  EXPECT_EQ(ds.posicion(), 1) << "the line the arrows reached stays current";
+  QTest::keyClick(despues, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), grilla.get());
+  EXPECT_EQ(grilla->currentIndex().row(), 1);
+  escribir(1, 1, "bb", false);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), despues);
+  EXPECT_EQ(ds.valor(1, "NOMBRE").toString(), "bb");
+  QTest::keyClick(despues, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(grilla.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), antes);
+  grilla->setParent(nullptr);
+  delete marco;
 }
