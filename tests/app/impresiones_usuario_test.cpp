@@ -211,7 +211,7 @@ TEST(ImpresionesUsuario, AplicacionDeProveedorConTotalYUsuarios) {
   const QString t = texto_pdf(*pdf);
   for (const QString& s :
        QStringList{"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00",
-                   "Totales 0.00 233,000.00", "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
+                   "Totales 0.00 116,500.00", "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
     EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
   encabeza_la_compania(*pdf, 0, "NORTE");
 }
