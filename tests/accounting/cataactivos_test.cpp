@@ -119,7 +119,8 @@ class CatalogoActivos : public ::testing::Test {
   QMdiArea area;
 };
 
-// F2 prints "RActivos", with "NIIF" "RActivosniif": each book's figures and the centre split, a row per centre;
+// F2 prints "RActivos", with "NIIF" "RActivosniif": each book's figures and the centre split, a row per centre with
+// that centre's share of each value (the asset's rows add up to its values once);
 // the title typed stays, the company and the user print. "Solo activos" leaves the retired ZC2 out.
 TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
   if (!cola.creada) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
@@ -133,14 +134,14 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
       {false,
        false,
        "CATALOGO LOCAL",
-       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 1,200.00 0.00 1,200.00",
-        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 1,200.00 0.00 1,200.00"},
+       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 720.00 0.00 720.00",
+        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 480.00 0.00 480.00"},
        1},
       {true,
        true,
        "CATALOGO NIIF",
-       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 900.00 120.00 0.00 900.00",
-        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 900.00 120.00 0.00 900.00"},
+       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 540.00 72.00 0.00 540.00",
+        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 360.00 48.00 0.00 360.00"},
        0},
   };
   for (const Caso& c : casos) {

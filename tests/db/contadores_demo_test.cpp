@@ -242,13 +242,14 @@ TEST_P(ContadoresDemo, NingunaFilaNombraLaCuentaDelMotor) {
     if (n > 0) con_motor << QString("%1.%2: %3").arg(tabla, columna).arg(n);
   }
   EXPECT_TRUE(con_motor.isEmpty()) << con_motor.join("\n").toStdString();
-  if (QString(GetParam()) == "001")
+  if (QString(GetParam()) == "001") {
     EXPECT_GE(kv::valor_unico(att,
                               "SELECT COUNT(*) FROM AUDITORIA A JOIN PROVEEDORES P ON P.TERC_NIT = A.AUDI_COD "
                               "WHERE A.TIDO_COD = 104 AND P.PROV_SERVIDOR CONTAINING '003' AND A.AUDI_USUARIO = 'ADMIN'")
                   .toInt(),
               2)
         << "its load and make-demo.sh's change, both the administrator's";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Companias, ContadoresDemo, ::testing::Values("001", "002", "003"),
