@@ -7,8 +7,7 @@
      prefix; the demo draws each prefix as the layout it already has for the
      kind of document: receipts RC, RCA, RCN (and the inactive RCX) as the
      general receipt layout, invoices and delivery vouchers FE and FVN as
-     those of FV, vouchers CC, CB, CT and FV as the general voucher layout,
-     the import purchase orders OCI as the orders OC.
+     those of FV, vouchers CC, CB, CT and FV as the general voucher layout.
      A copy serves only its own prefix: it chooses no invoice prefix by item
      count and draws no other prefix's electronic representation.
    - The posting interface of the electronic invoices (prefix FE) and of the
@@ -43,7 +42,6 @@ BEGIN
         UNION ALL SELECT 1, '0000', 'CB' FROM RDB$DATABASE
         UNION ALL SELECT 1, '0000', 'CT' FROM RDB$DATABASE
         UNION ALL SELECT 1, '0000', 'FV' FROM RDB$DATABASE
-        UNION ALL SELECT 23, 'OC', 'OCI' FROM RDB$DATABASE
       ) C (T, O, D) INTO :tipo, :origen, :destino DO
   BEGIN
     IF (NOT EXISTS (SELECT 1 FROM FORMATOS WHERE TIDO_COD = :tipo AND PREF_PRE = TRIM(:destino))) THEN
