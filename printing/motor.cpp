@@ -80,7 +80,8 @@ void MotorFormato::marcar_titulos_contables() {
   for (const QString& libro : var_.libros) {
     std::optional<int> y0, x0, x1;
     for (const DatoFormato& d : fi_.datos) {
-      if (!d.imprime() || !d.detalle() || !es_dato_contable(var_.nombres_contables.value(d.DAFO_DATO, d.DAFO_DATO), libro))
+      if (!d.imprime() || !d.detalle() ||
+          !es_dato_contable(var_.nombres_contables.value(d.DAFO_DATO, d.DAFO_DATO), libro))
         continue;
       y0 = std::min(y0.value_or(d.DAFO_POSY), d.DAFO_POSY);
       x0 = std::min(x0.value_or(d.DAFO_POSX), d.DAFO_POSX);
@@ -99,9 +100,9 @@ void MotorFormato::marcar_titulos_contables() {
 const std::vector<LineaContable>& MotorFormato::lineas_contables(const QString& libro) {
   auto it = contables_.find(libro);
   if (it == contables_.end())
-    it = contables_
-             .emplace(libro, datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{})
-             .first;
+    it =
+        contables_.emplace(libro, datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{})
+            .first;
   return it->second;
 }
 

@@ -173,7 +173,7 @@ class MotorFormato {
   // left off when the print holds no posting line of those books.
   std::vector<QStringList> titulo_contable_;
   std::map<QString, std::vector<LineaContable>> contables_;  // each book's posting lines, read once
-  std::vector<QImage> imagenes_;  // decoded FOLI_IMAGEN, by row
+  std::vector<QImage> imagenes_;                             // decoded FOLI_IMAGEN, by row
   QStringList advertencias_;
   bool en_memo_ = false;
   bool anulado_cargado_ = false;

@@ -11,11 +11,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -29,10 +29,10 @@
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
 #include "printing/setupform.h"
-#include "ui/grilla.h"
 #include "tests/app/principal_prueba.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/qt_en_fallos.h"
+#include "ui/grilla.h"
 
 using kv::test::LectorPdf;
 using kv::test::PrincipalPrueba;
@@ -74,8 +74,7 @@ void revisar_con_f2(PrincipalPrueba& p) {
 // `mas_copias`: the print options of the run's later jobs (a document printed in several copies), accepted on the
 // destination the first chose.
 std::optional<LectorPdf> imprimir_por_teclas(PrincipalPrueba& p, const QString& nombre,
-                                             const std::function<void(QDialog*)>& en_ventana = {},
-                                             int mas_copias = 0) {
+                                             const std::function<void(QDialog*)>& en_ventana = {}, int mas_copias = 0) {
   const QString ruta = p.e->inst.ruta(nombre + ".pdf");
   p.e->dialogos.al_ejecutar([en_ventana](QDialog* d) {
     if (en_ventana) en_ventana(d);
@@ -343,9 +342,9 @@ TEST(ImpresionesUsuario, LasImpresionesDeCarteraRotulanSusMontos) {
   }
 }
 
-// The cashier's stock prints: the transfer's second total captioned and its third party's name whole, the assembly's weight total captioned (his
-// right hides the components and the other totals), the counting sheet AJ 000002 naming the administrator who
-// stored it and the cashier who prints it.
+// The cashier's stock prints: the transfer's second total captioned and its third party's name whole, the assembly's
+// weight total captioned (his right hides the components and the other totals), the counting sheet AJ 000002 naming the
+// administrator who stored it and the cashier who prints it.
 TEST(ImpresionesUsuario, DocumentosDeInventarioDelCajero) {
   struct Caso {
     int tipo;
@@ -509,10 +508,11 @@ TEST(ImpresionesUsuario, UnDocumentoDeCadaTipoDelDemoSeImprime) {
   for (const Documento& d : documentos) {
     const QString donde = *d.prefijo ? QString(" WHERE PREF_PRE = '%1'").arg(d.prefijo) : QString();
     const QString sql = QString("SELECT FIRST 1 %1 FROM %2%3 ORDER BY %1").arg(d.id, d.tabla, donde);
-    const QString numero = kv::texto_valor(kv::valor_unico(
-                                               fdm->Ketrova, QString("SELECT FIRST 1 %1 FROM %2%3 ORDER BY %4")
-                                                                 .arg(d.numero, d.tabla, donde, d.id)))
-                               .trimmed();
+    const QString numero =
+        kv::texto_valor(
+            kv::valor_unico(fdm->Ketrova,
+                            QString("SELECT FIRST 1 %1 FROM %2%3 ORDER BY %4").arg(d.numero, d.tabla, donde, d.id)))
+            .trimmed();
     SCOPED_TRACE(QString("%1 %2 %3").arg(d.tipo).arg(d.prefijo, numero).toStdString());
     ASSERT_FALSE(numero.isEmpty()) << "the demo holds one";
     p.e->dialogos.limpiar_registro();

@@ -729,11 +729,20 @@ TEST(CuadreIgual, LaImpresionDelDemoSumaCadaTotal) {
     cifra[c.captured(1).trimmed()] = Decimal::parse(c.captured(2).remove(',')).value_or(Decimal(-1));
   }
   const std::map<QString, const char*> esperadas = {
-      {"Venta contado", "0"},           {"Venta crédito", "547970"},     {"Venta total", "547970"},
-      {"Ingreso contado", "238000"},    {"Ingreso cartera", "71400.40"}, {"Ingreso otros", "0"},
-      {"Ingreso total", "309400.40"},   {"Egreso proveedores", "0"},     {"Egreso otros", "0"},
-      {"Egreso total", "0"},            {"Consignaciones", "16400.40"},  {"Saldo inicial", "0"},
-      {"Movimiento del día", "268000"}, {"Saldo final", "268000"},
+      {"Venta contado", "0"},
+      {"Venta crédito", "547970"},
+      {"Venta total", "547970"},
+      {"Ingreso contado", "238000"},
+      {"Ingreso cartera", "71400.40"},
+      {"Ingreso otros", "0"},
+      {"Ingreso total", "309400.40"},
+      {"Egreso proveedores", "0"},
+      {"Egreso otros", "0"},
+      {"Egreso total", "0"},
+      {"Consignaciones", "16400.40"},
+      {"Saldo inicial", "0"},
+      {"Movimiento del día", "268000"},
+      {"Saldo final", "268000"},
   };
   for (const auto& [rotulo, valor] : esperadas) {
     ASSERT_TRUE(cifra.count(rotulo)) << rotulo.toStdString() << "\n" << t.toStdString();
@@ -776,7 +785,7 @@ TEST(CuadreIgual, ElDeUnDiaOcupadoTrasUnMes) {
 }
 
 // The printed count of that busy day, through the window: every line of every page, the totals in the header
-// and the four lists in their bands, as the count printed it before the totals came one to a row.
+// and the four lists in their bands, each total under the figures it adds up.
 TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   Entorno e;
@@ -796,7 +805,7 @@ TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
   }
   EXPECT_EQ(p.paginas(), 556);
   EXPECT_EQ(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
-            "051c2a5624279ded94a65cb47eb5744946de2343");
+            "33df79645c18d9a99391a5d1ae2e82bdba62b6ab");
 }
 
 }  // namespace

@@ -226,12 +226,13 @@ TEST_P(ContadoresDemo, NingunaFilaNombraLaCuentaDelMotor) {
   ASSERT_TRUE(directorio_);
   kv::Attachment att;
   att.conectar(directorio_->path() + "/datos/" + GetParam() + "/ketrova.fdb", "SYSDBA", "masterkey");
-  const auto columnas = kv::filas(att,
-                                  "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
-                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                  "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
-                                  "AND RF.RDB$FIELD_NAME CONTAINING 'USUARIO' AND RF.RDB$RELATION_NAME <> "
-                                  "'CAMBIOS_ESQUEMA'");
+  const auto columnas =
+      kv::filas(att,
+                "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                "AND RF.RDB$FIELD_NAME CONTAINING 'USUARIO' AND RF.RDB$RELATION_NAME <> "
+                "'CAMBIOS_ESQUEMA'");
   ASSERT_GT(columnas.size(), 30u);
   QStringList con_motor;
   for (const auto& c : columnas) {
@@ -243,11 +244,12 @@ TEST_P(ContadoresDemo, NingunaFilaNombraLaCuentaDelMotor) {
   }
   EXPECT_TRUE(con_motor.isEmpty()) << con_motor.join("\n").toStdString();
   if (QString(GetParam()) == "001") {
-    EXPECT_GE(kv::valor_unico(att,
-                              "SELECT COUNT(*) FROM AUDITORIA A JOIN PROVEEDORES P ON P.TERC_NIT = A.AUDI_COD "
-                              "WHERE A.TIDO_COD = 104 AND P.PROV_SERVIDOR CONTAINING '003' AND A.AUDI_USUARIO = 'ADMIN'")
-                  .toInt(),
-              2)
+    EXPECT_GE(
+        kv::valor_unico(att,
+                        "SELECT COUNT(*) FROM AUDITORIA A JOIN PROVEEDORES P ON P.TERC_NIT = A.AUDI_COD "
+                        "WHERE A.TIDO_COD = 104 AND P.PROV_SERVIDOR CONTAINING '003' AND A.AUDI_USUARIO = 'ADMIN'")
+            .toInt(),
+        2)
         << "its load and make-demo.sh's change, both the administrator's";
   }
 }

@@ -506,8 +506,8 @@ TEST_F(Motor, LineasDeContabilizacionPorLibro) {
 // without lines, shows no title over nothing. Texts elsewhere print as always.
 TEST_F(Motor, TitulosDeLaContabilizacionSoloConSusLineas) {
   FormatoImpresion f = formato(10, "S");
-  f.lineas = {linea("T", 60, 100, 0, 0, "ENCABEZADO"),        linea("T", 60, 760, 0, 0, "LOCAL TITULO"),
-              linea("T", 60, 800, 0, 0, "CUENTA LOCAL"),      linea("T", 60, 1160, 0, 0, "NIIF TITULO"),
+  f.lineas = {linea("T", 60, 100, 0, 0, "ENCABEZADO"),         linea("T", 60, 760, 0, 0, "LOCAL TITULO"),
+              linea("T", 60, 800, 0, 0, "CUENTA LOCAL"),       linea("T", 60, 1160, 0, 0, "NIIF TITULO"),
               linea("T", 900, 1160, 0, 0, "FUERA DEL BLOQUE"), linea("T", 60, 1500, 0, 0, "PIE")};
   f.datos = {dato("CUENTA CONTABLE", 60, 800, "S"), dato("DEBITO CONTABLE", 700, 800, "S"),
              dato("CUENTA CONTABLE NIIF", 60, 1200, "S"), dato("DEBITO CONTABLE NIIF", 700, 1200, "S")};
@@ -538,7 +538,8 @@ TEST_F(Motor, TitulosDeLaContabilizacionSoloConSusLineas) {
     EXPECT_EQ(bool(pdf.buscar(0, "CUENTA LOCAL")), c.local);
     EXPECT_EQ(bool(pdf.buscar(0, "NIIF TITULO")), c.niif);
     EXPECT_EQ(bool(pdf.buscar(0, "110505")), c.local || c.niif);
-    for (const char* siempre : {"ENCABEZADO", "FUERA DEL BLOQUE", "PIE"}) EXPECT_TRUE(pdf.buscar(0, siempre)) << siempre;
+    for (const char* siempre : {"ENCABEZADO", "FUERA DEL BLOQUE", "PIE"})
+      EXPECT_TRUE(pdf.buscar(0, siempre)) << siempre;
   }
 }
 
