@@ -169,6 +169,26 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
   }
 }
 
+// The demo's COMP-001, of 3,600,000 split 70/30 between two centres, prints on two lines that share its value:
+// 2,520,000 and 1,080,000, not the whole value on each.
+TEST_F(CatalogoActivos, ElActivoRepartidoDelDemoLlevaSuParteEnCadaCentro) {
+  if (!cola.creada) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  Tfcataactivos* w = abrir();
+  ASSERT_TRUE(w) << e.dialogos.textos().join(" | ").toStdString();
+  escribir(w->EFecha, "20261130");
+  escribir(w->ETitulo, "CATALOGO DEMO");
+  e.dialogos.al_ejecutar([](QDialog*) { return QDialog::Accepted; });
+  tecla(w, Qt::Key_F2);
+  auto pdf = cola.siguiente();
+  ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
+  const QStringList comp = lineas(*pdf, "COMP-001");
+  ASSERT_EQ(comp.size(), 2) << comp.join("\n").toStdString();
+  const QString t = comp.join("\n");
+  EXPECT_TRUE(t.contains("02 01 70.00 2,520,000.00")) << t.toStdString();
+  EXPECT_TRUE(t.contains("01 02 30.00 1,080,000.00")) << t.toStdString();
+  EXPECT_FALSE(t.contains("3,600,000.00")) << t.toStdString();
+}
+
 // An empty title takes the order and the date when the field is entered; the date is checked before the read;
 // a date before every asset says there are no rows and closes without printing.
 TEST_F(CatalogoActivos, TituloFechaYSinDatos) {
