@@ -239,47 +239,85 @@ TEST(ImpresionesUsuario, NotasDeProveedorConSusRotulos) {
   }
 }
 
-// The two applications of the demo, AP 000001 and APP 000001: the print's total applied is the one under the view's
-// grid (the payables application lists both sides of each crossing, FC 000101 and ANP 000001 at 116,500, and
-// applied 116,500 once), its columns captioned, who stored it and who prints it.
-TEST(ImpresionesUsuario, ElTotalDeCadaAplicacionEsElDeSuVista) {
+// Each demo print that shows a total of a document whose view shows one prints the view's figure: the two
+// applications (the payables application APP 000001 lists both sides of each crossing, FC 000101 and ANP 000001 at
+// 116,500, and applied 116,500 once), the customer notes' net, the provisional receipt's amount received; the
+// applications' columns captioned, who stored them and who prints them.
+TEST(ImpresionesUsuario, ElTotalDeCadaImpresionEsElDeSuVista) {
+  auto campo = [](const char* nombre) {
+    return [nombre](QWidget* v) {
+      auto* c = v->findChild<QLineEdit*>(nombre);
+      return c ? c->text().trimmed() : QString();
+    };
+  };
   struct Caso {
     int tipo;
     const char* sql;
+    std::function<QString*()> campo;  // the window's field when the type has no view in the views' table
+    const char* clase;
     std::function<QString(QWidget*)> total_vista;
+    const char* total_impreso;  // what the print's total follows
     QStringList dice;
   } casos[] = {
       {53,
        "SELECT APPR_ID FROM APLICACION_PROVEDOR WHERE PREF_PRE = 'APP' AND APPR_NUMERO = '000001'",
+       {},
+       nullptr,
        [](QWidget* v) {
          auto* g = v->findChild<kv::Grilla*>();
          return g && g->suma("APPD_APLICADO") ? g->suma("APPD_APLICADO")->text() : QString();
        },
-       {"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00",
-        "Totales 0.00 116,500.00"}},
+       "Totales 0.00 ",
+       {"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00", "Totales 0.00 116,500.00",
+        "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"}},
       {43,
        "SELECT APCL_ID FROM APLICACION_CLIENTE WHERE PREF_PRE = 'AP'",
+       {},
+       nullptr,
        [](QWidget* v) {
          auto* l = v->findChild<QLabel*>("SumAplicado");
          return l ? l->text() : QString();
        },
-       {"Documento Prefijo Número Abono Retefuente", "Tipo Número Abono Total abono"}},
+       "Totales ",
+       {"Documento Prefijo Número Abono Retefuente", "Tipo Número Abono Total abono", "Registró: ADMIN",
+        "Imprimió: ADMINISTRADOR DEMO"}},
+      {41,
+       "SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = 'ND' AND NDCL_NUMERO = '000301'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto: ",
+       {}},
+      {42,
+       "SELECT NCCL_ID FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = 'NC' AND NCCL_NUMERO = '000301'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto: ",
+       {}},
+      {65,
+       "SELECT RCPR_ID FROM RECIBO_PROVISIONAL WHERE PREF_PRE = 'RP' AND RCPR_NUMERO = '005400'",
+       [] { return &fdmcja->id_reciprov; },
+       "Tfconsreciprov",
+       campo("EMonto"),
+       "Total recibido: ",
+       {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
     PrincipalPrueba p("ADMIN", true);
-    QWidget* v = vista_impresiones(p, c.tipo, c.sql);
+    QWidget* v = c.campo ? abrir_documento(p, c.campo(), c.clase, c.sql) : vista_impresiones(p, c.tipo, c.sql);
     ASSERT_NE(v, nullptr) << p.mensajes().toStdString();
     const QString en_vista = c.total_vista(v);
     ASSERT_FALSE(en_vista.isEmpty());
-    const auto pdf = imprimir_por_teclas(p, QString("aplicacion%1").arg(c.tipo));
+    const auto pdf = imprimir_por_teclas(p, QString("total%1").arg(c.tipo));
     ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
     const QString t = texto_pdf(*pdf);
-    const auto totales = QRegularExpression("Totales ([-0-9,.]+) ([-0-9,.]+)").match(t);
-    ASSERT_TRUE(totales.hasMatch()) << t.toStdString();
-    EXPECT_EQ(totales.captured(c.tipo == 53 ? 2 : 1), en_vista) << t.toStdString();
-    for (const QString& x : c.dice + QStringList{"Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
-      EXPECT_TRUE(t.contains(x)) << x.toStdString() << "\n" << t.toStdString();
+    const auto total =
+        QRegularExpression(QRegularExpression::escape(c.total_impreso) + "(-?[0-9,]+\\.[0-9]{2})").match(t);
+    ASSERT_TRUE(total.hasMatch()) << t.toStdString();
+    EXPECT_EQ(total.captured(1), en_vista) << t.toStdString();
+    for (const QString& x : c.dice) EXPECT_TRUE(t.contains(x)) << x.toStdString() << "\n" << t.toStdString();
     encabeza_la_compania(*pdf, 0, "NORTE");
   }
 }
