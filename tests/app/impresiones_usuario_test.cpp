@@ -241,8 +241,8 @@ TEST(ImpresionesUsuario, NotasDeProveedorConSusRotulos) {
 
 // Each demo print that shows a total of a document whose view shows one prints the view's figure: the two
 // applications (the payables application APP 000001 lists both sides of each crossing, FC 000101 and ANP 000001 at
-// 116,500, and applied 116,500 once), the customer notes' net, the provisional receipt's amount received; the
-// applications' columns captioned, who stored them and who prints them.
+// 116,500, and applied 116,500 once), the customer and supplier notes' net, the provisional receipt's amount received;
+// the applications' columns captioned, who stored them and who prints them.
 TEST(ImpresionesUsuario, ElTotalDeCadaImpresionEsElDeSuVista) {
   auto campo = [](const char* nombre) {
     return [nombre](QWidget* v) {
@@ -294,6 +294,20 @@ TEST(ImpresionesUsuario, ElTotalDeCadaImpresionEsElDeSuVista) {
        nullptr,
        campo("ENeto"),
        "Neto: ",
+       {}},
+      {51,
+       "SELECT NDPR_ID FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'NDP' AND NDPR_NUMERO = '000001'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto a pagar ",
+       {}},
+      {52,
+       "SELECT NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR WHERE PREF_PRE = 'NCP' AND NCPR_NUMERO = '000001'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto a pagar ",
        {}},
       {65,
        "SELECT RCPR_ID FROM RECIBO_PROVISIONAL WHERE PREF_PRE = 'RP' AND RCPR_NUMERO = '005400'",
