@@ -69,6 +69,49 @@ MotorFormato::MotorFormato(const FormatoImpresion& formato, Variante variante, D
     : fi_(formato), var_(std::move(variante)), datos_(std::move(datos)) {
   preparar_fuentes();
   validar();
+  marcar_titulos_contables();
+}
+
+// A book's posting block is headed by the fixed texts of the layout that lie over its first posting items, within
+// two line pitches above them and across their columns (its title, the columns' captions on the items' line).
+void MotorFormato::marcar_titulos_contables() {
+  titulo_contable_.assign(fi_.lineas.size(), {});
+  const int banda = 2 * fi_.formato.FORM_ENTRELINEA;
+  for (const QString& libro : var_.libros) {
+    std::optional<int> y0, x0, x1;
+    for (const DatoFormato& d : fi_.datos) {
+      if (!d.imprime() || !d.detalle() ||
+          !es_dato_contable(var_.nombres_contables.value(d.DAFO_DATO, d.DAFO_DATO), libro))
+        continue;
+      y0 = std::min(y0.value_or(d.DAFO_POSY), d.DAFO_POSY);
+      x0 = std::min(x0.value_or(d.DAFO_POSX), d.DAFO_POSX);
+      x1 = std::max(x1.value_or(d.DAFO_POSX), d.DAFO_POSX);
+    }
+    if (!y0) continue;
+    for (size_t i = 0; i < fi_.lineas.size(); ++i) {
+      const LineaFormato& l = fi_.lineas[i];
+      if (l.FOLI_TIPO == "T" && l.FOLI_POSY >= *y0 - banda && l.FOLI_POSY <= *y0 && l.FOLI_POSX >= *x0 &&
+          l.FOLI_POSX <= *x1)
+        titulo_contable_[i] << libro;
+    }
+  }
+}
+
+const std::vector<LineaContable>& MotorFormato::lineas_contables(const QString& libro) {
+  auto it = contables_.find(libro);
+  if (it == contables_.end())
+    it =
+        contables_.emplace(libro, datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{})
+            .first;
+  return it->second;
+}
+
+bool MotorFormato::titulo_sin_lineas(size_t linea) {
+  const QStringList& libros = titulo_contable_[linea];
+  if (libros.isEmpty()) return false;
+  for (const QString& libro : libros)
+    if (!lineas_contables(libro).empty()) return false;
+  return true;
 }
 
 QString MotorFormato::nombre_formato() const {
@@ -284,7 +327,8 @@ void MotorFormato::imprime_encabezado(int pase) {
   }
   for (size_t i = 0; i < fi_.lineas.size(); ++i) {
     const LineaFormato& l = fi_.lineas[i];
-    if (linea_valida_[i] && del_pase(l.cierre()) && l.FOLI_TIPO == "T") dibujar_texto_fijo(l, desplazamiento);
+    if (linea_valida_[i] && del_pase(l.cierre()) && l.FOLI_TIPO == "T" && !titulo_sin_lineas(i))
+      dibujar_texto_fijo(l, desplazamiento);
   }
   for (size_t i = 0; i < fi_.datos.size(); ++i) {
     const DatoFormato& d = fi_.datos[i];
@@ -368,8 +412,7 @@ void MotorFormato::imprime_detalle() {
 
 void MotorFormato::imprime_contabilizacion(const QString& libro) {
   const Formato& f = fi_.formato;
-  const std::vector<LineaContable> filas =
-      datos_.contabilizacion ? datos_.contabilizacion(libro) : std::vector<LineaContable>{};
+  const std::vector<LineaContable>& filas = lineas_contables(libro);
   lineas_contab = 1;
   const int primera_tras_salto = var_.contabilizacion_desde_cero_tras_salto ? 0 : 1;
   if (var_.omitir_contabilizacion_sin_lugar && !filas.empty() && f.FORM_NROITEMS <= primera_tras_salto &&

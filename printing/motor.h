@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -144,6 +145,9 @@ class MotorFormato {
 
  private:
   void validar();
+  void marcar_titulos_contables();
+  const std::vector<LineaContable>& lineas_contables(const QString& libro);
+  bool titulo_sin_lineas(size_t linea);
   void advertir(const QString& texto);
   void elegir_fuente(const QString& nombre, int tamano);
   void dibujar_linea(const LineaFormato& l, int desplazamiento, bool imagenes);
@@ -165,7 +169,11 @@ class MotorFormato {
   DatosImpresion datos_;
   Instantanea* lienzo_ = nullptr;
   std::vector<bool> dato_valido_, linea_valida_;
-  std::vector<QImage> imagenes_;  // decoded FOLI_IMAGEN, by row
+  // The books whose posting block a fixed text of the layout titles (by row): their title and column captions,
+  // left off when the print holds no posting line of those books.
+  std::vector<QStringList> titulo_contable_;
+  std::map<QString, std::vector<LineaContable>> contables_;  // each book's posting lines, read once
+  std::vector<QImage> imagenes_;                             // decoded FOLI_IMAGEN, by row
   QStringList advertencias_;
   bool en_memo_ = false;
   bool anulado_cargado_ = false;

@@ -99,12 +99,10 @@ write_file() {
 creada=""
 install_db "$templates/general-demo.fdb" "$dir/datos/general.fdb"
 install_db "$templates/company-demo.fdb" "$dir/datos/001/ketrova.fdb"
-# The day's documents (receipts, a deposit, a note) dated the day the installation is made, under the demo's users
-# like every other row of the demo (db/demo/company_usuarios.sql).
+# The day's documents (receipts, a deposit, a note) dated the day the installation is made, signed below by the
+# demo's users like every other row of the demo (db/demo/company_usuarios.sql).
 if [[ $creada == "$dir/datos/001/ketrova.fdb" ]]; then
-  for sql in hoy.sql company_usuarios.sql; do
-    "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/$sql" "$creada" >/dev/null
-  done
+  "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/hoy.sql" "$creada" >/dev/null
   echo "make-demo: documentos del día en $creada"
 fi
 
@@ -116,6 +114,7 @@ install_db "$templates/company-demo.fdb" "$dir/datos/002/ketrova.fdb"
 if [[ $creada == "$dir/datos/002/ketrova.fdb" ]]; then
   "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/existencias.sql" "$creada" >/dev/null
 fi
+creada_002=$creada
 # The third company, which receives copies of the purchase documents only.
 install_db "$templates/company-demo.fdb" "$dir/datos/003/ketrova.fdb"
 if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
@@ -127,6 +126,14 @@ if [[ $creada_001 == "$dir/datos/001/ketrova.fdb" ]]; then
     "UPDATE PROVEEDORES SET PROV_SERVIDOR = '$ubicacion/datos/003/ketrova.fdb' WHERE TERC_NIT = (SELECT CONF_VALOR FROM CONFIGURACION WHERE CONF_MODULO = 'COMPRAS' AND CONF_CATEGORIA = 'ORDENES' AND CONF_PROPIEDAD = 'TERCERO PARA REPLICAR ORDEN DE COMPRA COMO PEDIDO EN COMPANIA RELACIONADA');" |
     "$ISQL" -user SYSDBA -q -b "$creada_001" >/dev/null
 fi
+# What the lines above wrote as the engine's account (the day's documents, the suppliers' audit rows, company
+# 002's stock) is signed by the demo's users, as every other row of the demo.
+for creada_usuarios in "$creada_001" "$creada_002"; do
+  if [[ $creada_usuarios == "$dir/datos/001/ketrova.fdb" || $creada_usuarios == "$dir/datos/002/ketrova.fdb" ]]; then
+    "$ISQL" -user SYSDBA -q -b -i "$(cd -- "$(dirname -- "$0")/.." && pwd)/db/demo/company_usuarios.sql" \
+      "$creada_usuarios" >/dev/null
+  fi
+done
 
 write_file "$dir/SERVIDORES.cfg" "$dir"$'\r\n'
 write_file "$dir/impresoras.cfg" "1,recibos"$'\r\n'"2,facturas"$'\r\n'

@@ -133,15 +133,20 @@ ValorItem ImpresionAplicacion::item(const QString& d) {
   if (auto t = propios.find(d); t != propios.end()) return ValorItem::texto_o_nada(texto(t.value()));
   const QDate fecha = CImpaplica->vacio() ? QDate() : CImpaplica->valor(0, "FECHA").toDate();
   if (d == "NUMERO BARRAS") return ValorItem::texto("*" + texto("NUMERO") + "*");
-  // The sums of the applied documents' amounts, as the application's view shows them under its grid.
+  // The sums of the applied documents' amounts, as the application's view shows them under its grid. A payables
+  // application lists both sides of each crossing at the applied amount: what it applied is the sum of the charges
+  // it pays (the rows the print marks CREDITO 1, the advances, notes and returns that pay them, are left out).
   static const QHash<QString, const char*> totales = {{"TOTAL ABONO", "ABONO"},
                                                       {"TOTAL RETEFUENTE", "RTFTEMONTO"},
                                                       {"TOTAL RETEIVA", "RTIVAMONTO"},
                                                       {"TOTAL RETEICA", "RTICAMONTO"}};
   if (auto t = totales.find(d); t != totales.end()) {
     if (filas_detalle_.empty()) return ValorItem::nada();
+    const bool solo_cargos = d == "TOTAL ABONO" && CImpaplica->indice_campo("CREDITO") >= 0;
     kv::Decimal suma;
-    for (int f : filas_detalle_) suma += numero_fila(*CImpaplica, f, t.value()).value_or(kv::Decimal());
+    for (int f : filas_detalle_)
+      if (!solo_cargos || CImpaplica->valor(f, "CREDITO").toInt() == 0)
+        suma += numero_fila(*CImpaplica, f, t.value()).value_or(kv::Decimal());
     return ValorItem::numero(suma, true);
   }
   if (d == "FECHA") return fecha.isValid() ? ValorItem::texto(fecha.toString("yyyy/MM/dd")) : ValorItem::nada();

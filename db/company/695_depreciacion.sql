@@ -456,8 +456,9 @@ BEGIN
 END^
 
 /* The catalogue at FECHA: each asset entered by then (only those in
-   service when TODOS is 'N'), once per centre of its split (once with no
-   centre when it has none), with its values in both books at the date:
+   service when TODOS is 'N'), once per centre of its split with that
+   centre's share of each value (once with no centre when it has none),
+   with its values in both books at the date:
    VALOR the original value, DEPREACUM what the local runs took, VALORNETO
    what is left; VALORN the NIIF value after revisions, DEPREACUMN what
    the NIIF runs took, VALORNETON what is left. */
@@ -470,6 +471,15 @@ RETURNS (ACFJ_COD VARCHAR(15), ACFJ_DESC VARCHAR(60), ACFJ_FECING DATE, ACFJ_FEC
     CENTRO VARCHAR(4), PORCENTAJE NUMERIC(15,2))
 AS
   DECLARE revisado NUMERIC(18,2);
+  DECLARE centros INTEGER;
+  DECLARE fila INTEGER;
+  DECLARE v NUMERIC(15,2);
+  DECLARE d NUMERIC(15,2);
+  DECLARE n NUMERIC(15,2);
+  DECLARE vn NUMERIC(15,2);
+  DECLARE r NUMERIC(15,2);
+  DECLARE dn NUMERIC(15,2);
+  DECLARE nn NUMERIC(15,2);
 BEGIN
   FOR SELECT A.ACFJ_COD, A.ACFJ_DESC, A.ACFJ_FECING, A.ACFJ_FECGAR, A.ACFJ_MODELO, A.ACFJ_MARCA, A.ACFJ_ACTIVO,
              A.ACFJ_DEP, A.ACGR_ID, A.ACSG_ID, G.ACGR_NOM, S.ACSG_NOMBRE, A.ACFJ_MESDEP, A.ACFJ_DEPNIIF,
@@ -493,12 +503,38 @@ BEGIN
     PROYECTO = NULL;
     CENTRO = NULL;
     PORCENTAJE = NULL;
-    IF (NOT EXISTS (SELECT 1 FROM ACTIVOS_CENTROS WHERE ACFJ_COD = :ACFJ_COD)) THEN
+    SELECT COUNT(*) FROM ACTIVOS_CENTROS WHERE ACFJ_COD = :ACFJ_COD INTO :centros;
+    IF (centros = 0) THEN
       SUSPEND;
     ELSE
+    BEGIN
+      /* A split asset: each centre's row holds its share of every amount, the last centre what the others left,
+         so the asset's rows add up to its values once. */
+      v = VALOR; d = DEPREACUM; n = VALORNETO; vn = VALORN; r = RESCATE; dn = DEPREACUMN; nn = VALORNETON;
+      fila = 0;
       FOR SELECT ACCE_PROY, ACCE_CENTRO, ACCE_PORC FROM ACTIVOS_CENTROS WHERE ACFJ_COD = :ACFJ_COD ORDER BY ACCE_ITEM
         INTO :PROYECTO, :CENTRO, :PORCENTAJE DO
+      BEGIN
+        fila = fila + 1;
+        IF (fila < centros) THEN
+        BEGIN
+          VALOR = ROUND(:v * COALESCE(PORCENTAJE, 0) / 100, 2);
+          DEPREACUM = ROUND(:d * COALESCE(PORCENTAJE, 0) / 100, 2);
+          VALORNETO = ROUND(:n * COALESCE(PORCENTAJE, 0) / 100, 2);
+          VALORN = ROUND(:vn * COALESCE(PORCENTAJE, 0) / 100, 2);
+          RESCATE = ROUND(:r * COALESCE(PORCENTAJE, 0) / 100, 2);
+          DEPREACUMN = ROUND(:dn * COALESCE(PORCENTAJE, 0) / 100, 2);
+          VALORNETON = ROUND(:nn * COALESCE(PORCENTAJE, 0) / 100, 2);
+        END
+        ELSE
+        BEGIN
+          VALOR = v; DEPREACUM = d; VALORNETO = n; VALORN = vn; RESCATE = r; DEPREACUMN = dn; VALORNETON = nn;
+        END
         SUSPEND;
+        v = v - VALOR; d = d - DEPREACUM; n = n - VALORNETO; vn = vn - VALORN; r = r - RESCATE;
+        dn = dn - DEPREACUMN; nn = nn - VALORNETON;
+      END
+    END
   END
 END^
 

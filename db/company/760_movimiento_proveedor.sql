@@ -517,14 +517,16 @@ END^
 /* The print rows of an application: one per applied document, the header
    and the supplier's columns on each (one row of header alone without
    lines). SALDODOC and ANTERDOC: each document's balance in the payables
-   ledger after and before the application, on its day. */
+   ledger after and before the application, on its day. CREDITO: 1 for a
+   document that pays (an advance, a note, a return), whose line repeats the
+   amount a charge of the same application takes. */
 CREATE PROCEDURE IMPR_APLIPROV (ID INTEGER)
 RETURNS (PREFIJO VARCHAR(4), NUMERO VARCHAR(6), FECHA DATE, CONCEPTO VARCHAR(60), NIT VARCHAR(20),
          NOMBRE VARCHAR(60), DIR VARCHAR(60), CIU VARCHAR(40), TEL VARCHAR(40), CONTACTO VARCHAR(60), FAX VARCHAR(25),
          CEL VARCHAR(25), EMAIL VARCHAR(100), ITEM INTEGER, TIPODOC VARCHAR(8), PREFDOC VARCHAR(4), NUMDOC VARCHAR(6),
          ABONO NUMERIC(15,2), RTFTEMONTO NUMERIC(15,2), RTIVAMONTO NUMERIC(15,2), RTICAMONTO NUMERIC(15,2),
          PROV_COD VARCHAR(15), PROV_CARTERA VARCHAR(60), PROV_CODIGOINT VARCHAR(15), OBS BLOB SUB_TYPE TEXT,
-         SALDODOC NUMERIC(15,2), ANTERDOC NUMERIC(15,2), NUMPRV VARCHAR(15))
+         SALDODOC NUMERIC(15,2), ANTERDOC NUMERIC(15,2), NUMPRV VARCHAR(15), CREDITO SMALLINT)
 AS
   DECLARE dv VARCHAR(1);
   DECLARE residente VARCHAR(1);
@@ -551,7 +553,8 @@ BEGIN
   BEGIN
     SALDODOC = 0;
     SELECT SALDO FROM SALDO_DOC_PROVEEDOR(:tipo, :iddoc, :FECHA, 0) INTO :SALDODOC;
-    ANTERDOC = SALDODOC + ABONO + IIF(ES_CREDITO_PROVEEDOR(:tipo) = 1, 0, RTFTEMONTO + RTIVAMONTO + RTICAMONTO);
+    CREDITO = ES_CREDITO_PROVEEDOR(:tipo);
+    ANTERDOC = SALDODOC + ABONO + IIF(CREDITO = 1, 0, RTFTEMONTO + RTIVAMONTO + RTICAMONTO);
     filas = filas + 1;
     SUSPEND;
   END

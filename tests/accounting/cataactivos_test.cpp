@@ -119,7 +119,8 @@ class CatalogoActivos : public ::testing::Test {
   QMdiArea area;
 };
 
-// F2 prints "RActivos", with "NIIF" "RActivosniif": each book's figures and the centre split, a row per centre;
+// F2 prints "RActivos", with "NIIF" "RActivosniif": each book's figures and the centre split, a row per centre with
+// that centre's share of each value (the asset's rows add up to its values once);
 // the title typed stays, the company and the user print. "Solo activos" leaves the retired ZC2 out.
 TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
   if (!cola.creada) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
@@ -133,14 +134,14 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
       {false,
        false,
        "CATALOGO LOCAL",
-       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 1,200.00 0.00 1,200.00",
-        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 1,200.00 0.00 1,200.00"},
+       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 720.00 0.00 720.00",
+        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 480.00 0.00 480.00"},
        1},
       {true,
        true,
        "CATALOGO NIIF",
-       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 900.00 120.00 0.00 900.00",
-        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 900.00 120.00 0.00 900.00"},
+       {"ZC1 ACTIVO ZC1 EQUIPO CATALOGO P1 C1 60.00 540.00 72.00 0.00 540.00",
+        "ZC1 ACTIVO ZC1 EQUIPO CATALOGO P2 C2 40.00 360.00 48.00 0.00 360.00"},
        0},
   };
   for (const Caso& c : casos) {
@@ -166,6 +167,26 @@ TEST_F(CatalogoActivos, AmbosLibrosImpresos) {
     EXPECT_EQ(zc1, c.zc1);
     EXPECT_EQ(lineas(*pdf, "ZC2").size(), c.zc2);
   }
+}
+
+// The demo's COMP-001, of 3,600,000 split 70/30 between two centres, prints on two lines that share its value:
+// 2,520,000 and 1,080,000, not the whole value on each.
+TEST_F(CatalogoActivos, ElActivoRepartidoDelDemoLlevaSuParteEnCadaCentro) {
+  if (!cola.creada) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  Tfcataactivos* w = abrir();
+  ASSERT_TRUE(w) << e.dialogos.textos().join(" | ").toStdString();
+  escribir(w->EFecha, "20261130");
+  escribir(w->ETitulo, "CATALOGO DEMO");
+  e.dialogos.al_ejecutar([](QDialog*) { return QDialog::Accepted; });
+  tecla(w, Qt::Key_F2);
+  auto pdf = cola.siguiente();
+  ASSERT_TRUE(pdf && pdf->valido()) << e.dialogos.textos().join(" | ").toStdString();
+  const QStringList comp = lineas(*pdf, "COMP-001");
+  ASSERT_EQ(comp.size(), 2) << comp.join("\n").toStdString();
+  const QString t = comp.join("\n");
+  EXPECT_TRUE(t.contains("02 01 70.00 2,520,000.00")) << t.toStdString();
+  EXPECT_TRUE(t.contains("01 02 30.00 1,080,000.00")) << t.toStdString();
+  EXPECT_FALSE(t.contains("3,600,000.00")) << t.toStdString();
 }
 
 // An empty title takes the order and the date when the field is entered; the date is checked before the read;

@@ -10,16 +10,21 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <optional>
 
 #include "data/barra_estado.h"
 #include "data/dm.h"
+#include "data/dmcja.h"
+#include "data/dminv.h"
+#include "data/dmter.h"
 #include "data/fb.h"
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
@@ -27,24 +32,31 @@
 #include "tests/app/principal_prueba.h"
 #include "tests/support/pdf_lectura.h"
 #include "tests/support/qt_en_fallos.h"
+#include "ui/grilla.h"
 
 using kv::test::LectorPdf;
 using kv::test::PrincipalPrueba;
 
 namespace {
 
-// The view of a demo document, opened as the windows that list it open it; nullptr when it cannot.
-QWidget* vista_impresiones(PrincipalPrueba& p, int tipo, const QString& sql) {
+// The window of a demo document, opened as its opener opens it: the id into the window's field, the window shown
+// in the main window; nullptr when it cannot.
+QWidget* abrir_documento(PrincipalPrueba& p, QString* campo, const char* clase, const QString& sql) {
   const QVariant id = kv::valor_unico(fdm->Ketrova, sql);
   if (id.isNull()) return nullptr;
-  auto v = kv::vista_de_tipo(tipo);
-  if (!v) return nullptr;
-  *v->campo = id.toString();
-  QWidget* w = kv::crear_ventana(v->clase, p.recibo());
+  *campo = id.toString();
+  QWidget* w = kv::crear_ventana(clase, p.recibo());
   if (!w) return nullptr;
   kv::mostrar_hija(w);
   p.procesar();
   return p.activa() == w ? w : nullptr;
+}
+
+// The view of a demo document, opened as the windows that list it open it; nullptr when it cannot.
+QWidget* vista_impresiones(PrincipalPrueba& p, int tipo, const QString& sql) {
+  auto v = kv::vista_de_tipo(tipo);
+  if (!v) return nullptr;
+  return abrir_documento(p, v->campo, v->clase, sql);
 }
 
 // The posting review a posting opens when its entry asks for one, saved with its F2.
@@ -59,8 +71,10 @@ void revisar_con_f2(PrincipalPrueba& p) {
 // F2 on the window on top: the print window opens, `en_ventana` acts on it by keys, its F2 prints, and the print
 // options send the document to the file `nombre` + ".pdf" of the installation folder. The PDF read back; empty when
 // none was written.
+// `mas_copias`: the print options of the run's later jobs (a document printed in several copies), accepted on the
+// destination the first chose.
 std::optional<LectorPdf> imprimir_por_teclas(PrincipalPrueba& p, const QString& nombre,
-                                             const std::function<void(QDialog*)>& en_ventana = {}) {
+                                             const std::function<void(QDialog*)>& en_ventana = {}, int mas_copias = 0) {
   const QString ruta = p.e->inst.ruta(nombre + ".pdf");
   p.e->dialogos.al_ejecutar([en_ventana](QDialog* d) {
     if (en_ventana) en_ventana(d);
@@ -77,6 +91,7 @@ std::optional<LectorPdf> imprimir_por_teclas(PrincipalPrueba& p, const QString& 
     QTest::keyClick(f->editFileName, Qt::Key_Return);
     return d->result();
   });
+  for (int i = 0; i < mas_copias; ++i) p.e->dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Accepted); });
   p.tecla(Qt::Key_F2);
   if (!QFile::exists(ruta)) return std::nullopt;
   return LectorPdf(ruta);
@@ -100,7 +115,7 @@ void encabeza_la_compania(const LectorPdf& pdf, int pagina, const QString& sucur
 // "Imprimir una página por cada bodega" on FC 000101, whose lines lie in the north warehouse (02) and the main one
 // (01): one page per warehouse, in the list's order (by name), each heading its own warehouse with its own lines and
 // sums (and its share of the withholding) and numbered after the one before; the invoice's posting, posted first,
-// goes on none of them.
+// goes on none of them, nor its titles. The whole invoice prints it under its titles, the accounts' names whole.
 TEST(ImpresionesUsuario, FacturaDeCompraUnaPaginaPorBodega) {
   PrincipalPrueba p("ADMIN", true);
   ASSERT_NE(vista_impresiones(p, 21,
@@ -150,8 +165,34 @@ TEST(ImpresionesUsuario, FacturaDeCompraUnaPaginaPorBodega) {
       EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     for (const QString& s : pg.ajenas) EXPECT_FALSE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("MERCANCIAS EN ALMACEN")) << "the whole invoice's posting lines";
+    EXPECT_FALSE(t.contains("Contabilización")) << "no title without its posting block\n" << t.toStdString();
     encabeza_la_compania(*pdf, i, "NORTE");
   }
+  // The whole invoice prints its posting under its titles, every account's name whole.
+  ASSERT_NE(vista_impresiones(p, 21,
+                              "SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND FACO_NUMERO = "
+                              "'000101'"),
+            nullptr)
+      << p.mensajes().toStdString();
+  const auto entera = imprimir_por_teclas(p, "fc000101entera");
+  ASSERT_TRUE(entera && entera->valido()) << p.mensajes().toStdString();
+  const QString t = texto_pdf(*entera);
+  EXPECT_TRUE(t.contains("Contabilización Decreto 2649")) << t.toStdString();
+  EXPECT_TRUE(t.contains("Contabilización NIIF")) << t.toStdString();
+  const auto nombres = kv::filas(fdm->Ketrova,
+                                 "SELECT DISTINCT TRIM(C.CUEN_NOM) FROM COMPROBANTE_ENCABEZADO E "
+                                 "JOIN COMPROBANTE_DETALLE D ON D.ENCO_CONSEC = E.ENCO_CONSEC "
+                                 "JOIN CUENTAS C ON C.CUEN_COD = D.CUEN_COD WHERE E.ENCO_TIPOREF = 21 AND "
+                                 "E.ENCO_IDREF = (SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND "
+                                 "FACO_NUMERO = '000101')");
+  ASSERT_FALSE(nombres.empty());
+  bool largo = false;
+  for (const auto& n : nombres) {
+    const QString nombre = n[0].toString();
+    largo = largo || nombre.size() > 30;
+    EXPECT_TRUE(t.contains(nombre)) << nombre.toStdString() << "\n" << t.toStdString();
+  }
+  EXPECT_TRUE(largo) << "a name longer than 30 characters among them";
 }
 
 // The supplier notes as the payables clerk prints them once posted: every amount under its caption, the posting
@@ -198,27 +239,164 @@ TEST(ImpresionesUsuario, NotasDeProveedorConSusRotulos) {
   }
 }
 
-// The payables application APP 000001: its columns captioned, the totals of the applied documents as the view sums
-// them, who stored it and who prints it.
-TEST(ImpresionesUsuario, AplicacionDeProveedorConTotalYUsuarios) {
-  PrincipalPrueba p("ADMIN", true);
-  ASSERT_NE(vista_impresiones(
-                p, 53, "SELECT APPR_ID FROM APLICACION_PROVEDOR WHERE PREF_PRE = 'APP' AND APPR_NUMERO = '000001'"),
-            nullptr)
-      << p.mensajes().toStdString();
-  const auto pdf = imprimir_por_teclas(p, "app000001");
-  ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
-  const QString t = texto_pdf(*pdf);
-  for (const QString& s :
-       QStringList{"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00",
-                   "Totales 0.00 233,000.00", "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"})
-    EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
-  encabeza_la_compania(*pdf, 0, "NORTE");
+// Each demo print that shows a total of a document whose view shows one prints the view's figure: the two
+// applications (the payables application APP 000001 lists both sides of each crossing, FC 000101 and ANP 000001 at
+// 116,500, and applied 116,500 once), the customer and supplier notes' net, the provisional receipt's amount received;
+// the applications' columns captioned, who stored them and who prints them.
+TEST(ImpresionesUsuario, ElTotalDeCadaImpresionEsElDeSuVista) {
+  auto campo = [](const char* nombre) {
+    return [nombre](QWidget* v) {
+      auto* c = v->findChild<QLineEdit*>(nombre);
+      return c ? c->text().trimmed() : QString();
+    };
+  };
+  struct Caso {
+    int tipo;
+    const char* sql;
+    std::function<QString*()> campo;  // the window's field when the type has no view in the views' table
+    const char* clase;
+    std::function<QString(QWidget*)> total_vista;
+    const char* total_impreso;  // what the print's total follows
+    QStringList dice;
+  } casos[] = {
+      {53,
+       "SELECT APPR_ID FROM APLICACION_PROVEDOR WHERE PREF_PRE = 'APP' AND APPR_NUMERO = '000001'",
+       {},
+       nullptr,
+       [](QWidget* v) {
+         auto* g = v->findChild<kv::Grilla*>();
+         return g && g->suma("APPD_APLICADO") ? g->suma("APPD_APLICADO")->text() : QString();
+       },
+       "Totales 0.00 ",
+       {"Documento Prefijo Número Retefuente Aplicado", "FACTCOMP FC 000101 0.00 116,500.00", "Totales 0.00 116,500.00",
+        "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"}},
+      {43,
+       "SELECT APCL_ID FROM APLICACION_CLIENTE WHERE PREF_PRE = 'AP'",
+       {},
+       nullptr,
+       [](QWidget* v) {
+         auto* l = v->findChild<QLabel*>("SumAplicado");
+         return l ? l->text() : QString();
+       },
+       "Totales ",
+       {"Documento Prefijo Número Abono Retefuente", "Tipo Número Abono Total abono", "Registró: ADMIN",
+        "Imprimió: ADMINISTRADOR DEMO"}},
+      {41,
+       "SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = 'ND' AND NDCL_NUMERO = '000301'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto: ",
+       {}},
+      {42,
+       "SELECT NCCL_ID FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = 'NC' AND NCCL_NUMERO = '000301'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto: ",
+       {}},
+      {51,
+       "SELECT NDPR_ID FROM NOTAS_DEBITO_PROVEEDOR WHERE PREF_PRE = 'NDP' AND NDPR_NUMERO = '000001'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto a pagar ",
+       {}},
+      {52,
+       "SELECT NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR WHERE PREF_PRE = 'NCP' AND NCPR_NUMERO = '000001'",
+       {},
+       nullptr,
+       campo("ENeto"),
+       "Neto a pagar ",
+       {}},
+      {65,
+       "SELECT RCPR_ID FROM RECIBO_PROVISIONAL WHERE PREF_PRE = 'RP' AND RCPR_NUMERO = '005400'",
+       [] { return &fdmcja->id_reciprov; },
+       "Tfconsreciprov",
+       campo("EMonto"),
+       "Total recibido: ",
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    PrincipalPrueba p("ADMIN", true);
+    QWidget* v = c.campo ? abrir_documento(p, c.campo(), c.clase, c.sql) : vista_impresiones(p, c.tipo, c.sql);
+    ASSERT_NE(v, nullptr) << p.mensajes().toStdString();
+    const QString en_vista = c.total_vista(v);
+    ASSERT_FALSE(en_vista.isEmpty());
+    const auto pdf = imprimir_por_teclas(p, QString("total%1").arg(c.tipo));
+    ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
+    const QString t = texto_pdf(*pdf);
+    const auto total =
+        QRegularExpression(QRegularExpression::escape(c.total_impreso) + "(-?[0-9,]+\\.[0-9]{2})").match(t);
+    ASSERT_TRUE(total.hasMatch()) << t.toStdString();
+    EXPECT_EQ(total.captured(1), en_vista) << t.toStdString();
+    for (const QString& x : c.dice) EXPECT_TRUE(t.contains(x)) << x.toStdString() << "\n" << t.toStdString();
+    encabeza_la_compania(*pdf, 0, "NORTE");
+  }
 }
 
-// The cashier's stock prints: the transfer's second total captioned, the assembly's weight total captioned (his
-// right hides the components and the other totals), the counting sheet AJ 000002 naming the administrator who
-// stored it and the cashier who prints it.
+// The receivables prints of the demo say what each amount is: the debit note's value, VAT, withholding and net
+// with the net in words, the credit note alike, the returned cheque with its bank, cheque, value, concept and users,
+// the provisional receipt RP 005400 with its columns' headers, the 1,000 withheld from the 51,000 its voucher
+// credits and the 50,000 received.
+TEST(ImpresionesUsuario, LasImpresionesDeCarteraRotulanSusMontos) {
+  struct Caso {
+    int tipo;
+    const char* sql;
+    std::function<QString*()> campo;  // the window's field, of the data modules of the case's main window
+    const char* clase;
+    QStringList dice;
+    QStringList rotulos_con_monto;
+  } casos[] = {
+      {41,
+       "SELECT NDCL_ID FROM NOTAS_DEBITO_CLIENTES WHERE PREF_PRE = 'ND' AND NDCL_NUMERO = '000301'",
+       nullptr,
+       nullptr,
+       {"Valor: 12,605.04", "IVA: 2,394.96", "Retención en la fuente: 0.00", "Neto: 15,000.00",
+        "Son: QUINCE MIL PESOS M/CTE", "Concepto: INTERESES DE MORA FV 00000301", "Registró: ADMIN",
+        "Imprimió: ADMINISTRADOR DEMO"},
+       {}},
+      {42,
+       "SELECT NCCL_ID FROM NOTAS_CREDITO_CLIENTES WHERE PREF_PRE = 'NC' AND NCCL_NUMERO = '000301'",
+       nullptr,
+       nullptr,
+       {"Son: VEINTE MIL PESOS M/CTE", "Concepto: DESCUENTO COMERCIAL FV 00000302"},
+       {"Valor:", "IVA:", "Retención en la fuente:", "Neto:"}},
+      {77,
+       "SELECT MIN(DVCH_ID) FROM DEVOLUCION_CHEQUES",
+       nullptr,
+       nullptr,
+       {"Banco: 07 BANCOLOMBIA", "Cheque No.: 4455667 Valor: 80,000.00",
+        "Concepto: CHEQUE DEVUELTO FONDOS INSUFICIENTES", "Registró: ADMIN", "Imprimió: ADMINISTRADOR DEMO"},
+       {}},
+      {65,
+       "SELECT RCPR_ID FROM RECIBO_PROVISIONAL WHERE PREF_PRE = 'RP' AND RCPR_NUMERO = '005400'",
+       [] { return &fdmcja->id_reciprov; },
+       "Tfconsreciprov",
+       {"Documento Número Abono Retefuente Saldo", "FACTURA 00005401 35,000.00 1,000.00 44,000.00",
+        "Retención en la fuente: 1,000.00", "Total recibido: 50,000.00", "Son: CINCUENTA MIL PESOS M/CTE"},
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    PrincipalPrueba p("ADMIN", true);
+    QWidget* v = c.campo ? abrir_documento(p, c.campo(), c.clase, c.sql) : vista_impresiones(p, c.tipo, c.sql);
+    ASSERT_NE(v, nullptr) << p.mensajes().toStdString();
+    const auto pdf = imprimir_por_teclas(p, QString("cartera%1").arg(c.tipo));
+    ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
+    const QString t = texto_pdf(*pdf);
+    for (const QString& x : c.dice) EXPECT_TRUE(t.contains(x)) << x.toStdString() << "\n" << t.toStdString();
+    for (const QString& r : c.rotulos_con_monto)
+      EXPECT_TRUE(t.contains(QRegularExpression(QRegularExpression::escape(r) + " -?[0-9,]+\\.[0-9]{2}")))
+          << r.toStdString() << "\n"
+          << t.toStdString();
+  }
+}
+
+// The cashier's stock prints: the transfer's second total captioned and its third party's name whole, the assembly's
+// weight total captioned (his right hides the components and the other totals), the counting sheet AJ 000002 naming the
+// administrator who stored it and the cashier who prints it.
 TEST(ImpresionesUsuario, DocumentosDeInventarioDelCajero) {
   struct Caso {
     int tipo;
@@ -228,7 +406,7 @@ TEST(ImpresionesUsuario, DocumentosDeInventarioDelCajero) {
   } casos[] = {
       {13,
        "SELECT TRAN_ID FROM TRASFERENCIAS WHERE PREF_PRE = 'TR' AND TRAN_NUMERO = '000001'",
-       {"Totales 24.00 153,600.00", "Total más consumo 153,600.00"},
+       {"Totales 24.00 153,600.00", "Total más consumo 153,600.00", "DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S."},
        {}},
       {15,
        "SELECT ENSA_ID FROM ENSAMBLES WHERE PREF_PRE = 'EA' AND ENSA_NUMERO = '000001'",
@@ -329,6 +507,78 @@ TEST(ImpresionesUsuario, UnArchivoPdfEsUnPdf) {
     return int(QDialog::Rejected);
   });
   p.tecla(Qt::Key_F2);
+}
+
+// One document of every type the demo holds, printed from its window as its user reaches it (the view its lists
+// open, or the window that shows a document without one: the provisional receipt, the reservation, the points
+// redemption, the production plan): each finds its layout in the demo and its PDF names the document.
+TEST(ImpresionesUsuario, UnDocumentoDeCadaTipoDelDemoSeImprime) {
+  struct Documento {
+    int tipo;
+    const char* tabla;
+    const char* id;
+    const char* numero;
+    const char* prefijo;  // empty: the table has no prefix column
+    QString* campo = nullptr;
+    const char* clase = nullptr;  // without them the type's view
+    int mas_copias = 0;           // its print's later copies, each with its print options
+  };
+  PrincipalPrueba p("ADMIN", true);
+  const Documento documentos[] = {
+      {11, "ENTRADAS", "ENTR_ID", "ENTR_NUMERO", "EN"},
+      {12, "SALIDAS", "SALI_ID", "SALI_NUMERO", "SA"},
+      {13, "TRASFERENCIAS", "TRAN_ID", "TRAN_NUMERO", "TR"},
+      {14, "AJUSTES", "AJUS_ID", "AJUS_NUMERO", "AJ"},
+      {15, "ENSAMBLES", "ENSA_ID", "ENSA_NUMERO", "EA"},
+      {16, "DESENSAMBLES", "DESE_ID", "DESE_NUMERO", "DE"},
+      {17, "RESERVAS", "RESE_ID", "RESE_NUMERO", "0000", &fdmInv->id_reserva, "Tfedtreservas"},
+      {21, "FACTURAS_COMPRA", "FACO_ID", "FACO_NUMERO", "FC"},
+      {22, "REMISION_PROVEEDOR", "REPR_ID", "REPR_NUMERO", "RP"},
+      {23, "ORDENES_COMPRA", "ORDC_ID", "ORDC_NUMERO", "OC"},
+      {23, "ORDENES_COMPRA", "ORDC_ID", "ORDC_NUMERO", "OCI"},
+      {24, "DEVOLUCIONES_COMPRAS", "DVCO_ID", "DVCO_NUMERO", "DC"},
+      {27, "PLAN_PRODUCCION", "PLPR_ID", "PLPR_NUMERO", ""},
+      {31, "FACTURAS", "FACT_ID", "FACT_NUMERO", "FV", nullptr, nullptr, 3},
+      {32, "REMISIONES_VENTA", "REVT_ID", "REVT_NUMERO", "RM", nullptr, nullptr, 1},
+      {33, "DEVOLUCIONES_VENTAS", "DEVT_ID", "DEVT_NUMERO", "DV"},
+      {34, "PEDIDOS", "PEDI_ID", "PEDI_NUMERO", "PE"},
+      {35, "COTIZACIONES", "COTI_ID", "COTI_NUMERO", "CO"},
+      {41, "NOTAS_DEBITO_CLIENTES", "NDCL_ID", "NDCL_NUMERO", "ND"},
+      {42, "NOTAS_CREDITO_CLIENTES", "NCCL_ID", "NCCL_NUMERO", "NC"},
+      {43, "APLICACION_CLIENTE", "APCL_ID", "APCL_NUMERO", "AP"},
+      {45, "ANTICIPOS_CLIENTE", "ANCL_ID", "ANCL_NUMERO", "0000"},
+      {51, "NOTAS_DEBITO_PROVEEDOR", "NDPR_ID", "NDPR_NUMERO", "NDP"},
+      {52, "NOTAS_CREDITO_PROVEEDOR", "NCPR_ID", "NCPR_NUMERO", "NCP"},
+      {53, "APLICACION_PROVEDOR", "APPR_ID", "APPR_NUMERO", "APP"},
+      {55, "ANTICIPOS_PROVEEDOR", "ANPR_ID", "ANPR_NUMERO", "ANP"},
+      {61, "RECIBOS_CAJA", "RECA_ID", "RECA_NUMERO", "RC"},
+      {62, "EGRESOS", "EGRE_ID", "EGRE_NUMERO", "CE"},
+      {65, "RECIBO_PROVISIONAL", "RCPR_ID", "RCPR_NUMERO", "RP", &fdmcja->id_reciprov, "Tfconsreciprov"},
+      {77, "DEVOLUCION_CHEQUES", "DVCH_ID", "DVCH_NUMDOC", ""},
+      {81, "PUNTOS_VEND_REDENCION", "PTVR_ID", "PTVR_NUMERO", "", &fdmter->id_redencion_vendedor, "Tfconsrediptosv"},
+  };
+  for (const Documento& d : documentos) {
+    const QString donde = *d.prefijo ? QString(" WHERE PREF_PRE = '%1'").arg(d.prefijo) : QString();
+    const QString sql = QString("SELECT FIRST 1 %1 FROM %2%3 ORDER BY %1").arg(d.id, d.tabla, donde);
+    const QString numero =
+        kv::texto_valor(
+            kv::valor_unico(fdm->Ketrova,
+                            QString("SELECT FIRST 1 %1 FROM %2%3 ORDER BY %4").arg(d.numero, d.tabla, donde, d.id)))
+            .trimmed();
+    SCOPED_TRACE(QString("%1 %2 %3").arg(d.tipo).arg(d.prefijo, numero).toStdString());
+    ASSERT_FALSE(numero.isEmpty()) << "the demo holds one";
+    p.e->dialogos.limpiar_registro();
+    QPointer<QWidget> w = d.campo ? abrir_documento(p, d.campo, d.clase, sql) : vista_impresiones(p, d.tipo, sql);
+    ASSERT_NE(w, nullptr) << p.mensajes().toStdString();
+    const auto pdf = imprimir_por_teclas(p, QString("tipo%1%2").arg(d.tipo).arg(d.prefijo), {}, d.mas_copias);
+    EXPECT_FALSE(p.mensajes().contains("No se encontró el formato")) << p.mensajes().toStdString();
+    ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
+    EXPECT_TRUE(texto_pdf(*pdf).contains(numero)) << texto_pdf(*pdf).toStdString();
+    // The production plan asks before its lines are dropped, as it always does.
+    if (d.tipo == 27) p.e->dialogos.responder(true);
+    if (auto* m = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr) m->close();
+    p.procesar();
+  }
 }
 
 // The demo as make-demo.sh leaves it, with the day's documents: no row names the engine's account as its user, and a

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <iostream>
 #include <map>
@@ -688,6 +689,81 @@ TEST(CuadreIgual, ElDelDemoComoSeEntrega) {
             "SALDO_EN_EFECTIVO: 0.00\n");
 }
 
+// The printed cash count of the demo as make-demo.sh ships it, after the cashier takes 238,000 in cash for today's
+// invoice FV 00000010 at the counter: every figure under its caption, and each total the sum of the figures printed
+// above it (sales: cash and credit; income: cash sales paid, receivables, other; payments: suppliers, other; the
+// closing balance: the opening one and the day's movement).
+TEST(CuadreIgual, LaImpresionDelDemoSumaCadaTotal) {
+  if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
+  Entorno e;
+  QProcess isql;
+  isql.setProcessChannelMode(QProcess::MergedChannels);
+  isql.start(
+      qEnvironmentVariable("ISQL", "isql-fb"),
+      {"-user", "SYSDBA", "-q", "-b", "-i", QStringLiteral(KV_SOURCE_DIR "/db/demo/hoy.sql"), e.inst.ruta_compania()});
+  ASSERT_TRUE(isql.waitForFinished(60000));
+  ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+  e.conectar("CAJERO");
+  kv::crear_modulos_datos(e.dm.get());
+  kv::registrar_ventanas_ui();
+  kv::registrar_ventanas_cash();
+  {
+    kv::test::ReciboCajaPrueba recibo;
+    recibo.nuevo();
+    ASSERT_TRUE(recibo.factura("FV", "00000010"));
+    recibo.entregar(d("238000"));
+    try {
+      recibo.grabar();
+    } catch (...) {
+      FAIL() << e.dialogos.textos().join(" | ").toStdString();
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(imprimir_con_f2());
+  LectorPdf p(e.inst.ruta("cuadre.PDF"));
+  ASSERT_TRUE(p.valido()) << e.dialogos.textos().join(" | ").toStdString();
+  const QString t = p.renglones(0).join("\n");
+  std::map<QString, Decimal> cifra;
+  static const QRegularExpression par(R"(([A-Za-zÁÉÍÓÚáéíóúñ ]+): (-?[0-9,]+\.[0-9]{2}))");
+  for (auto m = par.globalMatch(t); m.hasNext();) {
+    const auto c = m.next();
+    cifra[c.captured(1).trimmed()] = Decimal::parse(c.captured(2).remove(',')).value_or(Decimal(-1));
+  }
+  const std::map<QString, const char*> esperadas = {
+      {"Venta contado", "0"},
+      {"Venta crédito", "547970"},
+      {"Venta total", "547970"},
+      {"Ingreso contado", "238000"},
+      {"Ingreso cartera", "71400.40"},
+      {"Ingreso otros", "0"},
+      {"Ingreso total", "309400.40"},
+      {"Egreso proveedores", "0"},
+      {"Egreso otros", "0"},
+      {"Egreso total", "0"},
+      {"Consignaciones", "16400.40"},
+      {"Saldo inicial", "0"},
+      {"Movimiento del día", "268000"},
+      {"Saldo final", "268000"},
+  };
+  for (const auto& [rotulo, valor] : esperadas) {
+    ASSERT_TRUE(cifra.count(rotulo)) << rotulo.toStdString() << "\n" << t.toStdString();
+    EXPECT_EQ(cifra[rotulo], d(valor)) << rotulo.toStdString();
+  }
+  struct Total {
+    QString total;
+    QStringList partes;
+  } totales[] = {
+      {"Venta total", {"Venta contado", "Venta crédito"}},
+      {"Ingreso total", {"Ingreso contado", "Ingreso cartera", "Ingreso otros"}},
+      {"Egreso total", {"Egreso proveedores", "Egreso otros"}},
+      {"Saldo final", {"Saldo inicial", "Movimiento del día"}},
+  };
+  for (const Total& x : totales) {
+    Decimal suma;
+    for (const QString& parte : x.partes) suma += cifra[parte];
+    EXPECT_EQ(suma, cifra[x.total]) << x.total.toStdString() << "\n" << t.toStdString();
+  }
+}
+
 // The benchmark's busy day after a month of ordinary days at two registers: the same count, to the cent and to
 // the order of every list's lines.
 TEST(CuadreIgual, ElDeUnDiaOcupadoTrasUnMes) {
@@ -709,7 +785,7 @@ TEST(CuadreIgual, ElDeUnDiaOcupadoTrasUnMes) {
 }
 
 // The printed count of that busy day, through the window: every line of every page, the totals in the header
-// and the four lists in their bands, as the count printed it before the totals came one to a row.
+// and the four lists in their bands, each total under the figures it adds up.
 TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
   if (qEnvironmentVariableIsEmpty("KETROVA_CUPS_COLA")) GTEST_SKIP() << "Sin servidor CUPS de pruebas";
   Entorno e;
@@ -729,7 +805,7 @@ TEST(CuadreIgual, LaImpresionDeUnDiaOcupadoTrasUnMes) {
   }
   EXPECT_EQ(p.paginas(), 556);
   EXPECT_EQ(QCryptographicHash::hash(t.toUtf8(), QCryptographicHash::Sha1).toHex().toStdString(),
-            "051c2a5624279ded94a65cb47eb5744946de2343");
+            "33df79645c18d9a99391a5d1ae2e82bdba62b6ab");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The counters of the demo as scripts/make-demo.sh ships it: every counter (sequence) of each company stands at or
-// past the largest key of every column it fills, so the next key a trigger or a procedure takes is never one the demo
-// loaded. Which column a counter fills is the demo's own reading, LUGARES_CONTADORES (db/demo/contadores.sql, where
-// its rules are written), the one ADELANTE_CONTADORES moves the counters by; each counter is checked here against the
-// largest key of its columns in the database, and a take or a counter no rule places fails the test, so a new form of
-// code is never left unchecked.
+// The counters and the users of the demo as scripts/make-demo.sh ships it: every counter (sequence) of each company
+// stands at or past the largest key of every column it fills, so the next key a trigger or a procedure takes is never
+// one the demo loaded. Which column a counter fills is the demo's own reading, LUGARES_CONTADORES
+// (db/demo/contadores.sql, where its rules are written), the one ADELANTE_CONTADORES moves the counters by; each
+// counter is checked here against the largest key of its columns in the database, and a take or a counter no rule
+// places fails the test, so a new form of code is never left unchecked. And no row names the engine's account as its
+// user.
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -81,6 +82,40 @@ TEST_P(ContadoresDemo, CadaContadorPasaLasLlavesDeSuTabla) {
   }
   EXPECT_GT(leidas, 80);
   EXPECT_TRUE(atras.isEmpty()) << atras.size() << " atrás: " << atras.join("; ").toStdString();
+}
+
+// On the same installation: no row of any company names the engine's account as its user (the audit rows of what
+// make-demo.sh itself changes, as the supplier that replicates to company 003, among them).
+TEST_P(ContadoresDemo, NingunaFilaNombraLaCuentaDelMotor) {
+  ASSERT_TRUE(directorio_);
+  kv::Attachment att;
+  att.conectar(directorio_->path() + "/datos/" + GetParam() + "/ketrova.fdb", "SYSDBA", "masterkey");
+  const auto columnas =
+      kv::filas(att,
+                "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                "AND RF.RDB$FIELD_NAME CONTAINING 'USUARIO' AND RF.RDB$RELATION_NAME <> "
+                "'CAMBIOS_ESQUEMA'");
+  ASSERT_GT(columnas.size(), 30u);
+  QStringList con_motor;
+  for (const auto& c : columnas) {
+    const QString tabla = c[0].toString(), columna = c[1].toString();
+    const int n =
+        kv::valor_unico(att, QString("SELECT COUNT(*) FROM \"%1\" WHERE TRIM(\"%2\") = 'SYSDBA'").arg(tabla, columna))
+            .toInt();
+    if (n > 0) con_motor << QString("%1.%2: %3").arg(tabla, columna).arg(n);
+  }
+  EXPECT_TRUE(con_motor.isEmpty()) << con_motor.join("\n").toStdString();
+  if (QString(GetParam()) == "001") {
+    EXPECT_GE(
+        kv::valor_unico(att,
+                        "SELECT COUNT(*) FROM AUDITORIA A JOIN PROVEEDORES P ON P.TERC_NIT = A.AUDI_COD "
+                        "WHERE A.TIDO_COD = 104 AND P.PROV_SERVIDOR CONTAINING '003' AND A.AUDI_USUARIO = 'ADMIN'")
+            .toInt(),
+        2)
+        << "its load and make-demo.sh's change, both the administrator's";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Companias, ContadoresDemo, ::testing::Values("001", "002", "003"),

@@ -501,6 +501,48 @@ TEST_F(Motor, LineasDeContabilizacionPorLibro) {
   }
 }
 
+// The fixed texts that head a book's posting block (its title over it, the columns' captions on its items' line)
+// print only when the print holds posting lines of that book: a printout whose posting is left off, or a book
+// without lines, shows no title over nothing. Texts elsewhere print as always.
+TEST_F(Motor, TitulosDeLaContabilizacionSoloConSusLineas) {
+  FormatoImpresion f = formato(10, "S");
+  f.lineas = {linea("T", 60, 100, 0, 0, "ENCABEZADO"),         linea("T", 60, 760, 0, 0, "LOCAL TITULO"),
+              linea("T", 60, 800, 0, 0, "CUENTA LOCAL"),       linea("T", 60, 1160, 0, 0, "NIIF TITULO"),
+              linea("T", 900, 1160, 0, 0, "FUERA DEL BLOQUE"), linea("T", 60, 1500, 0, 0, "PIE")};
+  f.datos = {dato("CUENTA CONTABLE", 60, 800, "S"), dato("DEBITO CONTABLE", 700, 800, "S"),
+             dato("CUENTA CONTABLE NIIF", 60, 1200, "S"), dato("DEBITO CONTABLE NIIF", 700, 1200, "S")};
+  f.datos[1].DAFO_FORMATO = "0";
+  f.datos[3].DAFO_FORMATO = "0";
+  LineaContable l;
+  l.CUENTA = "110505";
+  l.DEBITO = Decimal(1000);
+  struct Caso {
+    const char* nombre;
+    bool con_contabilizacion;
+    bool local, niif;
+  } casos[] = {{"sin contabilizacion", false, false, false},
+               {"solo el libro local", true, true, false},
+               {"ambos libros", true, true, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Variante v;
+    v.libros = {"C", "N"};
+    DatosImpresion d;
+    if (c.con_contabilizacion)
+      d.contabilizacion = [&](const QString& libro) {
+        return (libro == "C" ? c.local : c.niif) ? std::vector<LineaContable>{l} : std::vector<LineaContable>{};
+      };
+    LectorPdf pdf = dibujar(f, v, std::move(d));
+    ASSERT_EQ(pdf.paginas(), 1);
+    EXPECT_EQ(bool(pdf.buscar(0, "LOCAL TITULO")), c.local);
+    EXPECT_EQ(bool(pdf.buscar(0, "CUENTA LOCAL")), c.local);
+    EXPECT_EQ(bool(pdf.buscar(0, "NIIF TITULO")), c.niif);
+    EXPECT_EQ(bool(pdf.buscar(0, "110505")), c.local || c.niif);
+    for (const char* siempre : {"ENCABEZADO", "FUERA DEL BLOQUE", "PIE"})
+      EXPECT_TRUE(pdf.buscar(0, siempre)) << siempre;
+  }
+}
+
 TEST_F(Motor, FilasImposiblesSeOmitenYSeAvisan) {
   FormatoImpresion f = formato();
   DatoFormato malo = dato("NOMBRE", 100, 300);

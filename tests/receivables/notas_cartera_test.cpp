@@ -324,6 +324,9 @@ TEST_F(Vistas, AnticipoImprimeEnLaImpresoraPredeterminadaYCuentaLaCopia) {
   ASSERT_TRUE(cola.creada);
   const QByteArray antes = qgetenv("LPDEST");
   qputenv("LPDEST", cola.nombre.toUtf8());
+  // A layout of the test's own in place of the demo's.
+  for (const char* tabla : {"FORMATO_DATOS", "FORMATO_LINEAS", "FORMATOS"})
+    sql(QString("DELETE FROM %1 WHERE TIDO_COD = 45 AND PREF_PRE = '0000'").arg(tabla));
   sql("INSERT INTO FORMATOS (TIDO_COD, PREF_PRE, FORM_NROITEMS, FORM_PAGINAS, FORM_ENTRELINEA, FORM_FONT, FORM_FSIZE) "
       "VALUES (45, '0000', 20, 'N', 40, 'Arial', 9)");
   int item = 0, y = 60;

@@ -315,7 +315,7 @@ TEST_F(ConsDevolucion, VentanasLegibles) {
   EXPECT_EQ(kv::test::textos_cortados(r), QStringList());
 }
 
-// The reservation: lines, "Ref:", the audit line without its row, F5 panel, Ctrl+F2 nothing.
+// The reservation: lines, "Ref:", the audit line of who stored it, F5 panel, Ctrl+F2 nothing.
 TEST_F(ConsDevolucion, Reserva) {
   kv::ejecutar(fdm->Ketrova, "UPDATE RESERVAS_DETALLE SET RSDE_OBS = 'NEVERA 2' WHERE RESE_ID = 1");
   fdmInv->id_reserva = "1";
@@ -325,7 +325,8 @@ TEST_F(ConsDevolucion, Reserva) {
   r->show();
   QApplication::setActiveWindow(r);
   EXPECT_EQ(r->ENumero->text(), "0000 000001");
-  EXPECT_EQ(r->LabAudit->text(), "Registro: ");
+  EXPECT_EQ(r->LabAudit->text(),
+            "Registro: " + QDate::currentDate().addDays(-1).toString("yyyy/MM/dd") + "-08:30:00-ADMIN");
   EXPECT_EQ(r->CBodega->currentText(), "BODEGA PRINCIPAL");
   EXPECT_EQ(r->LDescripcion->text(), "GASEOSA COLA X 400 ML");
   EXPECT_EQ(r->DBGridEh1->suma("RDSE_CANT")->text(), "40.00");
