@@ -608,20 +608,20 @@ Transaction::Transaction(Attachment& att, bool solo_lectura, std::chrono::millis
   // A connection the server dropped is made again here, by the next action: the desk carries on once the server
   // answers, without starting the program again.
   if (att.perdida()) att.reconectar();
-  std::vector<unsigned char> tpb = {isc_tpb_version3,
-                                    static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
-                                    isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  unsigned char tpb[11] = {isc_tpb_version3, static_cast<unsigned char>(solo_lectura ? isc_tpb_read : isc_tpb_write),
+                           isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+  unsigned largo = 5;
   if (espera.count() > 0) {
     // The engine counts the wait in whole seconds; the engine's failure at its end is the same conflict a commit of
     // the holder gives ("deadlock / update conflicts with concurrent update").
     const auto s = static_cast<uint32_t>(std::max<int64_t>(1, (espera.count() + 999) / 1000));
-    tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4, static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8),
-                           static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 24)});
+    for (const unsigned char b : {static_cast<unsigned char>(isc_tpb_lock_timeout), static_cast<unsigned char>(4),
+                                  static_cast<unsigned char>(s), static_cast<unsigned char>(s >> 8),
+                                  static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 24)})
+      tpb[largo++] = b;
   }
   const auto empezar = [&] {
-    return llamar([&](ThrowStatusWrapper* st) {
-      return att.raw()->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
-    });
+    return llamar([&](ThrowStatusWrapper* st) { return att.raw()->startTransaction(st, largo, tpb); });
   };
   try {
     tra_ = empezar();
