@@ -311,6 +311,9 @@ struct Preparada {
   std::vector<unsigned char> entrada_inicial;  // the input message with every parameter NULL
   unsigned largo_salida = 0;
   std::vector<Columna> columnas;
+  // Where each column's value and its NULL flag are in the output message, read once here rather than asked of
+  // the metadata for every value of every row.
+  std::vector<std::pair<unsigned, unsigned>> desplazamientos;
   QStringList nombres_param;
   // Kept in the connection's statements: taken by a Statement (en_uso) or free for the next one.
   bool en_uso = false;
@@ -335,6 +338,7 @@ struct Preparada {
       largo_salida = out_meta->getMessageLength(st);
       const unsigned n = out_meta->getCount(st);
       columnas.resize(n);
+      desplazamientos.resize(n);
       for (unsigned i = 0; i < n; ++i) {
         Columna& c = columnas[i];
         c.nombre = QString::fromLatin1(out_meta->getAlias(st, i));
@@ -345,6 +349,7 @@ struct Preparada {
         c.escala = out_meta->getScale(st, i);
         c.longitud = out_meta->getLength(st, i);
         c.anulable = out_meta->isNullable(st, i);
+        desplazamientos[i] = {out_meta->getOffset(st, i), out_meta->getNullOffset(st, i)};
       }
       parametros = in_meta->getCount(st);
       for (unsigned i = 0; i < parametros; ++i)
@@ -894,9 +899,10 @@ void Statement::leer_fila() {
   llamar([&](ThrowStatusWrapper* st) {
     for (unsigned i = 0; i < unsigned(columnas_->size()); ++i) {
       const Columna& c = (*columnas_)[i];
-      const unsigned char* dato = &out_buf_[out_meta_->getOffset(st, i)];
+      const auto [desplazamiento, desplazamiento_nulo] = preparada_->desplazamientos[i];
+      const unsigned char* dato = &out_buf_[desplazamiento];
       int16_t nulo;
-      std::memcpy(&nulo, &out_buf_[out_meta_->getNullOffset(st, i)], 2);
+      std::memcpy(&nulo, &out_buf_[desplazamiento_nulo], 2);
       if (nulo) {
         fila_ << QVariant(QMetaType(c.tipo_qt()));
         continue;

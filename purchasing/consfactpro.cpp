@@ -225,6 +225,7 @@ bool TFconsfactpro::FormCreate() {
   guarda_ = true;
   recalcule_items(true);
   abierta_ = true;
+  recien_costeada_ = true;
   if (!CEntradaDet->vacio()) CEntradaDet->primero();
   return true;
 }
@@ -511,7 +512,12 @@ void TFconsfactpro::FormActivate() {
   if (!abierta_) return;
   // With an expense line's panel shown, a chosen supplier and type are the line's; otherwise the supplier is the
   // header's (as F6 chose it: the expense list alone shown, F6 still picks the header's supplier).
+  // The first activation follows the opening, which has just costed the items and figured the foot: they are costed
+  // again when a window opened from this one has come back (the exchange rate, the expenses, a choice) or a choice
+  // is taken here.
+  bool al_dia = std::exchange(recien_costeada_, false);
   if (!fdmter->nit_elegido.trimmed().isEmpty()) {
+    al_dia = false;
     const QString nit = fdmter->nit_elegido;
     fdmter->nit_elegido.clear();
     if (PanelGasto->isVisible())
@@ -522,10 +528,14 @@ void TFconsfactpro::FormActivate() {
   if (AdvPanel2->isVisible() && !fdmimport->tipo_gasto_elegido.trimmed().isEmpty()) {
     const QString tipo = fdmimport->tipo_gasto_elegido.trimmed();
     fdmimport->tipo_gasto_elegido.clear();
+    al_dia = false;
     cambie_tipo_gasto(tipo.toInt());
   }
-  if (fdmcmp->sugerido_pendiente) copiesugerido();
-  if (texto("FAPO_ESTADO") == "A") recalcule_items(false);
+  if (fdmcmp->sugerido_pendiente) {
+    al_dia = false;
+    copiesugerido();
+  }
+  if (texto("FAPO_ESTADO") == "A" && !al_dia) recalcule_items(false);
 }
 
 void TFconsfactpro::SpeedButton1Click() {

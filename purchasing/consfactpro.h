@@ -118,7 +118,8 @@ class TFconsfactpro : public kv::VistaDocumento {
   bool verificar_codigos_ = false;
   bool guarda_ = false;  // up once the opening ended; down while the foot is figured
   bool abierta_ = false;
-  int contador_items_ = 0;  // the last item number given on screen
+  bool recien_costeada_ = false;  // the opening has just costed the items; its first activation need not again
+  int contador_items_ = 0;        // the last item number given on screen
   kv::importacion::GastoImportacion gasto_;
   bool mostrando_gasto_ = false;
   kv::CamposMonto* montos_gasto_ = nullptr;  // the amount fields of the entry panel

@@ -44,6 +44,7 @@
 #include "tests/support/entorno.h"
 #include "tests/support/nombres_casos.h"
 #include "tests/support/pdf_lectura.h"
+#include "tests/support/ventanas_prueba.h"
 #include "ui/diseno_reporte.h"
 #include "ui/grilla.h"
 #include "ui/registro.h"
@@ -153,6 +154,28 @@ TEST_F(VistaImportacion, ItemsCosteadosYPieSinGrabar) {
                 kv::valor_unico(fdm->Ketrova, "SELECT SUM(FPDE_TOTAL) FROM FACTURA_PROFORMA_DET WHERE FAPO_ID = 1")),
             kv::Decimal(2))
       << "the view stores nothing";
+}
+
+// The opening costs the items: the activation that follows it does not cost them again; one after the exchange rate
+// changed (as the currencies' window, opened from the view, changes it) costs them at the new rate.
+TEST_F(VistaImportacion, LaAperturaCuestaLosItemsUnaVez) {
+  fdmimport->id_facturai = "1";
+  w = qobject_cast<TFconsfactpro*>(kv::crear_ventana("TFconsfactpro"));
+  ASSERT_TRUE(w) << mensajes();
+  int costeos = 0;
+  QObject::connect(w->CEntradaDet, &kv::ClientDataSet::fila_cambiada, w, [&](int) { ++costeos; });
+  w->resize(1300, 700);
+  w->show();
+  QApplication::setActiveWindow(w);
+  kv::test::procesar();
+  EXPECT_EQ(costeos, 0);
+  EXPECT_EQ(item(0, "FPDE_TOTAL"), "135,660.00");
+  w->CEntrada->editar();
+  w->CEntrada->set_valor("TACA_MONTO", QVariant::fromValue(kv::Decimal(5000)));
+  QEvent activa(QEvent::WindowActivate);
+  QApplication::sendEvent(w, &activa);
+  EXPECT_GT(costeos, 0);
+  EXPECT_EQ(item(0, "FPDE_TOTAL"), "162,660.00");
 }
 
 // The closed FI 000002 shows its two active expenses; an item without quantity is left as stored and the next one
