@@ -1042,7 +1042,11 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
   if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de descartar la información de NIIF y reemplazarla por la equivalencia?"))
     return;
-  if (!local->grabar_pendiente()) return;
+  replicar_a_niif("No se replicó el comprobante a NIIF:");
+}
+
+bool Tfedtmovimien::replicar_a_niif(const QString& encabezado_problemas) {
+  if (!local->grabar_pendiente()) return false;
   if (Cdetniif->editando()) Cdetniif->cancelar();
   // Every equivalence and every NIIF line check first: a voucher is replicated whole or not at all.
   struct Copia {
@@ -1082,8 +1086,8 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
       copias.push_back({i, eq});
   }
   if (!problemas.isEmpty()) {
-    kv::mostrar("No se replicó el comprobante a NIIF:\n" + problemas.join("\n"));
-    return;
+    kv::mostrar(encabezado_problemas + "\n" + problemas.join("\n"));
+    return false;
   }
   while (!Cdetniif->vacio()) {
     Cdetniif->primero();
@@ -1096,7 +1100,8 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
     for (const char* campo : {"CODE_CONCEPTO", "TERC_NIT", "PROY_COD", "CENT_COD", "CODE_REFER", "CODE_BASE",
                               "CODE_PORC", "CODE_DEBITO", "CODE_CREDITO", "CODE_DESCONTABLE"})
       niif->asignar(campo, CDetalle->valor(c.fila, campo));
-    if (!niif->grabar_pendiente()) return;
+    if (!niif->grabar_pendiente()) return false;
   }
   niif->totales();
+  return true;
 }

@@ -319,6 +319,13 @@ bool Tfmovimien::guardar() {
 
 void Tfmovimien::SBGrabarClick() {
   if (!local->grabar_pendiente() || !niif->grabar_pendiente()) return;
+  enlaces_->escribir();
+  // Marked for both books and typed in the local one only: its NIIF lines are the local ones, each account by its
+  // NIIF equivalent, as "Replicar a NIIF" builds them; a line that cannot be copied stops the store.
+  if (texto_movimien(CMovimiento->valor("ENCO_REPNIIF")) == "S" && CDetalle->registros() > 0 && Cdetniif->vacio() &&
+      !replicar_a_niif("No se grabó el comprobante: está marcado para generar el comprobante NIIF y sus líneas no se "
+                       "pueden copiar a NIIF (desmarque \"Generar comprobante NIIF\" o escriba las líneas NIIF):"))
+    return;
   if (!cuadra(true, true)) return;
   guardar();
   fdmcnt->id_comprobante = QString::number(consec_);

@@ -34,25 +34,36 @@ void BarraEstado::poner(const QString& texto, const QColor& color) {
   emit cambio();
 }
 
+void BarraEstado::arrancar(int duracion_ms) {
+  timer_->setInterval(duracion_ms);
+  timer_->start();
+  // The work under way when the notice came (the rest of a print, a send, a view read again) holds the event loop:
+  // the time starts again once the program answers, whatever that work took. A newer notice takes over the count.
+  esperando_respuesta_ = true;
+  const unsigned serie = ++serie_;
+  QTimer::singleShot(1, this, [this, serie] {
+    if (serie != serie_ || !esperando_respuesta_) return;
+    esperando_respuesta_ = false;
+    timer_->start();
+  });
+}
+
 void BarraEstado::mostrar_advertencia(const QString& texto, int duracion_ms) {
   if (pitido) pitido();
-  timer_->setInterval(duracion_ms);
   poner(QStringLiteral("Advertencia: ") + texto, kColorAdvertencia);
-  timer_->start();
+  arrancar(duracion_ms);
 }
 
 void BarraEstado::mostrar_alerta(const QString& texto, int duracion_ms) {
   if (pitido) pitido();
   if (estado() != Estado::Reposo) return;
-  timer_->setInterval(duracion_ms);
   poner(QStringLiteral("RECORDAR: ") + texto, kColorRecordatorio);
-  timer_->start();
+  arrancar(duracion_ms);
 }
 
 void BarraEstado::mostrar_aviso(const QString& texto, int duracion_ms) {
-  timer_->setInterval(duracion_ms);
   poner(texto, kColorAviso);
-  timer_->start();
+  arrancar(duracion_ms);
 }
 
 void BarraEstado::mostrar_mensaje(bool suprimido) {
@@ -68,6 +79,12 @@ void BarraEstado::quitar_mensaje() {
 void BarraEstado::texto_error(const QString& raw) { poner(raw, color_); }
 
 void BarraEstado::timer_vencido() {
+  // Run out while the program did not answer: its time starts once it does.
+  if (esperando_respuesta_ && sender() == timer_) {
+    timer_->start();
+    return;
+  }
+  esperando_respuesta_ = false;
   timer_->stop();
   poner(QString(), kColorReposo);
 }

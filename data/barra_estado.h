@@ -59,10 +59,15 @@ class BarraEstado : public QObject {
 
  private:
   void poner(const QString& texto, const QColor& color);
+  // Starts the notice's time now, and again once the program answers: what is shown lasts its time on a screen
+  // that responds.
+  void arrancar(int duracion_ms);
 
   QString texto_;
   QColor color_;
   QTimer* timer_;
+  bool esperando_respuesta_ = false;
+  unsigned serie_ = 0;
 };
 
 }  // namespace kv

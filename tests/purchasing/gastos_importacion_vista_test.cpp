@@ -293,6 +293,10 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       {w->EGravados, "-0.01", "'-0.01" + nv + "Gravados: no puede ser negativo."},
       {w->EIvaPorc, "-19", "'-19" + nv + "Iva %: un porcentaje va de 0 a 100."},
       {w->EIvaPorc, "119", "'119" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      // a percent too long for any value is told its own range, not the money's bound
+      {w->EIvaPorc, "100000000000000", "'100000000000000" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      {w->ERticaPorc, "100000000000000",
+       "'100000000000000" + nv + "Reteica por mil: una tarifa por mil va de 0 a 1000."},
       {w->EIvaMonto, "-190", "'-190" + nv + "Iva: no puede ser negativo."},
       {w->EBaseRet, "abc", "'abc" + nv + "Base Retefuente"},
       {w->ERtftePorc, "-2.5", "'-2.5" + nv + "Retefuente %: un porcentaje va de 0 a 100."},
@@ -319,6 +323,7 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       teclee(c.campo, c.campo == w->ETrm ? "4000" : "0");
     }
   e->dialogos.limpiar_registro();
+  teclee(w->ENit, "900111222");
   teclee(w->EExentos, "1,000");
   teclee(w->ETrm, "4,150.25");
   teclee(w->EIvaPorc, "19");
@@ -555,3 +560,55 @@ TEST_F(GastosImportacionServidor, DosEquiposNumerosDistintos) {
 }
 
 }  // namespace
+
+// A NIT that names no third party is refused and stays, selected, with the keys; the line is not stored without a
+// third party, neither after that refusal nor with the NIT left empty, and F2 reads a NIT still being typed. Each
+// refusal is told once. Mended, the line goes with its third party.
+TEST_F(GastosImportacion, UnGastoSinTerceroValidoNoSeGuarda) {
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  w->CBTipoGasto->setFocus();
+  QTest::keyClick(w->CBTipoGasto, Qt::Key_Down);
+  teclee(w->EConcepto, "Flete aereo");
+  teclee(w->EExentos, "100");
+  struct Caso {
+    const char* nit;
+    Qt::Key tecla;  // leaving the NIT, or F2 while it is still typed
+    const char* mensaje;
+  } casos[] = {
+      {"123", Qt::Key_Tab, "Tercero no encontrado"},
+      {"123", Qt::Key_F2, "Tercero no encontrado"},
+      {"", Qt::Key_F2, "Falta el tercero del gasto."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nit) + (c.tecla == Qt::Key_F2 ? " F2" : " Tab"));
+    e->dialogos.limpiar_registro();
+    w->ENit->setFocus();
+    w->ENit->selectAll();
+    QTest::keyClick(w->ENit, Qt::Key_Backspace);
+    QTest::keyClicks(w->ENit, c.nit);
+    QTest::keyClick(w->ENit, c.tecla);
+    QCoreApplication::processEvents();
+    if (c.tecla == Qt::Key_Tab) {
+      EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+      e->dialogos.limpiar_registro();
+      QTest::keyClick(w->ENit, Qt::Key_F2);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+    EXPECT_EQ(w->ENit->text(), c.nit) << "the NIT stays to be mended";
+    EXPECT_EQ(QApplication::focusWidget(), w->ENit);
+    EXPECT_TRUE(w->ENomTerc->text().isEmpty());
+    EXPECT_TRUE(w->PanelGasto->isVisible());
+    EXPECT_EQ(lineas(1, "N"), 0);
+  }
+  e->dialogos.limpiar_registro();
+  w->ENit->setFocus();
+  QTest::keyClicks(w->ENit, "900111222");
+  QTest::keyClick(w->ENit, Qt::Key_F2);
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  EXPECT_EQ(uno("SELECT TERC_NIT || '/' || TERC_NOM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1").toString(),
+            "900111222/DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
+}
