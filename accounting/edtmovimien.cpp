@@ -24,6 +24,7 @@
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
+#include "data/errores.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
@@ -1045,6 +1046,20 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
   replicar_a_niif("No se replicó el comprobante a NIIF:");
 }
 
+void Tfedtmovimien::vaciar_niif() noexcept {
+  try {
+    if (Cdetniif->editando()) Cdetniif->cancelar();
+    while (!Cdetniif->vacio()) {
+      Cdetniif->primero();
+      Cdetniif->borrar();
+    }
+    niif->contador = 0;
+    niif->totales();
+  } catch (const std::exception& e) {
+    kv::anotar_error(QString("No se pudieron quitar las líneas NIIF del comprobante en pantalla: ") + e.what());
+  }
+}
+
 bool Tfedtmovimien::replicar_a_niif(const QString& encabezado_problemas) {
   if (!local->grabar_pendiente()) return false;
   if (Cdetniif->editando()) Cdetniif->cancelar();
@@ -1089,11 +1104,7 @@ bool Tfedtmovimien::replicar_a_niif(const QString& encabezado_problemas) {
     kv::mostrar(encabezado_problemas + "\n" + problemas.join("\n"));
     return false;
   }
-  while (!Cdetniif->vacio()) {
-    Cdetniif->primero();
-    Cdetniif->borrar();
-  }
-  niif->contador = 0;
+  vaciar_niif();
   for (const Copia& c : copias) {
     Cdetniif->agregar();
     niif->asignar("CUEN_COD", c.cuenta);

@@ -1,9 +1,25 @@
 #include "data/barra_estado.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 namespace kv {
+
+namespace {
+
+// A window in front of the main window (the print window, its options, a message box) holds the user there: the
+// status bar behind it is not what they read.
+bool ventana_al_frente() {
+  if (QApplication::activeModalWidget()) return true;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<const QDialog*>(w)) return true;
+  return false;
+}
+
+constexpr int kSondeoVentanaMs = 200;
+
+}  // namespace
 
 const QColor BarraEstado::kColorReposo(0xA6, 0xCA, 0xF0);
 const QColor BarraEstado::kColorAdvertencia(0xFF, 0x00, 0x00);
@@ -16,6 +32,15 @@ BarraEstado::BarraEstado(QObject* padre)
   timer_->setObjectName(QStringLiteral("Timer2"));
   timer_->setInterval(2500);
   connect(timer_, &QTimer::timeout, this, &BarraEstado::timer_vencido);
+  sondeo_ = new QTimer(this);
+  sondeo_->setInterval(kSondeoVentanaMs);
+  connect(sondeo_, &QTimer::timeout, this, [this] {
+    if (!timer_->isActive()) {
+      sondeo_->stop();
+      return;
+    }
+    if (ventana_al_frente()) timer_->start(duracion_ms_);
+  });
 }
 
 // The colour is the state: an error text shown in place keeps the state it found.
@@ -35,6 +60,9 @@ void BarraEstado::poner(const QString& texto, const QColor& color) {
 }
 
 void BarraEstado::arrancar(int duracion_ms) {
+  duracion_ms_ = duracion_ms;
+  // While a window is in front (the print window the notice came with opens a moment later), the time starts over.
+  sondeo_->start();
   timer_->setInterval(duracion_ms);
   timer_->start();
   // The work under way when the notice came (the rest of a print, a send, a view read again) holds the event loop:
@@ -79,12 +107,20 @@ void BarraEstado::quitar_mensaje() {
 void BarraEstado::texto_error(const QString& raw) { poner(raw, color_); }
 
 void BarraEstado::timer_vencido() {
-  // Run out while the program did not answer: its time starts once it does.
-  if (esperando_respuesta_ && sender() == timer_) {
-    timer_->start();
-    return;
+  if (sender() == timer_) {
+    // Run out while the program did not answer: its time starts once it does.
+    if (esperando_respuesta_) {
+      timer_->start();
+      return;
+    }
+    // Run out while a window in front holds the user: its whole time starts once that window closes.
+    if (ventana_al_frente()) {
+      timer_->start(duracion_ms_);
+      return;
+    }
   }
   esperando_respuesta_ = false;
+  sondeo_->stop();
   timer_->stop();
   poner(QString(), kColorReposo);
 }

@@ -583,6 +583,10 @@ TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
   emit w->CBPrefijo->activated(w->CBPrefijo->currentIndex());
   escribir(w->DBEdit2, "77");
   escribir(w->DBEdit4, "DOS CAJAS");
+  // The local book alone: the new account has no NIIF equivalent.
+  w->DBCheckBox2->setFocus();
+  QTest::keyClick(w->DBCheckBox2, Qt::Key_Space);
+  ASSERT_FALSE(w->DBCheckBox2->isChecked());
   w->PageControl1->blockSignals(true);
   w->PageControl1->setCurrentIndex(0);
   w->PageControl1->blockSignals(false);

@@ -383,15 +383,16 @@ void dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado estado) {
   QElapsedTimer t;
   t.start();
   EXPECT_TRUE(QTest::qWaitFor([&] { return b->texto() != texto; }, 9000)) << texto.toStdString();
-  EXPECT_GE(t.elapsed(), 4700) << texto.toStdString();
+  EXPECT_GE(t.elapsed(), 4500) << texto.toStdString();
   EXPECT_LE(t.elapsed(), 6500) << texto.toStdString();
   EXPECT_EQ(b->estado(), kv::BarraEstado::Estado::Reposo);
 }
 
 }  // namespace
 
-// Every notice the demo's prints and posts show lasts its set time after the print or the post: the red one after
-// printing NCP 000001 (its support document not sent) and DC 000002, the green one after F11 on FC 000101.
+// Every notice the demo's prints and posts show lasts its set time after the print or the post, however long the
+// user stayed in the windows in front: the red one the print window of NCP 000001 and DC 000002 shows as it opens
+// (the support document not sent), the green one of F11 on FC 000101 after its review window.
 TEST(ImpresionesUsuario, CadaAvisoDuraSuTiempo) {
   {
     SCOPED_TRACE("FC 000101 F11");
@@ -400,7 +401,12 @@ TEST(ImpresionesUsuario, CadaAvisoDuraSuTiempo) {
                                 "SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND FACO_NUMERO = '000101'"),
               nullptr)
         << p.mensajes().toStdString();
-    revisar_con_f2(p);
+    // The review window stays a while after its F2, as a user leaves it.
+    p.e->dialogos.al_ejecutar([](QDialog* d) {
+      QTest::keyClick(d, Qt::Key_F2);
+      QTest::qWait(2000);
+      return d->result();
+    });
     p.tecla(Qt::Key_F11);
     ASSERT_TRUE(fdm->barra()->texto().startsWith("Contabilizado en el comprobante ")) << p.mensajes().toStdString();
     dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado::Aviso);
@@ -416,7 +422,9 @@ TEST(ImpresionesUsuario, CadaAvisoDuraSuTiempo) {
     SCOPED_TRACE(d.sql);
     PrincipalPrueba p("ADMIN", true);
     ASSERT_NE(vista_impresiones(p, d.tipo, d.sql), nullptr) << p.mensajes().toStdString();
-    const auto pdf = imprimir_por_teclas(p, QString("aviso%1").arg(d.tipo));
+    // The print window sends the document as it opens, which the notice is about; the user reads the window a
+    // while before its F2.
+    const auto pdf = imprimir_por_teclas(p, QString("aviso%1").arg(d.tipo), [](QDialog*) { QTest::qWait(3000); });
     ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
     dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado::Advertencia);
   }

@@ -93,7 +93,8 @@ TEST(ReciboRechazos, UnMontoRechazadoDiceQueCampoYCualEsElMasAlto) {
     QString texto, aviso;
     bool f2 = true;
   } casos[] = {
-      {r->Recibido, "1000000000000", "Monto recibido no válido: 1000000000000. El valor más alto es 999,999,999,999.99."},
+      {r->Recibido, "1000000000000",
+       "Monto recibido no válido: 1000000000000. El valor más alto es 999,999,999,999.99."},
       {r->Recibido, "abc", "Monto recibido no válido: abc" + cola},
       {r->ERtfte, "abc", "Retención no válida en Ret. fuente: abc" + cola},
       {r->ERtiva, "-5", "Retención no válida en Ret. IVA: -5. Una retención no puede ser negativa."},

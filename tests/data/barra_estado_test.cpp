@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -208,4 +209,22 @@ TEST_F(BarraEstadoTest, CadaAvisoDuraSuTiempoDesdeQueElProgramaResponde) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 3000));
   EXPECT_GE(t.elapsed(), kTiempo - 30);
   EXPECT_LT(t.elapsed(), kTiempo * 5) << "the older warning's time does not hold the newer notice";
+}
+
+// A notice shown while a window is in front of the main window (the print window, which sends the document as it
+// opens, and its options) waits for it: its whole time starts once that window is closed.
+TEST_F(BarraEstadoTest, UnAvisoBajoUnaVentanaAlFrenteEmpiezaAlCerrarla) {
+  constexpr int kTiempo = 600;
+  QDialog ventana;
+  ventana.setModal(true);
+  ventana.show();
+  barra.mostrar_advertencia("La nota no se envió", kTiempo);
+  QTest::qWait(kTiempo * 3);  // the user at the print window
+  EXPECT_EQ(barra.estado(), Estado::Advertencia) << "gone behind the window";
+  ventana.hide();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 3000));
+  EXPECT_GE(t.elapsed(), kTiempo - 250) << "the window is looked for a few times a second";
+  EXPECT_LT(t.elapsed(), kTiempo * 2);
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -306,14 +307,16 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       {w->ERticaPorc, "1001", "'1001" + nv + "Reteica por mil: una tarifa por mil va de 0 a 1000."},
       {w->ERticaMonto, "-1", "'-1" + nv + "Reteica: no puede ser negativo."},
   };
-  for (const bool por_f2 : {false, true})
+  // Left by Tab or by Enter (which moves on as Tab does), or F2 while still typed: told once each time.
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_F2})
     for (const Caso& c : casos) {
-      SCOPED_TRACE(std::string(c.campo->objectName().toStdString()) + " " + c.texto + (por_f2 ? " F2" : " Tab"));
+      SCOPED_TRACE(std::string(c.campo->objectName().toStdString()) + " " + c.texto + " " +
+                   QKeySequence(tecla).toString().toStdString());
       e->dialogos.limpiar_registro();
       c.campo->setFocus();
       c.campo->selectAll();
       QTest::keyClicks(c.campo, c.texto);
-      QTest::keyClick(c.campo, por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      QTest::keyClick(c.campo, tecla);
       QCoreApplication::processEvents();
       EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
       EXPECT_EQ(c.campo->text(), c.texto) << "the text stays to be mended";
@@ -375,6 +378,7 @@ TEST_F(GastosImportacion, FallaAlGrabarDejaElPanelYLaLinea) {
   QTest::mouseClick(w->SBGastos, Qt::LeftButton);
   QTest::keyClick(w->GrGastos, Qt::Key_F5);
   w->cambie_tipo_gasto(3);
+  teclee(w->ENit, "900111222");
   teclee(w->EExentos, "80000");
   fdmimport->antes_de_paso_gasto = [](const char* p) {
     if (QString(p) == "gastos") throw std::runtime_error("disco lleno");
