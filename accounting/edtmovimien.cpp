@@ -24,6 +24,7 @@
 #include "data/dm.h"
 #include "data/dmcnt.h"
 #include "data/dmter.h"
+#include "data/errores.h"
 #include "data/modulos.h"
 #include "data/ventanas.h"
 #include "data/vistas_documento.h"
@@ -1046,7 +1047,25 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
   if (!kv::dialogos().pregunta(this, kv::nombre_programa(),
                                "Esta seguro de descartar la información de NIIF y reemplazarla por la equivalencia?"))
     return;
-  if (!local->grabar_pendiente()) return;
+  replicar_a_niif("No se replicó el comprobante a NIIF:");
+}
+
+void Tfedtmovimien::vaciar_niif() noexcept {
+  try {
+    if (Cdetniif->editando()) Cdetniif->cancelar();
+    while (!Cdetniif->vacio()) {
+      Cdetniif->primero();
+      Cdetniif->borrar();
+    }
+    niif->contador = 0;
+    niif->totales();
+  } catch (const std::exception& e) {
+    kv::anotar_error(QString("No se pudieron quitar las líneas NIIF del comprobante en pantalla: ") + e.what());
+  }
+}
+
+bool Tfedtmovimien::replicar_a_niif(const QString& encabezado_problemas) {
+  if (!local->grabar_pendiente()) return false;
   if (Cdetniif->editando()) Cdetniif->cancelar();
   // Every equivalence and every NIIF line check first: a voucher is replicated whole or not at all.
   struct Copia {
@@ -1086,21 +1105,18 @@ void Tfedtmovimien::ReplicaraNIIF1Click() {
       copias.push_back({i, eq});
   }
   if (!problemas.isEmpty()) {
-    kv::mostrar("No se replicó el comprobante a NIIF:\n" + problemas.join("\n"));
-    return;
+    kv::mostrar(encabezado_problemas + "\n" + problemas.join("\n"));
+    return false;
   }
-  while (!Cdetniif->vacio()) {
-    Cdetniif->primero();
-    Cdetniif->borrar();
-  }
-  niif->contador = 0;
+  vaciar_niif();
   for (const Copia& c : copias) {
     Cdetniif->agregar();
     niif->asignar("CUEN_COD", c.cuenta);
     for (const char* campo : {"CODE_CONCEPTO", "TERC_NIT", "PROY_COD", "CENT_COD", "CODE_REFER", "CODE_BASE",
                               "CODE_PORC", "CODE_DEBITO", "CODE_CREDITO", "CODE_DESCONTABLE"})
       niif->asignar(campo, CDetalle->valor(c.fila, campo));
-    if (!niif->grabar_pendiente()) return;
+    if (!niif->grabar_pendiente()) return false;
   }
   niif->totales();
+  return true;
 }

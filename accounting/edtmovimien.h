@@ -102,6 +102,11 @@ class Tfedtmovimien : public kv::Ventana {
   void AdvGlowButton3Click();
   void SBPlantillaClick();
   void ReplicaraNIIF1Click();
+  // The NIIF book rebuilt from the local lines, each account by its NIIF equivalent, whole or not at all: false when a
+  // line cannot be copied (told under `encabezado_problemas`, the NIIF book as it was).
+  bool replicar_a_niif(const QString& encabezado_problemas);
+  // The NIIF lines of the voucher on screen, all of them, taken away (only on screen).
+  void vaciar_niif() noexcept;
   void aplicar_plantilla();
   void tomar_elecciones();
   // The stores on a change of page: entering the NIIF page stores the local book, leaving it the NIIF book.

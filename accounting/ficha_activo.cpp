@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/decimal.h"
 #include "data/dm.h"
@@ -41,21 +42,20 @@ QVariant fecha_de(QDateEdit* d) {
   return f == kSinFecha ? QVariant() : QVariant(f);
 }
 
-// A number typed in a field: empty is NULL; anything else that is not a number stops the store.
-QVariant numero_de(QLineEdit* e, const QString& titulo, bool entero) {
-  QString t = e->text().trimmed();
-  t.remove(',');
-  if (t.isEmpty()) return {};
-  const auto d = kv::Decimal::parse(t);
-  if (!d || (entero && !d->fraccion().esCero())) {
-    kv::mostrar("'" + e->text().trimmed() + "' no es un valor válido para " + titulo);
-    // The field keeps the keys to be mended.
+// A number typed in a field, through the one amount check of its class: empty is NULL; a text that is no value
+// of the class stops the store, named by its caption, and the field keeps the keys to be mended.
+QVariant numero_de(QLineEdit* e, const QString& titulo, kv::ClaseMonto clase, bool entero) {
+  const kv::LecturaMonto l =
+      entero ? kv::lea_entero_campo(clase, titulo, e->text()) : kv::lea_monto_campo(clase, titulo, e->text());
+  if (!l.rechazo.isEmpty()) {
+    kv::mostrar(l.rechazo);
     e->setFocus(Qt::OtherFocusReason);
     e->selectAll();
     throw kv::Abortar();
   }
-  if (entero) return QVariant(qlonglong(d->entero()));
-  return QVariant::fromValue(*d);
+  if (!l.valor) return {};
+  if (entero) return QVariant(qlonglong(l.valor->entero()));
+  return QVariant::fromValue(*l.valor);
 }
 
 const char* const kCuentasLocales[] = {"ACFJ_CTACONTA", "ACFJ_CTAIVA", "ACFJ_CTADEPD", "ACFJ_CTADEPC"};
@@ -278,13 +278,14 @@ void VentanaActivo::tomar_fila() {
   a.set_valor("ACFJ_UNIDADES", DBUnidades->isChecked() ? "S" : "N");
   if (DBActivo) a.set_valor("ACFJ_ACTIVO", DBActivo->isChecked() ? "S" : "N");
   if (DBDep) a.set_valor("ACFJ_DEP", DBDep->isChecked() ? "S" : "N");
-  a.set_valor("ACFJ_VRORIG", numero_de(DBVrorig, "Vr. original", false));
+  a.set_valor("ACFJ_VRORIG", numero_de(DBVrorig, "Vr. original", kv::ClaseMonto::Monto, false));
   a.set_valor("ACFJ_MARCA", texto(DBMarca));
   a.set_valor("ACFJ_MODELO", texto(DBModelo));
   a.set_valor("ACFJ_OBS", DBObs->toPlainText().isEmpty() ? QVariant() : QVariant(DBObs->toPlainText()));
-  a.set_valor("ACFJ_MESDEP", numero_de(DBMesdep, "Meses depreciación", true));
-  a.set_valor("ACFJ_DEPNIIF", numero_de(DBDepniif, "Vida útil", true));
-  a.set_valor("ACFJ_RESCATE", numero_de(DBRescate, "Valor Rescate", false));
+  a.set_valor("ACFJ_MESDEP", numero_de(DBMesdep, "Meses depreciación", kv::ClaseMonto::Cantidad, true));
+  a.set_valor("ACFJ_DEPNIIF", numero_de(DBDepniif, "Vida útil", kv::ClaseMonto::Cantidad, true));
+  a.set_valor("ACFJ_RESCATE",
+              numero_de(DBRescate, edicion_ ? "Vr. Rescate" : "Valor Rescate", kv::ClaseMonto::Monto, false));
   for (auto it = cuentas.cbegin(); it != cuentas.cend(); ++it) a.set_valor(it.key(), texto(it.value()));
 }
 

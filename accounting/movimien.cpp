@@ -319,8 +319,27 @@ bool Tfmovimien::guardar() {
 
 void Tfmovimien::SBGrabarClick() {
   if (!local->grabar_pendiente() || !niif->grabar_pendiente()) return;
+  enlaces_->escribir();
+  // Marked for both books and typed in the local one only: its NIIF lines are the local ones, each account by its
+  // NIIF equivalent, as "Replicar a NIIF" builds them; a line that cannot be copied stops the store. Built for a
+  // store that then does not happen (unbalanced, a day or a number refused), they go again: the voucher stays as
+  // typed.
+  const bool replica =
+      texto_movimien(CMovimiento->valor("ENCO_REPNIIF")) == "S" && CDetalle->registros() > 0 && Cdetniif->vacio();
+  if (replica &&
+      !replicar_a_niif("No se grabó el comprobante: está marcado para generar el comprobante NIIF y sus líneas no se "
+                       "pueden copiar a NIIF (desmarque \"Generar comprobante NIIF\" o escriba las líneas NIIF):"))
+    return;
+  struct Replica {
+    Tfmovimien* entrada;
+    bool pendiente;
+    ~Replica() {
+      if (pendiente) entrada->vaciar_niif();
+    }
+  } replica_pendiente{this, replica};
   if (!cuadra(true, true)) return;
   guardar();
+  replica_pendiente.pendiente = false;
   fdmcnt->id_comprobante = QString::number(consec_);
   if (QWidget* w = kv::crear_ventana("Tfimprcomproba", this))
     kv::ejecutar_modal(w);

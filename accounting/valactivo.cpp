@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "accounting/referencia_comprobante.h"
+#include "data/campo_monto.h"
 #include "data/dataset.h"
 #include "data/dm.h"
 #include "data/dmcnt.h"
@@ -29,12 +30,6 @@ QString monto(kv::Decimal d) {
   for (int i = punto - 3; i > 0; i -= 3) t.insert(i, ',');
   if (t.startsWith("0.")) t.remove(0, 1);
   return (negativo ? "-" : "") + t;
-}
-
-kv::Decimal leer(const QLineEdit* e) {
-  QString t = e->text();
-  t.remove(',');
-  return kv::Decimal::parse(t.trimmed()).value_or(kv::Decimal());
 }
 
 }  // namespace
@@ -113,6 +108,21 @@ Tfvalactivo::Tfvalactivo(QWidget* parent) : kv::Ventana(parent) {
                                                           {DBEdit4, "ACFV_PRVENTA"},
                                                           {DBEdit5, "ACFV_CSVENTA"},
                                                           {DBEdit8, "ACFV_CONC"}};
+  // Each amount through the one amount check, named by its caption: a text that is no amount is refused when the
+  // field is left and by F2, and never reaches the row as a zero.
+  montos_ = new kv::CamposMonto(this);
+  const std::pair<QLineEdit*, const char*> montos[] = {{DBEdit2, "Valor uso producción"},
+                                                       {DBEdit3, "Costo uso"},
+                                                       {DBEdit4, "Precio de venta"},
+                                                       {DBEdit5, "Costo venta"}};
+  for (const auto& [e, nombre] : montos) {
+    montos_->agregar(e, kv::ClaseMonto::Monto, nombre);
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      if (!e->isModified() || montos_->rechazando(e)) return;
+      bool ok = true;
+      montos_->lea(e, ok);
+    });
+  }
   for (const auto& [e, campo] : enlazados)
     connect(e, &QLineEdit::textEdited, this, [this, e, c = QString(campo)] { escribir(e, c); });
   connect(TValactivo, &kv::ClientDataSet::posicion_cambiada, this, [this] { mostrar(); });
@@ -176,7 +186,10 @@ void Tfvalactivo::escribir(QLineEdit* e, const QString& campo) {
     TValactivo->set_valor(campo, e->text().trimmed());
     return;
   }
-  TValactivo->set_valor(campo, QVariant::fromValue(leer(e)));
+  // What is not an amount yet stays in the field, out of the row, until it is mended or refused.
+  const kv::LecturaMonto l = kv::lea_monto_campo(kv::ClaseMonto::Monto, QString(), e->text());
+  if (!l.rechazo.isEmpty()) return;
+  TValactivo->set_valor(campo, l.valor ? QVariant::fromValue(*l.valor) : QVariant());
   kv::Decimal recup, difer;
   recuperable(TValactivo->decimal("ACFV_VALOR"), TValactivo->decimal("ACFV_VRUSO"), TValactivo->decimal("ACFJ_CSUSO"),
               TValactivo->decimal("ACFV_PRVENTA"), TValactivo->decimal("ACFV_CSVENTA"), recup, difer);
@@ -216,6 +229,8 @@ void Tfvalactivo::FormActivate() {
 }
 
 void Tfvalactivo::SBGrabarClick() {
+  // An amount refused stops the store before anything of it is stored or posted.
+  if (!montos_->revise()) return;
   if (TValactivo->editando()) TValactivo->grabar();
   // The new row takes the typed day and the voucher reference; deleted from the grid, it is added again.
   const QString fecha = Referencia->fecha();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/decimal.h"
+#include "ui/campos_monto.h"
 #include "ui/ventana.h"
 
 class QFrame;
@@ -57,5 +58,6 @@ class Tfvalactivo : public kv::Ventana {
   void mostrar();
   QString codigo_;
   kv::Decimal valor_;
-  QString fecha_nueva_;  // the new row's date in the dataset
+  QString fecha_nueva_;                // the new row's date in the dataset
+  kv::CamposMonto* montos_ = nullptr;  // the four typed amounts
 };

@@ -289,6 +289,35 @@ void Tfrecicaja::limpiar_factura() {
   Nrofac->setFocus();
 }
 
+// A refused invoice leaves nothing of it on the receipt: no customer, collector, concept, paid line, payment or
+// withholding, as the receipt started.
+void Tfrecicaja::olvidar_factura() {
+  auto& r = *CRecicaja;
+  if (!r.activo() || r.vacio()) return;
+  while (CRecipago->registros() > 0) {
+    CRecipago->ultimo();
+    CRecipago->borrar();
+  }
+  while (CRecidetalle->registros() > 0) {
+    CRecidetalle->ultimo();
+    CRecidetalle->borrar();
+  }
+  if (!r.editando()) r.editar();
+  for (const char* c : {"TERC_NIT", "COBR_COD", "RECA_NOMTERC", "RECA_CONC"}) r.set_valor(c, QVariant());
+  for (const char* c : {"RECA_DTOF", "RECA_EXEDENTE", "RECA_RTFTEMONTO", "RECA_RTIVAMONTO", "RECA_RTICAMONTO",
+                        "RECA_RTCREEM", "RECA_MONTO"})
+    r.set_valor(c, var(Decimal()));
+  // Left in editing, as a receipt starts: without a customer it can be posted by nothing but F2, which refuses it.
+  id_factura = "0";
+  exedente_ = Decimal();
+  deducciones_leidas_.reset();
+  actualizando_ = true;
+  for (auto* e : {ERtfte, ERtiva, ERtica, ERcree, DBEdit7}) e->clear();
+  actualizando_ = false;
+  LCliente->clear();
+  LConcepto->clear();
+}
+
 void Tfrecicaja::mostrar_exedente() {
   // The field shows the surplus the receipt holds (a partial payment forgives no cents).
   actualizando_ = true;
@@ -322,6 +351,7 @@ void Tfrecicaja::NrofacExit() {
                      {prefijo, numero});
   if (f.empty()) {
     kv::mostrar("Factura " + prefijo + " " + numero + " no encontrada.");
+    olvidar_factura();
     // A prefix split off an entry that found nothing must not stay for the next entry.
     Edit1->setText(prefijo_anterior);
     Nrofac->clear();
@@ -370,10 +400,8 @@ void Tfrecicaja::NrofacExit() {
   if (!fdmcar->valide_doc_cartera(r.texto("TERC_NIT"), 31, prefijo, numero, r.valor("RECA_FECHA").toDate(), d,
                                   campos)) {
     kv::mostrar("No se encontró el documento indicado.");
-    d.set_valor("RCDE_TIPODOC", 0);
-    d.set_valor("RCDE_IDDOC", 0);
-    d.set_valor("RCDE_PREFIJO", QVariant());
-    d.set_valor("RCDE_NUMERO", QVariant());
+    if (d.editando()) d.cancelar();
+    olvidar_factura();
     limpiar_factura();
     return;
   }
@@ -779,7 +807,8 @@ bool Tfrecicaja::eventFilter(QObject* o, QEvent* e) {
       // A withholding that is not an amount is told at once; F2 refuses it.
       const QString texto = retencion->text().trimmed();
       if (!texto.isEmpty() && !monto(retencion)) {
-        fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Retencion, texto));
+        const int k = o == ERtfte ? 0 : o == ERtiva ? 1 : o == ERtica ? 2 : 3;
+        fdm->mostrar_advertencia(kv::monto_no_valido(kv::CampoMonto::Retencion, texto, kv::nombre_retencion(k)));
         volver_al_campo(retencion);
       }
     }

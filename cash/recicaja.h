@@ -94,6 +94,7 @@ class Tfrecicaja : public kv::Ventana {
   void validar_registro(kv::ClientDataSet& ds);
   void validar_pago(kv::ClientDataSet& ds);
   void limpiar_factura();
+  void olvidar_factura();
   void pago_cambiado(const QString& campo);
 
   QString banco_caja_;

@@ -59,10 +59,18 @@ class BarraEstado : public QObject {
 
  private:
   void poner(const QString& texto, const QColor& color);
+  // Starts the notice's time now, and again once the program answers: what is shown lasts its time on a screen
+  // that responds, and with no window in front of it (a notice shown while the print window or a message box is open
+  // starts its time once that is closed).
+  void arrancar(int duracion_ms);
 
   QString texto_;
   QColor color_;
   QTimer* timer_;
+  bool esperando_respuesta_ = false;
+  QTimer* sondeo_;  // looks for a window in front while a notice shows
+  int duracion_ms_ = 0;
+  unsigned serie_ = 0;
 };
 
 }  // namespace kv

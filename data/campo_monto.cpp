@@ -36,7 +36,10 @@ LecturaMonto lea_monto_campo(ClaseMonto clase, const QString& campo, const QStri
   static const Decimal kTope(1000000000000LL);
   const std::optional<Decimal> v = Decimal::parse(QString(cuerpo).remove(','));
   if (!v || *v >= kTope) {
-    r.rechazo = inicio + ": el más alto es 999,999,999,999.99.";
+    // A percent or a rate per thousand is told its own range, not the money's bound.
+    r.rechazo = inicio + (clase == ClaseMonto::Porcentaje ? QString(": un porcentaje va de 0 a 100.")
+                          : clase == ClaseMonto::PorMil   ? QString(": una tarifa por mil va de 0 a 1000.")
+                                                          : QString(": el más alto es 999,999,999,999.99."));
     return r;
   }
   const Decimal valor = menos ? -*v : *v;

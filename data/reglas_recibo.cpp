@@ -1,7 +1,9 @@
 #include "data/reglas_recibo.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <tuple>
 
 #include "data/numeracion.h"
 
@@ -48,39 +50,49 @@ std::optional<QString> revise_exedente(Decimal neto, Decimal exedente) {
   return texto;
 }
 
+namespace {
+const char* const kDeducciones[] = {"Ret. fuente", "Ret. IVA", "Ret. ICA", "Ret. CREE", "Descuento financiero"};
+}  // namespace
+
+QString nombre_retencion(int k) { return k >= 0 && k < 4 ? QString(kDeducciones[k]) : QString(); }
+
 std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto) {
   return leer_monto(texto, campo == CampoMonto::Excedente);
 }
 
-QString monto_no_valido(CampoMonto campo, const QString& texto) {
-  static const char* const nombres[] = {"Monto recibido no válido: ", "Excedente no válido: ", "Retención no válida: "};
+QString monto_no_valido(CampoMonto campo, const QString& texto, const QString& retencion) {
+  static const char* const nombres[] = {"Monto recibido no válido", "Excedente no válido", "Retención no válida"};
   static const char* const negativos[] = {"El monto recibido no puede ser negativo.", "",
                                           "Una retención no puede ser negativa."};
-  const QString inicio = nombres[static_cast<int>(campo)] + texto.trimmed() + ". ";
+  const QString cual = campo == CampoMonto::Retencion && !retencion.isEmpty() ? " en " + retencion : QString();
+  const QString inicio = nombres[static_cast<int>(campo)] + cual + ": " + texto.trimmed() + ". ";
   // A number below zero is an amount all the same: the cashier is told what is wrong with it, not how to type one.
   if (campo != CampoMonto::Excedente && leer_monto(texto, true)) return inicio + negativos[static_cast<int>(campo)];
+  // So is a number of more whole digits than an amount holds: the cashier is told the largest one.
+  static const QRegularExpression numero(R"(^-?\s*((\d{1,3}(,\d{3})+|\d+))(\.\d+)?$)");
+  if (const auto m = numero.match(texto.trimmed()); m.hasMatch() && m.captured(1).remove(',').size() > 12)
+    return inicio + "El valor más alto es 999,999,999,999.99.";
   return inicio + "Escriba el valor en números, por ejemplo 50000.75";
 }
 
 std::optional<QString> revise_montos(const TextosMontos& textos, std::optional<Decimal> neto) {
-  const std::pair<CampoMonto, const QString*> campos[] = {
-      {CampoMonto::Recibido, &textos.recibido},        {CampoMonto::Retencion, &textos.retenciones[0]},
-      {CampoMonto::Retencion, &textos.retenciones[1]}, {CampoMonto::Retencion, &textos.retenciones[2]},
-      {CampoMonto::Retencion, &textos.retenciones[3]}, {CampoMonto::Excedente, &textos.exedente},
+  const std::tuple<CampoMonto, const QString*, QString> campos[] = {
+      {CampoMonto::Recibido, &textos.recibido, {}},
+      {CampoMonto::Retencion, &textos.retenciones[0], nombre_retencion(0)},
+      {CampoMonto::Retencion, &textos.retenciones[1], nombre_retencion(1)},
+      {CampoMonto::Retencion, &textos.retenciones[2], nombre_retencion(2)},
+      {CampoMonto::Retencion, &textos.retenciones[3], nombre_retencion(3)},
+      {CampoMonto::Excedente, &textos.exedente, {}},
   };
-  for (const auto& [campo, texto] : campos) {
+  for (const auto& [campo, texto, nombre] : campos) {
     if (texto->trimmed().isEmpty()) continue;
     const auto valor = lea_monto(campo, *texto);
-    if (!valor) return monto_no_valido(campo, *texto);
+    if (!valor) return monto_no_valido(campo, *texto, nombre);
     if (campo == CampoMonto::Excedente && neto)
       if (auto error = revise_exedente(*neto, *valor)) return error;
   }
   return std::nullopt;
 }
-
-namespace {
-const char* const kDeducciones[] = {"Ret. fuente", "Ret. IVA", "Ret. ICA", "Ret. CREE", "Descuento financiero"};
-}  // namespace
 
 DeduccionesRecibo deducciones_recibo(const Deducciones& pedidas, const std::optional<Deducciones>& leidas,
                                      const Deducciones& pendientes, const QString& factura) {

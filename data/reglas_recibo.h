@@ -46,9 +46,12 @@ enum class CampoMonto { Recibido, Excedente, Retencion };
 std::optional<Decimal> lea_monto(CampoMonto campo, const QString& texto);
 
 // The message that refuses the text of an amount field. "Monto recibido no válido: abc. Escriba el valor en
-// números, por ejemplo 50000.75"; a number below zero where none may be says so: "Retención no válida: -5,000.00.
-// Una retención no puede ser negativa."
-QString monto_no_valido(CampoMonto campo, const QString& texto);
+// números, por ejemplo 50000.75"; a number below zero where none may be says so: "Retención no válida en Ret. ICA:
+// -5,000.00. Una retención no puede ser negativa."; a number too large says the largest: "... El valor más alto es
+// 999,999,999,999.99.". A withholding is named by its caption `retencion` (nombre_retencion).
+QString monto_no_valido(CampoMonto campo, const QString& texto, const QString& retencion = {});
+// The caption of withholding k of the receipt (0 Ret. fuente, 1 Ret. IVA, 2 Ret. ICA, 3 Ret. CREE).
+QString nombre_retencion(int k);
 
 // The text of every amount field of the receipt as it stands when F2 is pressed.
 struct TextosMontos {

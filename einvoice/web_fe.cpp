@@ -61,8 +61,9 @@ void avisar_sin_direccion(Envio& e, const QString& ajuste, const QString& ruta) 
   kv::anotar_error(titulo_documento(e) + " no se envió: falta la dirección del proveedor " + e.proveedor_fe + " en " +
                    ajuste + "; quedó en el archivo " + ruta + ".");
   if (e.aviso)
-    e.aviso(titulo_documento(e) + " no se envió a " + e.proveedor_fe +
-            ": pida al administrador que configure la dirección de ese proveedor.");
+    e.aviso(titulo_documento(e) +
+            " no se envió: pida al administrador que configure la dirección del proveedor de facturación electrónica " +
+            e.proveedor_fe + ".");
 }
 
 void avisar(Envio& e, const QString& mensaje) {

@@ -53,6 +53,8 @@ kv::FilaDocumentoVista fila_plan() {
                   {.titulo = "Observación:", .columna = "PLPR_OBS", .edicion = EdicionCampo::Texto},
                   {"Bod. origen:", "NOMBODORI"},
                   {"Bod. destino:", "NOMBODDES"}};
+  // The plan has no store: its texts change on screen while the window is open.
+  f.tecleo_encabezado = kv::TecleoEncabezado::EnPantalla;
   f.columnas = {{"PLPD_CODBAR", "Artículo"},   {"PLPD_CANT", "Cantidad"}, {"PLPD_UNIDAD", "Unidad"},
                 {"PLPD_OBS", "Observaciones"}, {"PLPD_MERMA", "Merma"},   {"PLPD_PESO", "Peso"}};
   f.leidas = {"PLPD_FACTOR", "PLPD_ANULADO", "PLPD_TRANSMIT"};

@@ -8,6 +8,7 @@
 
 #include "purchasing/factura_importacion_calculo.h"
 #include "purchasing/gastos_importacion.h"
+#include "ui/rechazo_campo.h"
 #include "ui/vista_documento.h"
 
 class QComboBox;
@@ -74,7 +75,8 @@ class TFconsfactpro : public kv::VistaDocumento {
   void SBtercClick();      // the supplier picker of the line
   // A type or third party given to the line under way (by its field or a picker).
   void cambie_tipo_gasto(int codigo);
-  void cambie_tercero_gasto(const QString& nit);
+  // false: the NIT names no third party (told; the keys go back to it).
+  bool cambie_tercero_gasto(const QString& nit);
   const kv::importacion::GastoImportacion& gasto() const { return gasto_; }
 
   kv::ClientDataSet* CGastos;      // the active lines, and the one under way
@@ -123,4 +125,5 @@ class TFconsfactpro : public kv::VistaDocumento {
   kv::importacion::GastoImportacion gasto_;
   bool mostrando_gasto_ = false;
   kv::CamposMonto* montos_gasto_ = nullptr;  // the amount fields of the entry panel
+  kv::ui::RechazoCampo rechazo_nit_;         // the panel's NIT refused
 };

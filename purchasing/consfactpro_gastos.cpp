@@ -186,7 +186,7 @@ void TFconsfactpro::construir_gastos() {
   connect(CBTipoGasto, &QComboBox::activated, this,
           [this](int i) { kv::proteger([&] { cambie_tipo_gasto(CBTipoGasto->itemData(i).toInt()); }); });
   connect(ENit, &QLineEdit::editingFinished, this, [this] {
-    if (!ENit->isModified()) return;
+    if (!ENit->isModified() || rechazo_nit_.en_curso(ENit)) return;
     ENit->setModified(false);
     kv::proteger([&] { cambie_tercero_gasto(ENit->text()); });
   });
@@ -404,14 +404,23 @@ void TFconsfactpro::cambie_tipo_gasto(int codigo) {
   mostrar_gasto();
 }
 
-void TFconsfactpro::cambie_tercero_gasto(const QString& nit_dado) {
-  if (!PanelGasto->isVisible() || !CGastos->editando()) return;
+bool TFconsfactpro::cambie_tercero_gasto(const QString& nit_dado) {
+  if (!PanelGasto->isVisible() || !CGastos->editando()) return true;
   const QString nit = nit_dado.trimmed();
-  if (nit.isEmpty()) return;
+  if (nit.isEmpty()) {
+    CGastos->set_valor("TERC_NIT", QVariant());
+    CGastos->set_valor("TERC_NOM", QVariant());
+    ENomTerc->clear();
+    return true;
+  }
   if (fdmter->nom_tercero(nit).trimmed().isEmpty()) {
-    ENit->setText(CGastos->texto("TERC_NIT").trimmed());
-    kv::mostrar("Tercero no encontrado");
-    return;
+    // The line has no third party until one that exists is typed: the NIT stays, selected, to be mended.
+    CGastos->set_valor("TERC_NIT", QVariant());
+    CGastos->set_valor("TERC_NOM", QVariant());
+    ENomTerc->clear();
+    ENit->setModified(true);
+    rechazo_nit_.rechace(this, ENit, "Tercero no encontrado");
+    return false;
   }
   ENit->setText(nit);
   CGastos->set_valor("TERC_NIT", nit);
@@ -431,6 +440,7 @@ void TFconsfactpro::cambie_tercero_gasto(const QString& nit_dado) {
   imp::cree_cambiado(g);
   imp::reteiva_cambiada(g);
   mostrar_gasto();
+  return true;
 }
 
 void TFconsfactpro::GastosClick() {
@@ -483,6 +493,15 @@ bool TFconsfactpro::GrabarGasto() {
   if (CGastos->valor("TIGI_COD").isNull()) {
     if (CGastos->editando()) CGastos->cancelar();
     CGastos->descartar_cambios();
+    return false;
+  }
+  // The NIT still being typed is read first; a line goes with a third party that exists, or not at all.
+  if (ENit->isModified()) {
+    ENit->setModified(false);
+    if (!cambie_tercero_gasto(ENit->text())) return false;
+  }
+  if (CGastos->texto("TERC_NIT").trimmed().isEmpty()) {
+    rechazo_nit_.rechace(this, ENit, "Falta el tercero del gasto.");
     return false;
   }
   if (CGastos->editando()) {
@@ -548,7 +567,7 @@ void TFconsfactpro::SBtercClick() {
   abrir_eleccion("Tfbuscprove", [this] {
     const QString nit = fdmter->nit_elegido;
     fdmter->nit_elegido.clear();
-    cambie_tercero_gasto(nit);
+    if (!nit.trimmed().isEmpty()) cambie_tercero_gasto(nit);
   });
 }
 

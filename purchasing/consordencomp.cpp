@@ -32,8 +32,12 @@ Tfconsordencomp& vista_orden(VistaDocumento& v) { return static_cast<Tfconsorden
 const Tfconsordencomp& vista_orden(const VistaDocumento& v) { return static_cast<const Tfconsordencomp&>(v); }
 
 kv::CampoVista monto_orden(const QString& titulo, const QString& columna) { return {titulo, columna, true}; }
-kv::CampoVista en_pantalla(const QString& titulo, const QString& columna) {
-  return {.titulo = titulo, .columna = columna, .edicion = kv::EdicionCampo::Texto};
+// A header field the edit mode stores: a text of at most `largo` characters, or an amount of its class.
+kv::CampoVista guardado(const QString& titulo, const QString& columna, int largo) {
+  return {.titulo = titulo, .columna = columna, .edicion = kv::EdicionCampo::Texto, .largo = largo};
+}
+kv::CampoVista guardado(const QString& titulo, const QString& columna, kv::ClaseMonto clase) {
+  return {.titulo = titulo, .columna = columna, .edicion = kv::EdicionCampo::Texto, .clase_monto = clase};
 }
 
 kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
@@ -84,18 +88,20 @@ kv::FilaDocumentoVista fila_orden_compra(bool edicion) {
       {"Días pago:", "ORDC_DIASPAGO"},
       {"Bodega:", "NOMBODEGA"},
       {"Cotización:", "ORDC_COTIZACION"},
-      en_pantalla("Número prove.", "ORDC_NUMPROV"),
-      en_pantalla("Orden inv:", "ORDC_ORDENINV"),
-      en_pantalla("Cond. Entrega", "ORDC_CONDENTREGA"),
-      en_pantalla("% Ret. Fuente:", "ORDC_RTFTEPORC"),
-      en_pantalla("Ret. Fuente:", "ORDC_RTFTEMONTO"),
-      en_pantalla("% Ret. I.V.A.:", "ORDC_RTIVAPORC"),
-      en_pantalla("Ret. I.V.A.:", "ORDC_RTIVAMONTO"),
-      en_pantalla("% Ret. ICA:", "ORDC_RTICAPORC"),
-      en_pantalla("Ret. ICA:", "ORDC_RTICAMONTO"),
-      en_pantalla("% AutoRenta:", "ORDC_RTCREE"),
-      en_pantalla("AutoRenta:", "ORDC_RTCREEM"),
+      guardado("Número prove.", "ORDC_NUMPROV", 15),
+      guardado("Orden inv:", "ORDC_ORDENINV", 12),
+      guardado("Cond. Entrega", "ORDC_CONDENTREGA", 255),
+      guardado("% Ret. Fuente:", "ORDC_RTFTEPORC", kv::ClaseMonto::Porcentaje),
+      guardado("Ret. Fuente:", "ORDC_RTFTEMONTO", kv::ClaseMonto::Monto),
+      guardado("% Ret. I.V.A.:", "ORDC_RTIVAPORC", kv::ClaseMonto::Porcentaje),
+      guardado("Ret. I.V.A.:", "ORDC_RTIVAMONTO", kv::ClaseMonto::Monto),
+      guardado("% Ret. ICA:", "ORDC_RTICAPORC", kv::ClaseMonto::Porcentaje),
+      guardado("Ret. ICA:", "ORDC_RTICAMONTO", kv::ClaseMonto::Monto),
+      guardado("% AutoRenta:", "ORDC_RTCREE", kv::ClaseMonto::Porcentaje),
+      guardado("AutoRenta:", "ORDC_RTCREEM", kv::ClaseMonto::Monto),
   };
+  // Only the edit mode stores them (F2); the consultation shows them as stored.
+  f.tecleo_encabezado = edicion ? kv::TecleoEncabezado::Guardado : kv::TecleoEncabezado::Ninguno;
   f.totales_por_fila = 6;
   f.totales = {
       {"Si paga antes de:", "ORDC_DTOFECHA"},

@@ -138,6 +138,7 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
     std::vector<Nodo> controles;
   };
   std::vector<Celda> celdas;
+  const bool teclea = fila_.tecleo_encabezado != TecleoEncabezado::Ninguno;
   for (size_t i = 0; i < n; ++i) {
     const CampoVista& c = fila_.encabezado[i];
     const QString nombre = c.columna.isEmpty() ? "ECampo" + QString::number(i) : "E" + c.columna;
@@ -145,7 +146,8 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
                          : c.edicion == EdicionCampo::Bodega || c.edicion == EdicionCampo::Lista
                              ? lista(listas_[i], nombre)
                              : campo(campos[i], nombre,
-                                     {.solo_lectura = c.edicion != EdicionCampo::Texto && !c.codigo,
+                                     {.largo = c.largo,
+                                      .solo_lectura = (c.edicion != EdicionCampo::Texto || !teclea) && !c.codigo,
                                       .codigo = c.codigo,
                                       .monto = c.monto});
     if (c.titulo.isEmpty() && !celdas.empty())
@@ -382,11 +384,34 @@ VistaDocumento::VistaDocumento(FilaDocumentoVista documento, QWidget* parent)
       connect(l, &QComboBox::currentIndexChanged, this,
               [this, l, columna](int) { proteger([&] { cambiar_encabezado(columna, l->currentData()); }); });
   }
-  for (size_t i = 0; i < n; ++i)
-    if (fila_.encabezado[i].edicion == EdicionCampo::Texto)
-      connect(campos[i], &QLineEdit::textEdited, this, [this, columna = fila_.encabezado[i].columna](const QString& t) {
-        proteger([&] { cambiar_encabezado(columna, t); });
-      });
+  for (size_t i = 0; i < n; ++i) {
+    const CampoVista& c = fila_.encabezado[i];
+    if (c.edicion != EdicionCampo::Texto || campos[i]->isReadOnly()) continue;
+    QLineEdit* e = campos[i];
+    if (!c.clase_monto) {
+      connect(e, &QLineEdit::textEdited, this,
+              [this, columna = c.columna](const QString& t) { proteger([&] { cambiar_encabezado(columna, t); }); });
+      continue;
+    }
+    // An amount goes into the header only as a value of its class, named by its caption when it is none.
+    if (!montos_encabezado) montos_encabezado = new CamposMonto(this);
+    QString titulo = c.titulo.trimmed();
+    if (titulo.endsWith(':')) titulo.chop(1);
+    montos_encabezado->agregar(e, *c.clase_monto, titulo);
+    connect(e, &QLineEdit::textEdited, this,
+            [this, columna = c.columna, clase = *c.clase_monto, titulo](const QString& t) {
+              proteger([&] {
+                const LecturaMonto l = lea_monto_campo(clase, titulo, t);
+                if (!l.rechazo.isEmpty()) return;
+                cambiar_encabezado(columna, l.valor ? QVariant::fromValue(*l.valor) : QVariant());
+              });
+            });
+    connect(e, &QLineEdit::editingFinished, this, [this, e] {
+      if (!e->isModified() || montos_encabezado->rechazando(e)) return;
+      bool ok = true;
+      montos_encabezado->lea(e, ok);
+    });
+  }
   connect(CImptos, &QCheckBox::toggled, this, [this](bool marcada) {
     proteger([&] { cambiar_encabezado(fila_.columna_impuestos, marcada ? "S" : "N"); });
   });
@@ -598,6 +623,7 @@ void VistaDocumento::SpeedButton1Click() {
     if (d->avisa) mostrar("Acceso no permitido. comuníquese con el administrador del sistema.");
     return;
   }
+  if (montos_encabezado && !montos_encabezado->revise()) return;
   if (montos_bajo_lineas && !montos_bajo_lineas->revise()) return;
   if (fila_.antes_de_imprimir && !fila_.antes_de_imprimir(*this)) return;
   QString& entrega = fila_.entrega_impresion();

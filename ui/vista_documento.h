@@ -58,8 +58,10 @@ struct CampoVista {
   std::function<QString(const VistaDocumento&)> valor = {};
   EdicionCampo edicion = EdicionCampo::Ninguna;
   std::function<QStringList(const VistaDocumento&)> items = {};  // EdicionCampo::Lista
-  // A line's field typed as Texto that the view stores: what its amount holds (data/campo_monto.h).
+  // A field typed as Texto that the view stores (of the header, or a line's under the grid): what its amount holds
+  // (data/campo_monto.h); refused with its caption when the field is left and by F2.
   std::optional<ClaseMonto> clase_monto = {};
+  int largo = 0;        // a stored text: the most characters its column takes
   bool codigo = false;  // a long code the user copies (a CUDS): kept at its cell's width, scrolled by a click
 };
 
@@ -89,6 +91,12 @@ struct BotonVista {
   std::function<void(VistaDocumento&)> accion;
 };
 
+// Whether the header's Texto fields take typing: only when the kind's F2 stores them (`Guardado`: the purchase
+// order in edit mode), or when the kind keeps its changes on screen while the window is open, for what it prints or
+// sends from there (`EnPantalla`: the production plan). A view that only shows a document (`Ninguno`) shows them
+// read-only: typing there would go nowhere.
+enum class TecleoEncabezado { Ninguno, EnPantalla, Guardado };
+
 struct FilaDocumentoVista {
   QString titulo;        // the window's caption
   FilaVista vista;       // type, right, not-found message, void column, line columns the settings show
@@ -109,6 +117,7 @@ struct FilaDocumentoVista {
   FilaContableVista contable;                   // F11; without a posting method the view has none
   std::function<void(qlonglong id)> replica;    // "Replica Inv"; empty: the kind has none
   std::vector<CampoVista> encabezado;           // header fields, campos_por_fila a row in reading order
+  TecleoEncabezado tecleo_encabezado = TecleoEncabezado::Ninguno;
   int campos_por_fila = 2;
   std::vector<CampoVista> casillas;  // check boxes after "Imptos incluídos": 'S' ticked
   std::vector<CampoVista> totales;   // amounts under the lines, totales_por_fila a row
@@ -179,6 +188,7 @@ class VistaDocumento : public Ventana {
   std::vector<QLineEdit*> campos_linea;         // documento().panel_linea
   std::vector<QWidget*> controles_bajo_lineas;  // documento().bajo_lineas: a QLineEdit, or a QPlainTextEdit for a note
   CamposMonto* montos_bajo_lineas = nullptr;    // those of them that hold an amount
+  CamposMonto* montos_encabezado = nullptr;     // the header's stored fields that hold an amount
   QFrame* PanelLinea = nullptr;                 // the line panel of F5, when the kind has one
   QLineEdit* EBodega;
   QCheckBox* CImptos;  // "Imptos incluídos"

@@ -941,3 +941,52 @@ TEST_F(ActivosServidor, DosCajasAgreganUnDocumentoAlMismoActivo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every amount of the new asset goes through the one amount check: a value it cannot hold ("Vr. original" below
+// zero, which the engine's check would refuse in its own words) is refused by F2 naming the field, the field keeps
+// it with the keys, and nothing is stored. Mended, the asset is stored with what the fields say.
+TEST_F(Activos, UnMontoDelActivoQueNoValeSeRechazaConSuNombre) {
+  auto* l = abrir<Tfactivos>("Tfactivos");
+  ASSERT_TRUE(l);
+  tecla(Qt::Key_F5);
+  auto* w = hija<Tfnvoactivo>();
+  ASSERT_TRUE(w);
+  escribir(w->DBEdit1, "COMP-009");
+  escribir(w->DBEdit2, "PORTATIL DE BODEGA");
+  const QString nv = "' no es un valor válido para el campo ";
+  const struct {
+    QLineEdit* campo;
+    const char* texto;
+    QString mensaje;
+  } casos[] = {
+      {w->DBVrorig, "-4200000", "'-4200000" + nv + "Vr. original: no puede ser negativo."},
+      {w->DBVrorig, "1.2.3", "'1.2.3" + nv + "Vr. original"},
+      {w->DBVrorig, "10000000000000", "'10000000000000" + nv + "Vr. original: el más alto es 999,999,999,999.99."},
+      {w->DBRescate, "-1", "'-1" + nv + "Valor Rescate: no puede ser negativo."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    escribir(w->DBVrorig, "4200000");
+    escribir(w->DBRescate, "");
+    escribir(c.campo, c.texto);
+    ASSERT_EQ(c.campo->text(), c.texto);
+    e.dialogos.limpiar_registro();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(e.dialogos.textos(), QStringList{c.mensaje});
+    ASSERT_EQ(hija<Tfnvoactivo>(), w);
+    EXPECT_EQ(QApplication::focusWidget(), c.campo);
+    EXPECT_EQ(c.campo->text(), c.texto);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_FIJOS WHERE ACFJ_COD = 'COMP-009'"), 0);
+  }
+  escribir(w->DBVrorig, "4,200,000.50");
+  escribir(w->DBRescate, "100000");
+  e.dialogos.limpiar_registro();
+  tecla(Qt::Key_F2);
+  EXPECT_EQ(importe("SELECT ACFJ_VRORIG FROM ACTIVOS_FIJOS WHERE ACFJ_COD = 'COMP-009'"), "4200000.50")
+      << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(importe("SELECT ACFJ_RESCATE FROM ACTIVOS_FIJOS WHERE ACFJ_COD = 'COMP-009'"), "100000.00");
+}
+
+}  // namespace

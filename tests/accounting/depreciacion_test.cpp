@@ -907,3 +907,71 @@ TEST_F(VentanasDepreciacion, ComprobantesDelActivo) {
 }
 
 }  // namespace
+
+namespace {
+
+// "F5.Deterioro" of the asset list: an amount of the revision that is no amount ("abc" in "Valor uso producción")
+// is refused naming the field when it is left and by F2, never read as 0: no revision stored, no voucher posted, the
+// text kept with the keys. Mended, F2 stores the revision with its voucher.
+TEST_F(VentanasDepreciacion, UnValorDeLaRevisionQueNoEsMontoNoSeGuardaNiSeContabiliza) {
+  activo("W1", 1);
+  acceso(174, true);
+  auto* l = lista();
+  ASSERT_TRUE(l);
+  auto* m = l->DBGrid1->model();
+  int fila = -1;
+  for (int i = 0; i < m->rowCount(); ++i)
+    if (m->index(i, 0).data().toString().trimmed() == "W1") fila = i;
+  ASSERT_GE(fila, 0);
+  l->DBGrid1->setFocus();
+  l->DBGrid1->setCurrentIndex(m->index(fila, 0));
+  l->AdvGlowButton4->setFocus();
+  tecla(Qt::Key_Space);
+  auto* v = hija<Tfvalactivo>();
+  ASSERT_TRUE(v);
+  elegir(v->Referencia->ETipo, "DEPRECIACIONES");
+  v->Referencia->EPrefijo->setFocus();
+  procesar();
+  escribir(v->Referencia->EDia, "26");
+  const int comprobantes = contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO");
+  const QString nv = "' no es un valor válido para el campo ";
+  const struct {
+    QLineEdit* campo;
+    const char* texto;
+    QString mensaje;
+  } casos[] = {
+      {v->DBEdit2, "abc", "'abc" + nv + "Valor uso producción"},
+      {v->DBEdit3, "-100", "'-100" + nv + "Costo uso: no puede ser negativo."},
+      {v->DBEdit4, "1.2.3", "'1.2.3" + nv + "Precio de venta"},
+      {v->DBEdit5, "1e+20", "'1e+20" + nv + "Costo venta"},
+  };
+  for (const bool por_f2 : {false, true})
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.texto) + (por_f2 ? " F2" : " Tab"));
+      escribir(c.campo, c.texto);
+      e.dialogos.limpiar_registro();
+      tecla(por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      EXPECT_EQ(e.dialogos.textos(), QStringList{c.mensaje});
+      ASSERT_EQ(hija<Tfvalactivo>(), v);
+      EXPECT_EQ(QApplication::focusWidget(), c.campo);
+      EXPECT_EQ(c.campo->text(), c.texto);
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'W1'"), 0);
+      EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_ENCABEZADO"), comprobantes);
+      escribir(c.campo, "");
+    }
+  escribir(v->DBEdit2, "1000");
+  escribir(v->DBEdit3, "100");
+  escribir(v->DBEdit4, "950");
+  escribir(v->DBEdit5, "100");
+  EXPECT_EQ(v->DBEdit7->text(), "-300.00");
+  tecla(Qt::Key_F2);
+  EXPECT_NE(hija<Tfvalactivo>(), v) << e.dialogos.textos().join(" / ").toStdString();
+  const auto f = kv::filas(e.dm->Ketrova,
+                           "SELECT ACFV_VRUSO, ACFV_DIFER, ACFV_IDCOMP FROM ACTIVOS_FIJOS_VALOR WHERE ACFJ_COD = 'W1'");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(kv::decimal_de(f.front()[0]).toString(2), "1000.00");
+  EXPECT_EQ(kv::decimal_de(f.front()[1]).toString(2), "-300.00");
+  EXPECT_EQ(sumas(f.front()[2].toInt(), true), "300.00/300.00");
+}
+
+}  // namespace

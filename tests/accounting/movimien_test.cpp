@@ -378,6 +378,65 @@ TEST_F(Entrada, ElCambioDePaginaGuarda) {
   EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {clave}), 2);
 }
 
+// A voucher typed in the local book only with "Generar comprobante NIIF" ticked is stored in both books: F2 builds its
+// NIIF lines from the local ones, each account by its NIIF equivalent, as "Replicar a NIIF" does. A local account
+// without an equivalent stops the store, naming it; unticked, the voucher is stored in the local book only. NIIF
+// lines the user typed are stored as typed.
+TEST_F(Entrada, MarcadoParaAmbosLibrosQuedaEnAmbos) {
+  sql("UPDATE CUENTAS SET CUEN_EQNIIF = '11050501' WHERE CUEN_COD = '11050503'");
+  ASSERT_TRUE(abrir());
+  elegir_tipo("COMPROBANTES DE CONTABILIDAD");
+  const int aj = w->CBPrefijo->findText("AJ");
+  ASSERT_GE(aj, 0);
+  w->CBPrefijo->setCurrentIndex(aj);
+  emit w->CBPrefijo->activated(aj);
+  escribir(w->DBEdit4, "AJUSTE DE CAJA");
+  ASSERT_TRUE(w->DBCheckBox2->isChecked()) << "a 2026 voucher starts ticked";
+  w->PageControl1->setCurrentIndex(0);
+  linea("11050501", "1500", "");
+  linea("11050503", "", "1500");
+  const QString numero_aj = numero();
+  al_imprimir();
+  tecla_ventana(Qt::Key_F2);
+  const int clave =
+      contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE PRCO_PREF = 'AJ' AND ENCO_NUMERO = ?", {numero_aj});
+  ASSERT_GT(clave, 0) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(lista_de("SELECT LIST(CUEN_COD || ':' || CAST(CODE_DEBITO AS INTEGER) || '/' || CAST(CODE_CREDITO AS "
+                     "INTEGER), ' ') FROM (SELECT * FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ? ORDER BY "
+                     "CODE_ITEM)",
+                     {clave}),
+            "11050501:1500/0 11050501:0/1500");
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {clave}), 2);
+
+  // An account without equivalent: refused, nothing stored; unticked, the local book alone.
+  sql("UPDATE CUENTAS SET CUEN_EQNIIF = NULL WHERE CUEN_COD = '11050503'");
+  const int antes = cabeceras();
+  escribir(w->DBEdit4, "SIN EQUIVALENCIA");
+  w->PageControl1->setCurrentIndex(0);
+  linea("11050501", "700", "");
+  linea("11050503", "", "700");
+  e.dialogos.limpiar_registro();
+  tecla_ventana(Qt::Key_F2);
+  ASSERT_EQ(e.dialogos.textos().size(), 1) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_TRUE(
+      e.dialogos.textos()[0].startsWith("No se grabó el comprobante: está marcado para generar el comprobante "
+                                        "NIIF"))
+      << e.dialogos.textos()[0].toStdString();
+  EXPECT_TRUE(e.dialogos.textos()[0].contains("11050503: sin equivalencia NIIF"));
+  EXPECT_EQ(cabeceras(), antes);
+  EXPECT_EQ(w->Cdetniif->registros(), 0);
+  w->DBCheckBox2->setFocus();
+  QTest::keyClick(w->DBCheckBox2, Qt::Key_Space);
+  ASSERT_FALSE(w->DBCheckBox2->isChecked());
+  al_imprimir();
+  tecla_ventana(Qt::Key_F2);
+  const int otra = contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONCEPTO = 'SIN EQUIVALENCIA'");
+  ASSERT_GT(otra, 0) << e.dialogos.textos().join(" | ").toStdString();
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = ?", {otra}), 2);
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM COMPROBANTE_DETALLE_NIIF WHERE ENCO_CONSEC = ?", {otra}), 0);
+  EXPECT_EQ(lista_de("SELECT ENCO_REPNIIF FROM COMPROBANTE_ENCABEZADO WHERE ENCO_CONSEC = ?", {otra}), "N");
+}
+
 // At 1366x768 the main window leaves its MDI area about 1366x600 (menu, its header panel, status bar); the entry
 // and the editor take that less 140 each way, less their frame's title. Their line grids still show several lines.
 TEST_F(Entrada, LaGrillaTieneLugarA1366x768) {
@@ -524,6 +583,10 @@ TEST_F(EntradaEnServidor, NingunAvisoRetieneElPrefijo) {
   emit w->CBPrefijo->activated(w->CBPrefijo->currentIndex());
   escribir(w->DBEdit2, "77");
   escribir(w->DBEdit4, "DOS CAJAS");
+  // The local book alone: the new account has no NIIF equivalent.
+  w->DBCheckBox2->setFocus();
+  QTest::keyClick(w->DBCheckBox2, Qt::Key_Space);
+  ASSERT_FALSE(w->DBCheckBox2->isChecked());
   w->PageControl1->blockSignals(true);
   w->PageControl1->setCurrentIndex(0);
   w->PageControl1->blockSignals(false);

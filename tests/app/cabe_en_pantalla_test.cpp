@@ -269,8 +269,8 @@ TEST_P(AvisoEnLaBarra, NoEnsanchaLaVentanaPrincipal) {
   ASSERT_EQ(fdm->barra()->estado(), kv::BarraEstado::Estado::Advertencia)
       << aviso.toStdString() << p.mensajes().toStdString();
   EXPECT_TRUE(
-      aviso.contains(" no se envió a FACTURATECH: pida al administrador que configure la dirección de ese "
-                     "proveedor."))
+      aviso.contains(" no se envió: pida al administrador que configure la dirección del proveedor de facturación "
+                     "electrónica FACTURATECH."))
       << aviso.toStdString();
   for (const char* tecnico : {"CXPAGAR", "URL WEBSERVICE", "/", ".XML"})
     EXPECT_FALSE(aviso.contains(tecnico)) << aviso.toStdString();

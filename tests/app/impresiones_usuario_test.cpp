@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -620,3 +621,61 @@ TEST(ImpresionesUsuario, LasFilasDelDemoNombranASusUsuarios) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notice the status bar shows now, of kind `estado`, stays the demo's "DURACION DE LAS ADVERTENCIAS" (5 s) from
+// here, when the program answers again, and then goes.
+void dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado estado) {
+  kv::BarraEstado* b = fdm->barra();
+  ASSERT_EQ(b->estado(), estado) << b->texto().toStdString();
+  const QString texto = b->texto();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->texto() != texto; }, 9000)) << texto.toStdString();
+  EXPECT_GE(t.elapsed(), 4500) << texto.toStdString();
+  EXPECT_LE(t.elapsed(), 6500) << texto.toStdString();
+  EXPECT_EQ(b->estado(), kv::BarraEstado::Estado::Reposo);
+}
+
+}  // namespace
+
+// Every notice the demo's prints and posts show lasts its set time after the print or the post, however long the
+// user stayed in the windows in front: the red one the print window of NCP 000001 and DC 000002 shows as it opens
+// (the support document not sent), the green one of F11 on FC 000101 after its review window.
+TEST(ImpresionesUsuario, CadaAvisoDuraSuTiempo) {
+  {
+    SCOPED_TRACE("FC 000101 F11");
+    PrincipalPrueba p("ADMIN", true);
+    ASSERT_NE(vista_impresiones(p, 21,
+                                "SELECT FACO_ID FROM FACTURAS_COMPRA WHERE PREF_PRE = 'FC' AND FACO_NUMERO = '000101'"),
+              nullptr)
+        << p.mensajes().toStdString();
+    // The review window stays a while after its F2, as a user leaves it.
+    p.e->dialogos.al_ejecutar([](QDialog* d) {
+      QTest::keyClick(d, Qt::Key_F2);
+      QTest::qWait(2000);
+      return d->result();
+    });
+    p.tecla(Qt::Key_F11);
+    ASSERT_TRUE(fdm->barra()->texto().startsWith("Contabilizado en el comprobante ")) << p.mensajes().toStdString();
+    dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado::Aviso);
+  }
+  const struct {
+    int tipo;
+    const char* sql;
+  } impresos[] = {
+      {52, "SELECT NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR WHERE PREF_PRE = 'NCP' AND NCPR_NUMERO = '000001'"},
+      {24, "SELECT DVCO_ID FROM DEVOLUCIONES_COMPRAS WHERE PREF_PRE = 'DC' AND DVCO_NUMERO = '000002'"},
+  };
+  for (const auto& d : impresos) {
+    SCOPED_TRACE(d.sql);
+    PrincipalPrueba p("ADMIN", true);
+    ASSERT_NE(vista_impresiones(p, d.tipo, d.sql), nullptr) << p.mensajes().toStdString();
+    // The print window sends the document as it opens, which the notice is about; the user reads the window a
+    // while before its F2.
+    const auto pdf = imprimir_por_teclas(p, QString("aviso%1").arg(d.tipo), [](QDialog*) { QTest::qWait(3000); });
+    ASSERT_TRUE(pdf && pdf->valido()) << p.mensajes().toStdString();
+    dura_lo_que_dice_su_ajuste(kv::BarraEstado::Estado::Advertencia);
+  }
+}

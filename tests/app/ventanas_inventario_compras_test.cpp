@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <functional>
 
 #include "cash/recicaja.h"
@@ -22,6 +23,7 @@
 #include "purchasing/consfactpro.h"
 #include "tests/app/principal_prueba.h"
 #include "ui/grilla.h"
+#include "ui/vista_documento.h"
 
 using kv::test::PrincipalPrueba;
 
@@ -166,6 +168,38 @@ TEST(VentanasInventarioCompras, LegiblesEnLaPantallaDelMostrador) {
     p.procesar();
     legible(p, w);
     tab_en_la_ventana(p, w);
+    cerrar_hijas(p);
+  }
+}
+
+// A view that only shows its document takes no typing in its header: every field keeps what it shows,
+// the purchase order's withholdings, "Cond. Entrega", "Número prove." and "Orden inv:" among them, and nothing of its
+// row changes. (In edit mode the order stores them: tests/purchasing/orden_compra_test.cpp.)
+TEST(VentanasInventarioCompras, UnaVistaNoTomaTecleoQueNoGuarda) {
+  PrincipalPrueba p("ADMIN");
+  ASSERT_NE(p.recibo(), nullptr);
+  p.e->dialogos.sin_guion();
+  for (const Documento& d : kDocumentos) {
+    SCOPED_TRACE(d.tipo);
+    auto* v = qobject_cast<kv::VistaDocumento*>(vista(p, d));
+    if (!v) continue;  // a view of its own frame
+    ASSERT_EQ(v->documento().tecleo_encabezado, kv::TecleoEncabezado::Ninguno);
+    int probados = 0;
+    for (QLineEdit* campo : v->campos) {
+      if (!campo || !campo->isVisibleTo(v)) continue;
+      SCOPED_TRACE(campo->objectName().toStdString());
+      const QString antes = campo->text();
+      campo->setFocus();
+      campo->end(false);
+      QTest::keyClicks(campo, "150");
+      p.tecla(Qt::Key_Tab);
+      EXPECT_EQ(campo->text(), antes);
+      EXPECT_FALSE(v->CEntrada->editando() && v->CEntrada->cambios_pendientes() > 0);
+      ++probados;
+    }
+    if (d.tipo == 23) {
+      EXPECT_GE(probados, 11) << "the order's eleven fields its edit mode stores";
+    }
     cerrar_hijas(p);
   }
 }

@@ -153,7 +153,8 @@ TEST_F(Recibo, SaldoConCentavosCambioYAbonoParcial) {
   EXPECT_EQ(monto(w->DBEdit7), d("-0.75"));
   // A withholding that is not an amount is not taken silently.
   teclear(w->ERcree, "0.0050000");
-  EXPECT_TRUE(fdm->barra()->texto().contains("Retención no válida: 0.0050000")) << fdm->barra()->texto().toStdString();
+  EXPECT_TRUE(fdm->barra()->texto().contains("Retención no válida en Ret. CREE: 0.0050000"))
+      << fdm->barra()->texto().toStdString();
 }
 
 TEST_F(Recibo, SalirDelNumeroConTabLeeLaFacturaYEnterPasaAlSiguiente) {
@@ -331,7 +332,7 @@ TEST_F(Recibo, F2RevisaElExcedenteYLasRetencionesSinSalirDelCampo) {
        "Excedente no válido: -1.00. Solo se pueden perdonar los centavos del saldo de la factura: hasta -0.75."},
       {w->DBEdit7, "abc", "Excedente no válido: abc" + cola},
       {w->DBEdit7, "1.2.3", "Excedente no válido: 1.2.3" + cola},
-      {w->ERtica, "1.2.3", "Retención no válida: 1.2.3" + cola},
+      {w->ERtica, "1.2.3", "Retención no válida en Ret. ICA: 1.2.3" + cola},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto.toStdString());

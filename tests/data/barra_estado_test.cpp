@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <functional>
 
 #include "data/barra_estado.h"
 
@@ -174,3 +178,53 @@ TEST_F(BarraEstadoTest, UnaAdvertenciaNuevaReiniciaLaDuracion) {
 }
 
 }  // namespace
+
+// The work that follows a notice (the rest of a print, a send, a view read again) holds the event loop: each kind of
+// notice lasts its whole time from when the program answers again, however long that work took, unless a newer
+// warning or notice replaces it.
+TEST_F(BarraEstadoTest, CadaAvisoDuraSuTiempoDesdeQueElProgramaResponde) {
+  constexpr int kTiempo = 300, kTrabajo = 450;
+  const std::function<void()> avisos[] = {
+      [this] { barra.mostrar_advertencia("La nota no se envió", kTiempo); },
+      [this] { barra.mostrar_aviso("Contabilizado en el comprobante CC CP-000004.", kTiempo); },
+      [this] { barra.mostrar_alerta("Cuadrar la caja", kTiempo); },
+  };
+  for (const auto& mostrar : avisos) {
+    mostrar();
+    const Estado estado = barra.estado();
+    QThread::msleep(kTrabajo);  // the work under way, longer than the notice's time
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barra.estado(), estado) << "gone before the program answered";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 3000));
+    EXPECT_GE(t.elapsed(), kTiempo - 30) << barra.texto().toStdString();
+  }
+  // A newer notice takes over, with its own time from its own start.
+  barra.mostrar_advertencia("Sin existencias", kTiempo * 10);
+  QThread::msleep(kTrabajo);
+  barra.mostrar_aviso("Comprobante CC CP-000005 generado.", kTiempo);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 3000));
+  EXPECT_GE(t.elapsed(), kTiempo - 30);
+  EXPECT_LT(t.elapsed(), kTiempo * 5) << "the older warning's time does not hold the newer notice";
+}
+
+// A notice shown while a window is in front of the main window (the print window, which sends the document as it
+// opens, and its options) waits for it: its whole time starts once that window is closed.
+TEST_F(BarraEstadoTest, UnAvisoBajoUnaVentanaAlFrenteEmpiezaAlCerrarla) {
+  constexpr int kTiempo = 600;
+  QDialog ventana;
+  ventana.setModal(true);
+  ventana.show();
+  barra.mostrar_advertencia("La nota no se envió", kTiempo);
+  QTest::qWait(kTiempo * 3);  // the user at the print window
+  EXPECT_EQ(barra.estado(), Estado::Advertencia) << "gone behind the window";
+  ventana.hide();
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return barra.estado() == Estado::Reposo; }, 3000));
+  EXPECT_GE(t.elapsed(), kTiempo - 250) << "the window is looked for a few times a second";
+  EXPECT_LT(t.elapsed(), kTiempo * 2);
+}

@@ -177,13 +177,29 @@ TEST(ReglasRecibo, F2RevisaCadaCampoDeMonto) {
       {{"60.000,00", "-0.75", {}}, "50000.75", "Monto recibido no válido: 60.000,00" + cola},
       // a number below zero is told as such, not as text to type again
       {{"-5", "", {}}, "50000.75", "Monto recibido no válido: -5. El monto recibido no puede ser negativo."},
-      {{"50000", "", {"", "", "1.2.3", ""}}, "50000.75", "Retención no válida: 1.2.3" + cola},
+      // a withholding named by its caption
+      {{"50000", "", {"", "", "1.2.3", ""}}, "50000.75", "Retención no válida en Ret. ICA: 1.2.3" + cola},
       {{"50000", "", {"", "", "", "-100"}},
        "50000.75",
-       "Retención no válida: -100. Una retención no puede ser negativa."},
+       "Retención no válida en Ret. CREE: -100. Una retención no puede ser negativa."},
       {{"50000", "", {"-5,000.00", "", "", ""}},
        "50000.75",
-       "Retención no válida: -5,000.00. Una retención no puede ser negativa."},
+       "Retención no válida en Ret. fuente: -5,000.00. Una retención no puede ser negativa."},
+      {{"50000", "", {"", "abc", "", ""}}, "50000.75", "Retención no válida en Ret. IVA: abc" + cola},
+      // a number of more whole digits than an amount holds is told the largest one, not how to type a number
+      {{"1000000000000", "", {}},
+       "50000.75",
+       "Monto recibido no válido: 1000000000000. El valor más alto es 999,999,999,999.99."},
+      {{"99,999,999,999,999.50", "", {}},
+       "50000.75",
+       "Monto recibido no válido: 99,999,999,999,999.50. El valor más alto es 999,999,999,999.99."},
+      {{"50000", "", {"", "12345678901234", "", ""}},
+       "50000.75",
+       "Retención no válida en Ret. IVA: 12345678901234. El valor más alto es 999,999,999,999.99."},
+      {{"50000", "-12345678901234", {}},
+       "50000.75",
+       "Excedente no válido: -12345678901234. El valor más alto es 999,999,999,999.99."},
+      {{"999999999999.99", "", {}}, "50000.75", ""},
       // the first field in the order the cashier tabs through them
       {{"x", "y", {"z", "", "", ""}}, "50000.75", "Monto recibido no válido: x" + cola},
       // without an invoice there is no balance to forgive cents of, but text is still no amount

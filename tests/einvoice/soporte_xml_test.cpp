@@ -560,7 +560,8 @@ TEST_F(SoporteFacturatech, SinDireccionYCertificadoAjeno) {
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(" | ").toStdString();
   ASSERT_EQ(avisos.size(), 1) << avisos.join(" | ").toStdString();
   EXPECT_TRUE(avisos[0].endsWith(
-      " no se envió a FACTURATECH: pida al administrador que configure la dirección de ese proveedor."))
+      " no se envió: pida al administrador que configure la dirección del proveedor de facturación electrónica "
+      "FACTURATECH."))
       << avisos[0].toStdString();
   const QString registro = leer("ERRORES.TXT");
   EXPECT_TRUE(

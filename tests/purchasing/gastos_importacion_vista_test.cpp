@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -293,6 +294,10 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       {w->EGravados, "-0.01", "'-0.01" + nv + "Gravados: no puede ser negativo."},
       {w->EIvaPorc, "-19", "'-19" + nv + "Iva %: un porcentaje va de 0 a 100."},
       {w->EIvaPorc, "119", "'119" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      // a percent too long for any value is told its own range, not the money's bound
+      {w->EIvaPorc, "100000000000000", "'100000000000000" + nv + "Iva %: un porcentaje va de 0 a 100."},
+      {w->ERticaPorc, "100000000000000",
+       "'100000000000000" + nv + "Reteica por mil: una tarifa por mil va de 0 a 1000."},
       {w->EIvaMonto, "-190", "'-190" + nv + "Iva: no puede ser negativo."},
       {w->EBaseRet, "abc", "'abc" + nv + "Base Retefuente"},
       {w->ERtftePorc, "-2.5", "'-2.5" + nv + "Retefuente %: un porcentaje va de 0 a 100."},
@@ -302,14 +307,16 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       {w->ERticaPorc, "1001", "'1001" + nv + "Reteica por mil: una tarifa por mil va de 0 a 1000."},
       {w->ERticaMonto, "-1", "'-1" + nv + "Reteica: no puede ser negativo."},
   };
-  for (const bool por_f2 : {false, true})
+  // Left by Tab or by Enter (which moves on as Tab does), or F2 while still typed: told once each time.
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_F2})
     for (const Caso& c : casos) {
-      SCOPED_TRACE(std::string(c.campo->objectName().toStdString()) + " " + c.texto + (por_f2 ? " F2" : " Tab"));
+      SCOPED_TRACE(std::string(c.campo->objectName().toStdString()) + " " + c.texto + " " +
+                   QKeySequence(tecla).toString().toStdString());
       e->dialogos.limpiar_registro();
       c.campo->setFocus();
       c.campo->selectAll();
       QTest::keyClicks(c.campo, c.texto);
-      QTest::keyClick(c.campo, por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      QTest::keyClick(c.campo, tecla);
       QCoreApplication::processEvents();
       EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
       EXPECT_EQ(c.campo->text(), c.texto) << "the text stays to be mended";
@@ -319,6 +326,7 @@ TEST_F(GastosImportacion, UnMontoQueNoValeSeRechazaYNoSeGuarda) {
       teclee(c.campo, c.campo == w->ETrm ? "4000" : "0");
     }
   e->dialogos.limpiar_registro();
+  teclee(w->ENit, "900111222");
   teclee(w->EExentos, "1,000");
   teclee(w->ETrm, "4,150.25");
   teclee(w->EIvaPorc, "19");
@@ -370,6 +378,7 @@ TEST_F(GastosImportacion, FallaAlGrabarDejaElPanelYLaLinea) {
   QTest::mouseClick(w->SBGastos, Qt::LeftButton);
   QTest::keyClick(w->GrGastos, Qt::Key_F5);
   w->cambie_tipo_gasto(3);
+  teclee(w->ENit, "900111222");
   teclee(w->EExentos, "80000");
   fdmimport->antes_de_paso_gasto = [](const char* p) {
     if (QString(p) == "gastos") throw std::runtime_error("disco lleno");
@@ -555,3 +564,55 @@ TEST_F(GastosImportacionServidor, DosEquiposNumerosDistintos) {
 }
 
 }  // namespace
+
+// A NIT that names no third party is refused and stays, selected, with the keys; the line is not stored without a
+// third party, neither after that refusal nor with the NIT left empty, and F2 reads a NIT still being typed. Each
+// refusal is told once. Mended, the line goes with its third party.
+TEST_F(GastosImportacion, UnGastoSinTerceroValidoNoSeGuarda) {
+  ASSERT_TRUE(abrir("1")) << mensajes();
+  QTest::mouseClick(w->SBGastos, Qt::LeftButton);
+  QTest::keyClick(w->GrGastos, Qt::Key_F5);
+  ASSERT_TRUE(w->PanelGasto->isVisible());
+  w->CBTipoGasto->setFocus();
+  QTest::keyClick(w->CBTipoGasto, Qt::Key_Down);
+  teclee(w->EConcepto, "Flete aereo");
+  teclee(w->EExentos, "100");
+  struct Caso {
+    const char* nit;
+    Qt::Key tecla;  // leaving the NIT, or F2 while it is still typed
+    const char* mensaje;
+  } casos[] = {
+      {"123", Qt::Key_Tab, "Tercero no encontrado"},
+      {"123", Qt::Key_F2, "Tercero no encontrado"},
+      {"", Qt::Key_F2, "Falta el tercero del gasto."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nit) + (c.tecla == Qt::Key_F2 ? " F2" : " Tab"));
+    e->dialogos.limpiar_registro();
+    w->ENit->setFocus();
+    w->ENit->selectAll();
+    QTest::keyClick(w->ENit, Qt::Key_Backspace);
+    QTest::keyClicks(w->ENit, c.nit);
+    QTest::keyClick(w->ENit, c.tecla);
+    QCoreApplication::processEvents();
+    if (c.tecla == Qt::Key_Tab) {
+      EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+      e->dialogos.limpiar_registro();
+      QTest::keyClick(w->ENit, Qt::Key_F2);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+    EXPECT_EQ(w->ENit->text(), c.nit) << "the NIT stays to be mended";
+    EXPECT_EQ(QApplication::focusWidget(), w->ENit);
+    EXPECT_TRUE(w->ENomTerc->text().isEmpty());
+    EXPECT_TRUE(w->PanelGasto->isVisible());
+    EXPECT_EQ(lineas(1, "N"), 0);
+  }
+  e->dialogos.limpiar_registro();
+  w->ENit->setFocus();
+  QTest::keyClicks(w->ENit, "900111222");
+  QTest::keyClick(w->ENit, Qt::Key_F2);
+  EXPECT_FALSE(w->PanelGasto->isVisible()) << mensajes();
+  EXPECT_EQ(uno("SELECT TERC_NIT || '/' || TERC_NOM FROM FACTURA_PROFORMA_GASTOS WHERE FAPO_ID = 1").toString(),
+            "900111222/DISTRIBUIDORA DE BEBIDAS DEL VALLE S.A.S.");
+}

@@ -281,7 +281,9 @@ TEST_F(ImpresionDevolucionCompra, DemoSinDireccionDelProveedorLoDice) {
   e.dialogos.al_ejecutar([](QDialog*) { return int(QDialog::Rejected); });
   QTest::keyClick(vista->GrDetentr, Qt::Key_F2);
   const QString barra = fdm->barra()->texto();
-  ASSERT_TRUE(barra.contains(" no se envió a FACTURATECH: pida al administrador"))
+  ASSERT_TRUE(
+      barra.contains(" no se envió: pida al administrador que configure la dirección del proveedor de "
+                     "facturación electrónica FACTURATECH."))
       << barra.toStdString() << " | " << mensajes();
   QFile log(e.inst.ruta("ERRORES.TXT"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));

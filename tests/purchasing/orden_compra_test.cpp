@@ -497,6 +497,67 @@ TEST_F(OrdenCompra, UnaCantidadQueNoValeNoSeGuarda) {
             *kv::Decimal::parse("12.5"));
 }
 
+// The header fields edit mode stores, typed by keys: a withholding that is no value of what it holds is refused
+// naming its caption, on leaving the field and by F2, with the text kept and nothing saved or printed; a text takes
+// no more than its column. Mended, F2 stores what the fields say. The consultation takes no typing there at all.
+TEST_F(OrdenCompra, UnaRetencionQueNoValeNoSeGuarda) {
+  registrar_impresion();
+  ASSERT_TRUE(editar(1)) << mensajes();
+  QApplication::setActiveWindow(vista);
+  auto* porc = vista->findChild<QLineEdit*>("EORDC_RTFTEPORC");
+  auto* monto = vista->findChild<QLineEdit*>("EORDC_RTFTEMONTO");
+  auto* numprov = vista->findChild<QLineEdit*>("EORDC_NUMPROV");
+  ASSERT_TRUE(porc && monto && numprov);
+  const QString nv = "' no es un valor válido para el campo ";
+  const struct {
+    QLineEdit* campo;
+    const char* texto;
+    QString mensaje;
+  } casos[] = {
+      {porc, "150", "'150" + nv + "% Ret. Fuente: un porcentaje va de 0 a 100."},
+      {porc, "-1", "'-1" + nv + "% Ret. Fuente: un porcentaje va de 0 a 100."},
+      {porc, "100000000000000", "'100000000000000" + nv + "% Ret. Fuente: un porcentaje va de 0 a 100."},
+      {porc, "abc", "'abc" + nv + "% Ret. Fuente"},
+      {monto, "-5", "'-5" + nv + "Ret. Fuente: no puede ser negativo."},
+      {monto, "1.2.3", "'1.2.3" + nv + "Ret. Fuente"},
+  };
+  for (const bool por_f2 : {false, true})
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.texto) + (por_f2 ? " F2" : " Tab"));
+      e->dialogos.limpiar_registro();
+      c.campo->setFocus();
+      c.campo->selectAll();
+      QTest::keyClicks(c.campo, c.texto);
+      QTest::keyClick(c.campo, por_f2 ? Qt::Key_F2 : Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(e->dialogos.textos(), QStringList{c.mensaje});
+      EXPECT_EQ(c.campo->text(), c.texto);
+      EXPECT_EQ(QApplication::focusWidget(), c.campo);
+      EXPECT_TRUE(impresas.isEmpty());
+      EXPECT_EQ(contar("SELECT COALESCE(ORDC_VERSION, 0) FROM ORDENES_COMPRA WHERE ORDC_ID = 1"), 0);
+      c.campo->selectAll();
+      QTest::keyClicks(c.campo, "0");
+    }
+  numprov->setFocus();
+  numprov->selectAll();
+  QTest::keyClicks(numprov, "PROV-1234567890123");
+  EXPECT_EQ(numprov->text(), "PROV-1234567890") << "ORDC_NUMPROV holds 15";
+  porc->setFocus();
+  porc->selectAll();
+  QTest::keyClicks(porc, "2.5");
+  monto->setFocus();
+  monto->selectAll();
+  QTest::keyClicks(monto, "25,050");
+  QTest::keyClick(monto, Qt::Key_F2);
+  EXPECT_EQ(impresas, QStringList({"1"})) << mensajes();
+  const auto f = kv::filas(
+      e->dm->Ketrova, "SELECT ORDC_RTFTEPORC, ORDC_RTFTEMONTO, ORDC_NUMPROV FROM ORDENES_COMPRA WHERE ORDC_ID = 1");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(kv::decimal_de(f[0][0]), *kv::Decimal::parse("2.5"));
+  EXPECT_EQ(kv::decimal_de(f[0][1]), kv::Decimal(25050));
+  EXPECT_EQ(kv::texto_valor(f[0][2]).trimmed(), "PROV-1234567890");
+}
+
 // A failure at each step of the save stores nothing, prints nothing and keeps what was typed.
 TEST_F(OrdenCompra, GrabacionQueFallaEnCadaPaso) {
   registrar_impresion();
