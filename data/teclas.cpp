@@ -39,7 +39,15 @@ void TablaTeclas::quitar(int tecla) { acciones_.remove(tecla); }
 
 void TablaTeclas::anteponer(int tecla, std::function<bool()> antes) { previas_[tecla].append(std::move(antes)); }
 
-bool TablaTeclas::contiene(int tecla) const { return acciones_.contains(tecla); }
+bool TablaTeclas::contiene(int tecla) const {
+  // The key pressed alone: an entry under the window's rule, or one for the key without modifiers (Shift+F8 bound
+  // leaves F8 unbound).
+  const auto i = acciones_.constFind(tecla);
+  if (i == acciones_.cend()) return false;
+  for (const Accion& a : *i)
+    if (!a.exacta || a.modificadores == Qt::NoModifier) return true;
+  return false;
+}
 
 bool TablaTeclas::pasa_regla(Qt::KeyboardModifiers m) const {
   switch (regla) {

@@ -37,6 +37,7 @@ class TablaTeclas : public QObject {
   // Asked before the key's own action, under the window's rule: true spends the key (a panel shown over the window
   // takes Esc before the window does). quitar leaves it.
   void anteponer(int tecla, std::function<bool()> antes);
+  // Whether the key pressed alone reaches an action of the table.
   bool contiene(int tecla) const;
 
   // Runs the action the key calls for; true when one ran (the key is then spent).

@@ -214,7 +214,6 @@ Tfconsremision::Tfconsremision(QWidget* parent) : kv::Ventana(parent) {
   teclas->agregar(Qt::Key_F5, [this] { F5(); });
   teclas->agregar(Qt::Key_F7, [this] { SBCrucesClick(); });
   teclas->agregar(Qt::Key_F8, [this] { existencias(true); });
-  teclas->agregar(Qt::Key_F12, [this] { SBNotasClick(); });
   teclas->agregar(Qt::Key_F9, [this] {
     fdm->modo_mantenimiento = false;
     abrir_hija("TFBuscarti");

@@ -57,8 +57,10 @@ const DocumentoRotulos kVistasRotulos[] = {
     {31, "SELECT FACT_ID FROM FACTURAS WHERE PREF_PRE = 'FV' AND FACT_NUMERO = '00000002'"},
     {32, "SELECT FIRST 1 REVT_ID FROM REMISIONES_VENTA ORDER BY REVT_ID"},
     {33, "SELECT FIRST 1 DEVT_ID FROM DEVOLUCIONES_VENTAS ORDER BY DEVT_ID"},
+    {34, "SELECT FIRST 1 PEDI_ID FROM PEDIDOS ORDER BY PEDI_ID"},
     {41, "SELECT FIRST 1 NDCL_ID FROM NOTAS_DEBITO_CLIENTES ORDER BY NDCL_ID"},
     {42, "SELECT FIRST 1 NCCL_ID FROM NOTAS_CREDITO_CLIENTES ORDER BY NCCL_ID"},
+    {43, "SELECT FIRST 1 APCL_ID FROM APLICACION_CLIENTE ORDER BY APCL_ID"},
     {51, "SELECT FIRST 1 NDPR_ID FROM NOTAS_DEBITO_PROVEEDOR ORDER BY NDPR_ID"},
     {52, "SELECT FIRST 1 NCPR_ID FROM NOTAS_CREDITO_PROVEEDOR ORDER BY NCPR_ID"},
     {53, "SELECT FIRST 1 APPR_ID FROM APLICACION_PROVEDOR ORDER BY APPR_ID"},
@@ -69,8 +71,8 @@ const DocumentoRotulos kVistasRotulos[] = {
 
 // The windows that open only on what their opener hands over (a document, a customer, an article, a mail account),
 // as the user reaches them from another window: alone they say why and stay shut, and their captions are checked
-// where their openers' tests open them. A window of this list that opens alone, or one that does not open and is
-// not here, fails the test.
+// where their openers' tests open them, or here on a demo document of theirs (kVistasRotulos). A window of this list
+// that opens alone, or one that does not open and is not here, fails the test.
 const QSet<QString> kSoloDesdeSuAbridor = {
     "TFExistencias",      "TfaplicacionCaR",  "Tfconsanticipocar",
     "Tfconscausacredito", "Tfconscotizacion", "Tfconsdevolucioncheque",
@@ -119,9 +121,9 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     for (const QString& l : sin_tecla(w, clase, sin_tab)) vistos.insert(l);
   };
   // Each window opened at least once; each one that did not open, with why (its message or its error).
-  QSet<QString> abiertas;
+  QSet<QString> abiertas, abiertas_solas;
   QMap<QString, QString> no_abren;
-  auto abrir = [&](const QString& clase) {
+  auto abrir = [&](const QString& clase, bool con_documento) {
     p.e->dialogos.limpiar_registro();
     try {
       QWidget* w = kv::crear_ventana(clase, p.recibo());
@@ -131,6 +133,7 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
         return;
       }
       abiertas.insert(clase);
+      if (!con_documento) abiertas_solas.insert(clase);
       if (qobject_cast<QDialog*>(w)) {
         p.e->dialogos.al_ejecutar([&, clase](QDialog* d) {
           revisar(d, clase);
@@ -152,7 +155,7 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
   };
   for (const QString& clase : kv::ventanas_construidas()) {
     if (clase == "Tfubicacli") continue;  // the customer's map starts the web engine's own processes
-    abrir(clase);
+    abrir(clase, false);
   }
   for (const DocumentoRotulos& d : kVistasRotulos) {
     QVariant id;
@@ -165,7 +168,7 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
     EXPECT_FALSE(id.isNull()) << "the demo has no document of type " << d.tipo << ": " << d.sql;
     if (id.isNull() || !v) continue;
     *v->campo = id.toString();
-    abrir(v->clase);
+    abrir(v->clase, true);
   }
   if (qEnvironmentVariableIsSet("KV_EXPLORAR")) {
     QStringList l(vistos.begin(), vistos.end());
@@ -192,7 +195,7 @@ TEST(RotulosConTecla, LosQueNoTienenSuTeclaEstanEnLaLista) {
   for (auto i = no_abren.cbegin(); i != no_abren.cend(); ++i)
     if (!abiertas.contains(i.key()) && !kSoloDesdeSuAbridor.contains(i.key())) cerradas << i.key() + ": " + i.value();
   for (const QString& clase : kSoloDesdeSuAbridor)
-    if (abiertas.contains(clase) || !no_abren.contains(clase)) abren_solas << clase;
+    if (abiertas_solas.contains(clase) || !no_abren.contains(clase)) abren_solas << clase;
   abren_solas.sort();
   EXPECT_TRUE(cerradas.isEmpty()) << "did not open:\n" << cerradas.join("\n").toStdString();
   EXPECT_TRUE(abren_solas.isEmpty()) << "listed as opening only from their openers, but opened alone (or were not "
