@@ -154,7 +154,7 @@ TEST_F(DiscoLleno, ElReciboNoSeGrabaYSeDiceQueNoHayEspacio) {
   }
   // The disk full, then the database's own free pages taken by documents of an article until the engine finds no
   // room to grow: what is left is only what a page half used still holds. Each document fits in a data page, as a
-  // desk's rows do: the engine (Firebird 3.0) ends itself when a write that fails for want of space is of a blob
+  // desk's rows do: the engine (Firebird 3.0) crashes when a write that fails for want of space is of a blob
   // larger than a page.
   ASSERT_TRUE(disco->llenar());
   bool lleno = false;
