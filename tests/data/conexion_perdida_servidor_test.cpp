@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/dminv.h"
@@ -137,6 +139,37 @@ std::vector<std::string> pasos_del_recibo() {
 
 std::string nombre_de_paso(const ::testing::TestParamInfo<std::string>& info) {
   return QString::fromStdString(info.param).replace(' ', '_').toStdString();
+}
+
+// Servers of their own started at once, and one started while another is stopped, each take a port no other holds.
+TEST(ServidorPropio, VariosALaVezYUnoDetenidoTomanPuertosDistintos) {
+  KV_REQUIERE_SERVIDOR();
+  constexpr int kServidores = 4;
+  std::vector<std::unique_ptr<kv::test::ServidorFirebirdPropio>> s(kServidores);
+  std::vector<std::string> errores(kServidores);
+  {
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < kServidores; ++i)
+      hilos.emplace_back([&, i] {
+        try {
+          s[i] = std::make_unique<kv::test::ServidorFirebirdPropio>();
+        } catch (const std::exception& err) {
+          errores[i] = err.what();
+        }
+      });
+    for (auto& h : hilos) h.join();
+  }
+  std::set<quint16> puertos;
+  for (int i = 0; i < kServidores; ++i) {
+    ASSERT_TRUE(s[i]) << errores[i];
+    puertos.insert(s[i]->puerto());
+  }
+  EXPECT_EQ(int(puertos.size()), kServidores);
+  // Stopped, its port stays its own: the next server takes another, and the stopped one starts again on it.
+  s[0]->detener();
+  kv::test::ServidorFirebirdPropio otro;
+  EXPECT_EQ(puertos.count(otro.puerto()), 0u) << otro.puerto();
+  EXPECT_NO_THROW(s[0]->iniciar());
 }
 
 class ServidorDetenidoEnUnPasoDelRecibo : public ConServidorPropio,

@@ -18,6 +18,7 @@
 
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
+#include "tests/support/servidor_firebird_propio.h"
 
 using kv::test::Entorno;
 using kv::test::InstalacionPrueba;
@@ -99,13 +100,25 @@ class DiscoLleno : public ::testing::Test {
   void SetUp() override {
     KV_REQUIERE_SERVIDOR();
     if (::geteuid() != 0) GTEST_SKIP() << "montar el disco pequeño necesita root";
+    // A server of the test's own: the run's serves every other test, and a full disk is a fault the engine may not
+    // live through.
+    servidor = std::make_unique<kv::test::ServidorFirebirdPropio>();
+    const QByteArray de_la_corrida = qgetenv("KETROVA_FBSERVER");
+    qputenv("KETROVA_FBSERVER", servidor->servidor().toUtf8());
     e = std::make_unique<Entorno>(InstalacionPrueba::Modo::Servidor);
+    qputenv("KETROVA_FBSERVER", de_la_corrida);
     const QString carpeta = e->inst.directorio() + "/datos/001";
     // the database and a few megabytes: the ballast takes what is left once the invoices are in
     disco = std::make_unique<DiscoPequeno>(carpeta, QFileInfo(carpeta + "/ketrova.fdb").size() + (8 << 20));
     ASSERT_TRUE(disco->error().isEmpty()) << disco->error().toStdString();
     e->conectar("CAJERO");
     kv::crear_modulos_datos(e->dm.get());
+  }
+
+  void TearDown() override {
+    disco.reset();
+    e.reset();
+    servidor.reset();
   }
 
   QVariant uno(const QString& sql, const QVariantList& p = {}) { return kv::valor_unico(e->dm->Ketrova, sql, p); }
@@ -122,6 +135,7 @@ class DiscoLleno : public ::testing::Test {
     return h;
   }
 
+  std::unique_ptr<kv::test::ServidorFirebirdPropio> servidor;
   std::unique_ptr<Entorno> e;
   std::unique_ptr<DiscoPequeno> disco;
 };
@@ -139,11 +153,13 @@ TEST_F(DiscoLleno, ElReciboNoSeGrabaYSeDiceQueNoHayEspacio) {
     t.commit();
   }
   // The disk full, then the database's own free pages taken by documents of an article until the engine finds no
-  // room to grow: what is left is only what a page half used still holds.
+  // room to grow: what is left is only what a page half used still holds. Each document fits in a data page, as a
+  // desk's rows do: the engine (Firebird 3.0) crashes when a write that fails for want of space is of a blob
+  // larger than a page.
   ASSERT_TRUE(disco->llenar());
   bool lleno = false;
   for (int i = 0; i < 20000 && !lleno; ++i) {
-    QByteArray pieza(16384, Qt::Uninitialized);
+    QByteArray pieza(1500, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(pieza.data()), pieza.size() / 4);
     try {
       kv::ejecutar(e->dm->Ketrova,

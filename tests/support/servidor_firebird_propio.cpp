@@ -3,34 +3,48 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace kv::test {
 
 namespace {
 
-// A port nothing listens on, from 3150 to 3249.
-quint16 puerto_libre_propio() {
-  const quint16 desde = 3150 + quint16(QRandomGenerator::global()->bounded(100));
-  for (quint16 i = 0; i < 100; ++i) {
-    const quint16 p = quint16(3150 + (desde - 3150 + i) % 100);
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) break;
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_port = htons(p);
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool libre = ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir) == 0;
+bool nadie_atiende(quint16 p) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(p);
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool libre = ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir) == 0;
+  ::close(fd);
+  return libre;
+}
+
+// The first port from 3150 to 3249 whose lock file this process takes and that nothing listens on; `cerrojo` keeps
+// the lock (an open file with flock) for as long as the server lives, stopped or not, so two tests starting at once,
+// or one starting while another's server is stopped, never take the same port. The lock goes with the process.
+quint16 puerto_propio(int& cerrojo) {
+  for (quint16 p = 3150; p < 3250; ++p) {
+    const QByteArray ruta = "/run/lock/ketrova-fbpropio-" + QByteArray::number(p) + ".lock";
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("no se pudo abrir " + ruta.toStdString() + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nadie_atiende(p)) {
+      cerrojo = fd;
+      return p;
+    }
     ::close(fd);
-    if (libre) return p;
   }
   throw std::runtime_error("no hay un puerto libre para el servidor Firebird propio de la prueba");
 }
@@ -45,8 +59,14 @@ ServidorFirebirdPropio::ServidorFirebirdPropio() {
   // The server's user crosses it to its own folders.
   QFile::setPermissions(carpeta_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-  puerto_ = puerto_libre_propio();
-  iniciar();
+  try {
+    puerto_ = puerto_propio(cerrojo_);
+    iniciar();
+  } catch (...) {
+    if (cerrojo_ >= 0) ::close(cerrojo_);
+    QDir(carpeta_).removeRecursively();
+    throw;
+  }
 }
 
 ServidorFirebirdPropio::~ServidorFirebirdPropio() {
@@ -55,6 +75,7 @@ ServidorFirebirdPropio::~ServidorFirebirdPropio() {
   } catch (...) {
   }
   QDir(carpeta_).removeRecursively();
+  ::close(cerrojo_);  // the port goes back once its server is gone
 }
 
 QString ServidorFirebirdPropio::servidor() const { return "127.0.0.1/" + QString::number(puerto_); }

@@ -1,7 +1,8 @@
 // A Firebird server of the test's own, which the test may stop and start again under a desk: scripts/fbserver.sh
 // on a folder and a port of its own (never the run's server, which every other test of the run uses). The port is
-// taken above the range a start without one chooses from (3050 to 3099), so no other run's server takes it while
-// this one is stopped. Needs root and the run's passwords of the test users (KETROVA_TEST_CLAVE_CAJERO, _ADMIN).
+// taken above the range a start without one chooses from (3050 to 3099), under a lock file of that port held
+// machine-wide for the server's whole life, so no other run's server or test's own server takes it, even while this
+// one is stopped. Needs root and the run's passwords of the test users (KETROVA_TEST_CLAVE_CAJERO, _ADMIN).
 #pragma once
 
 #include <QString>
@@ -27,6 +28,7 @@ class ServidorFirebirdPropio {
   void correr(const char* orden);
   QString carpeta_;
   quint16 puerto_ = 0;
+  int cerrojo_ = -1;  // the port's lock file, held while the server lives
 };
 
 }  // namespace kv::test
