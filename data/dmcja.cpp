@@ -517,7 +517,8 @@ void GrabacionReciboCaja::busque_interfaz(kv::UnidadTrabajo& u) {
 }
 
 // The key is taken by the store's own transaction (a transaction of its own would be one more commit on disk for
-// every receipt); a sequence is not undone, so a failed store keeps it for the next F2 all the same.
+// every receipt); a sequence is not undone, so a failed store keeps it for the next F2 all the same, but for one
+// that the connection's fall left not stored (DocumentoGrabado::olvidar_clave).
 void GrabacionReciboCaja::tome_clave(kv::UnidadTrabajo& u) {
   if (id == 0) {
     id = kv::valor_unico(u.t(), "EXECUTE PROCEDURE CAMBIE_ID_RECICAJA").toInt();
@@ -762,7 +763,12 @@ int GrabacionReciboCaja::grabe() {
   unidad.documento({.tipo = "RECIBOS_CAJA",
                     .clave = [this] { return id; },
                     .grabado = recibo_grabado,
-                    .no_grabado = "El recibo no se grabó; presione F2 de nuevo."});
+                    .no_grabado = "El recibo no se grabó; presione F2 de nuevo.",
+                    .olvidar_clave =
+                        [this] {
+                          id = 0;
+                          r.set_valor_fila(fila_recibo, "RECA_ID", QVariant());
+                        }});
   for (;;) {
     try {
       unidad.ejecutar([this](kv::UnidadTrabajo& u) {

@@ -60,9 +60,8 @@ void diga_dudas(Attachment& att) {
     dudas_grabacion()[i].grabada = grabado.has_value();
     mostrar(kConexionRecuperada + (grabado ? *grabado : d.no_grabado));
   }
-  // What was not stored is stored by its next press as any other; what was stored stays known to that press.
-  std::erase_if(dudas_grabacion(),
-                [&att](const DudaGrabacion& d) { return d.dicha && !d.grabada && d.base == att.ruta(); });
+  // Each stays known to the next press of its store: what was stored ends that press as stored, and what was not is
+  // stored by it under a new key (DocumentoGrabado::olvidar_clave).
 }
 
 }  // namespace
@@ -175,6 +174,7 @@ bool UnidadTrabajo::grabado_tras_perdida(const DbError& e, bool enviada) {
   const int clave = documento_->clave ? documento_->clave() : 0;
   // The commit was never sent: the server undid the transaction.
   if (!enviada || clave == 0) {
+    if (documento_->olvidar_clave) documento_->olvidar_clave();
     mostrar(kConexionPerdida + " " + documento_->no_grabado);
     throw Abortar();
   }
@@ -197,6 +197,7 @@ bool UnidadTrabajo::grabado_tras_perdida(const DbError& e, bool enviada) {
     mostrar(texto + *grabado);
     return true;
   }
+  if (documento_->olvidar_clave) documento_->olvidar_clave();
   mostrar(texto + documento_->no_grabado);
   throw Abortar();
 }
@@ -219,6 +220,7 @@ bool UnidadTrabajo::ya_grabado() {
   const bool dicha = it == todas.end() || it->dicha;
   if (it != todas.end()) todas.erase(it);
   if (!grabado) {
+    if (documento_->olvidar_clave) documento_->olvidar_clave();
     // Just told that it was not stored and to press again: this press ends there.
     if (dicha && !dicha_antes) throw Abortar();
     return false;

@@ -101,6 +101,10 @@ struct DocumentoGrabado {
   std::function<std::optional<QString>(Transaction& t, int clave)> grabado;
   // What the user is told when it was not stored: "El recibo no se grabó; presione F2 de nuevo."
   QString no_grabado;
+  // Gives up the key once the document is known not stored, so that the next store takes another: a server that
+  // stopped before it wrote its sequence hands the same number out again, and a key kept would meet it stored by
+  // the next document (may be empty: a store whose key is its document's own).
+  std::function<void()> olvidar_clave;
 };
 
 class UnidadTrabajo {

@@ -235,6 +235,34 @@ TEST_P(ServidorDetenidoEnUnPasoDelRecibo, SeDiceSiQuedoGrabadoYLaMismaSesionSigu
 INSTANTIATE_TEST_SUITE_P(Pasos, ServidorDetenidoEnUnPasoDelRecibo, ::testing::ValuesIn(pasos_del_recibo()),
                          nombre_de_paso);
 
+// A server killed as the receipt was being written (a power cut) forgets the key its sequence had handed out, as
+// the transaction that took it never committed: the receipt pressed again takes a new one, so the next receipt is
+// never given the key of the one stored before it.
+TEST_F(ConServidorPropio, ServidorMuertoAlGrabarElReciboNoRepiteSuClave) {
+  fdmcja->antes_de_paso = [this](const char* p) {
+    if (!detenido && std::string(p) == "detalle") {
+      detenido = true;
+      servidor->matar();
+    }
+  };
+  ReciboCajaPrueba r;
+  ASSERT_TRUE(r.factura("FV", "00000004"));
+  e->dialogos.limpiar_registro();
+  ASSERT_EQ(f2(r), 0);
+  ASSERT_TRUE(detenido);
+  servidor->iniciar();
+  e->dialogos.limpiar_registro();
+  const int otra = f2(r);
+  ASSERT_GT(otra, 0) << e->dialogos.textos().join('\n').toStdString();
+  espere_completo(otra, "000001");
+  ReciboCajaPrueba siguiente;
+  ASSERT_TRUE(siguiente.factura("FV", "00000005"));
+  const int tercera = f2(siguiente);
+  ASSERT_GT(tercera, 0) << e->dialogos.textos().join('\n').toStdString();
+  EXPECT_NE(tercera, otra);
+  espere_completo(tercera, "000002");
+}
+
 std::vector<std::string> pasos_del_traslado() {
   std::vector<std::string> r;
   for (const auto& paso : kv::pasos_confirmar_traslado()) r.push_back(paso.toStdString());

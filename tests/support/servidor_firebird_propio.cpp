@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,6 +84,17 @@ QString ServidorFirebirdPropio::servidor() const { return "127.0.0.1/" + QString
 void ServidorFirebirdPropio::detener() { correr("stop"); }
 
 void ServidorFirebirdPropio::iniciar() { correr("start"); }
+
+void ServidorFirebirdPropio::matar() {
+  for (const char* archivo : {"/firebird/ketrova-fbguard.pid", "/firebird/ketrova-firebird.pid"}) {
+    QFile f(carpeta_ + archivo);
+    bool ok = false;
+    const int pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
+    // Never pid 0 or 1: only a process this server's start wrote.
+    if (ok && pid > 1) ::kill(pid, SIGKILL);
+  }
+  correr("stop");  // what the kill left: its pid files, and a server the guard had started meanwhile
+}
 
 void ServidorFirebirdPropio::correr(const char* orden) {
   QProcess p;

@@ -23,6 +23,9 @@ class ServidorFirebirdPropio {
   // Stops it (its guard and the server, by the pids its start wrote) / starts it again on the same port.
   void detener();
   void iniciar();
+  // Ends it as a power cut would: guard and server killed at once, nothing written that was not on disk yet (a
+  // sequence taken by a transaction that never committed among it). iniciar starts it again.
+  void matar();
 
  private:
   void correr(const char* orden);
