@@ -13,6 +13,7 @@
 
 #include "data/dminv.h"
 #include "data/errores.h"
+#include "tests/data/comprobante_balanceado.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/puente_tcp.h"
@@ -62,17 +63,7 @@ class DeskSinServidor : public ::testing::Test {
   // The receipt whole: its number, and its voucher balanced in both books.
   void espere_completo(int id, const QString& numero) {
     EXPECT_EQ(uno("SELECT RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id}).toString(), numero);
-    const int enco =
-        contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
-    ASSERT_GT(enco, 0);
-    for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-      auto f = kv::filas(
-          e->dm->Ketrova,
-          QString("SELECT SUM(CODE_DEBITO) - SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
-          {enco});
-      EXPECT_GT(f[0][1].toInt(), 1) << tabla;
-      EXPECT_EQ(kv::decimal_de(f[0][0]), Decimal()) << tabla;
-    }
+    kv::test::espere_comprobante_balanceado(e->dm->Ketrova, 61, id);
   }
 
   // F2 as the window presses it: the id stored, or 0 when it ended told.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/data/comprobante_balanceado.h"
 #include "tests/data/recibo_caja_prueba.h"
 #include "tests/support/entorno.h"
 #include "tests/support/escritura_forzada.h"
@@ -141,19 +142,7 @@ class CajasEnServidor : public ::testing::Test {
     return p;
   }
 
-  void espere_completo(int id) {
-    int enco =
-        contar("SELECT ENCO_CONSEC FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = 61 AND ENCO_IDREF = ?", {id});
-    ASSERT_GT(enco, 0);
-    for (const char* tabla : {"COMPROBANTE_DETALLE", "COMPROBANTE_DETALLE_NIIF"}) {
-      auto f = kv::filas(
-          e->dm->Ketrova,
-          QString("SELECT SUM(CODE_DEBITO) - SUM(CODE_CREDITO), COUNT(*) FROM %1 WHERE ENCO_CONSEC = ?").arg(tabla),
-          {enco});
-      EXPECT_GT(f[0][1].toInt(), 1) << tabla;
-      EXPECT_EQ(kv::decimal_de(f[0][0]), Decimal()) << tabla;
-    }
-  }
+  void espere_completo(int id) { kv::test::espere_comprobante_balanceado(e->dm->Ketrova, 61, id); }
 
   QString leer(const QString& ruta) {
     QFile f(ruta);
