@@ -735,7 +735,7 @@ void Tfrecicaja::grabar_recibo() {
   });
   // A server lost after the commit: the cashier reads that the receipt is stored, never only that something failed.
   if (!impreso && fdm->Ketrova.perdida())
-    kv::mostrar("El recibo " + CRecicaja->texto("PREF_PRE").trimmed() + CRecicaja->texto("RECA_NUMERO").trimmed() +
+    kv::mostrar("El recibo " + kv::numero_visible(CRecicaja->texto("PREF_PRE"), CRecicaja->texto("RECA_NUMERO")) +
                 " quedó grabado; no se imprimió porque se perdió la conexión con el servidor de la base de datos.");
   fdm->protegido([&] { abre_cajon(); });
   revisar_retenciones_ = false;

@@ -155,12 +155,6 @@ struct Deposito {
   QString prefijo;
 };
 
-// A document's prefix and number as people read them ("RC000012"); prefix "0000" means none.
-QString numero_visible(const QString& prefijo, const QString& numero) {
-  const QString p = prefijo.trimmed();
-  return (p == "0000" ? QString() : p) + numero.trimmed();
-}
-
 // A refusal found inside the transaction: its message is shown once the transaction has let go of its locks.
 struct Rechazo {
   QString mensaje;
@@ -565,7 +559,7 @@ void GrabacionReciboCaja::revise_saldo(kv::UnidadTrabajo& u) {
   if (bruto <= kv::Decimal()) rechazar("Documento totalmente cancelado.");
   kv::Deducciones pendientes;
   for (int k = 0; k < 5; ++k) pendientes.valor[k] = kv::decimal_de(s[0][1 + k]);
-  const QString visible_factura = numero_visible(pref_factura, num_factura);
+  const QString visible_factura = kv::numero_visible(pref_factura, num_factura);
   const kv::DeduccionesRecibo deducciones =
       kv::deducciones_recibo(pedidas_factura, doc_.deducciones_leidas, pendientes, visible_factura);
   if (deducciones.rechazo) rechazar(*deducciones.rechazo);
@@ -624,7 +618,7 @@ void GrabacionReciboCaja::escriba_pagos(kv::UnidadTrabajo& u) { p.aplicar_cambio
 // The messages name the receipt by its number, known only at the end: they carry a mark in its place.
 void GrabacionReciboCaja::contabilice_el_recibo(kv::UnidadTrabajo& u) {
   const QString documento_provisional =
-      "El recibo " + (numerar ? kNumeroPorTomar : numero_visible(prefijo, r.texto("RECA_NUMERO")));
+      "El recibo " + (numerar ? kNumeroPorTomar : kv::numero_visible(prefijo, r.texto("RECA_NUMERO")));
   contabilice_en(u.t(), kv::Contable::recibo, id, doc_.id_interfaz, fecha, documento_provisional, posteo);
   revisar_recibo = posteo.revisar;
 }
@@ -663,10 +657,10 @@ void GrabacionReciboCaja::tome_numero(kv::UnidadTrabajo& u) {
   u.en_su_turno("numero", [&] { numerado = kv::filas(t, "EXECUTE PROCEDURE NUMERE_RECIBO_CAJA(?, ?)", {id, numero}); });
   if (numerado.empty()) throw std::runtime_error("NUMERE_RECIBO_CAJA no devolvió el número del recibo");
   const QString tomado = kv::texto_valor(numerado[0][0]).trimmed();
-  const QString provisional = numero_visible(prefijo, kv::texto_valor(numerado[0][1]));
+  const QString provisional = kv::numero_visible(prefijo, kv::texto_valor(numerado[0][1]));
   r.set_valor_fila(fila_recibo, "RECA_NUMERO", tomado);
   r.set_valor_fila(fila_recibo, "NUMOK", numok);
-  const QString visible = numero_visible(prefijo, tomado);
+  const QString visible = kv::numero_visible(prefijo, tomado);
   // The deposits' numbers, read only when a message names one: the mark, or the provisional number a posting
   // message of the deposit carries ('~' and its key in base 36).
   std::vector<std::pair<QString, QString>> numeros_depositos;
@@ -681,8 +675,8 @@ void GrabacionReciboCaja::tome_numero(kv::UnidadTrabajo& u) {
       if (n.empty())
         numeros_depositos.emplace_back();
       else
-        numeros_depositos.emplace_back(numero_visible(dep.prefijo, kv::texto_valor(n[0][0])),
-                                       numero_visible(dep.prefijo, kv::texto_valor(n[0][1])));
+        numeros_depositos.emplace_back(kv::numero_visible(dep.prefijo, kv::texto_valor(n[0][0])),
+                                       kv::numero_visible(dep.prefijo, kv::texto_valor(n[0][1])));
     }
   auto con_numero = [&](QString texto) {
     texto.replace(kNumeroPorTomar, visible);
@@ -703,7 +697,7 @@ void GrabacionReciboCaja::confirme(kv::UnidadTrabajo& u) { u.t().commit(); }
 std::optional<QString> recibo_grabado(kv::Transaction& t, int id) {
   const auto f = kv::filas(t, "SELECT PREF_PRE, RECA_NUMERO FROM RECIBOS_CAJA WHERE RECA_ID = ?", {id});
   if (f.empty()) return std::nullopt;
-  return "El recibo quedó grabado como " + numero_visible(kv::texto_valor(f[0][0]), kv::texto_valor(f[0][1])) + ".";
+  return "El recibo quedó grabado como " + kv::numero_visible(kv::texto_valor(f[0][0]), kv::texto_valor(f[0][1])) + ".";
 }
 
 // Stored: nothing here may fail the store, which the caller would then try again.
@@ -725,7 +719,7 @@ void GrabacionReciboCaja::revise_contabilizaciones(kv::UnidadTrabajo& u) {
   } catch (const kv::DbError& e) {
     // The receipt is stored: the cashier is told so first, never only that something failed.
     if (e.es_conexion_perdida())
-      kv::mostrar("El recibo quedó grabado como " + numero_visible(prefijo, r.texto("RECA_NUMERO")) + ".");
+      kv::mostrar("El recibo quedó grabado como " + kv::numero_visible(prefijo, r.texto("RECA_NUMERO")) + ".");
     fdm->ManejarError(nullptr, nullptr, e);
   } catch (const std::exception& e) {
     fdm->ManejarError(nullptr, nullptr, e);
@@ -842,7 +836,7 @@ QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
   QStringList numeros, avisos;
   for (const auto& f : filas) {
     const int id = f[0].toInt();
-    const QString numero = numero_visible(kv::texto_valor(f[1]), kv::texto_valor(f[2]));
+    const QString numero = kv::numero_visible(kv::texto_valor(f[1]), kv::texto_valor(f[2]));
     const int entrada = f[3].isNull() ? 0 : f[3].toInt();
     // A prepared entry was left waiting for its voucher (the program stopped after storing the receipt).
     if (entrada != 0) {
@@ -860,6 +854,11 @@ QList<int> Tfdmcja::termine_recibos_pendientes(int caja) {
 }
 
 namespace kv {
+
+QString numero_visible(const QString& prefijo, const QString& numero) {
+  const QString p = prefijo.trimmed();
+  return (p == "0000" ? QString() : p) + numero.trimmed();
+}
 
 bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal) {
   const int s = sucursal_caja.isNull() ? 0 : sucursal_caja.toInt();

@@ -92,4 +92,7 @@ const QStringList& pasos_recibo_caja();
 // `sucursal` (0: every register does). The log-in offers and the cash count lists the registers by this one rule,
 // so a register a user can take receipts at is one whose count the user can print.
 bool caja_de_la_sucursal(const QVariant& sucursal_caja, int sucursal);
+
+// A document's prefix and number as people read them ("RC000012"); prefix "0000" means none.
+QString numero_visible(const QString& prefijo, const QString& numero);
 }  // namespace kv
