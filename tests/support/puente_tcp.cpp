@@ -75,6 +75,8 @@ void PuenteTcp::correr() {
     }
     if (::poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[1].revents) break;
+    // Only the pairs polled have their place in fds: one accepted below waits for the next poll.
+    const size_t sondeados = pares.size();
     if (fds[0].revents & POLLIN) {
       const int desk = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
       if (desk >= 0) {
@@ -90,7 +92,7 @@ void PuenteTcp::correr() {
     }
     bool cortado = false;
     std::vector<size_t> terminados;
-    for (size_t i = 0; i < pares.size() && !cortado; ++i) {
+    for (size_t i = 0; i < sondeados && !cortado; ++i) {
       for (int lado = 0; lado < 2; ++lado) {
         const pollfd& f = fds[2 + 2 * i + size_t(lado)];
         if (!(f.revents & (POLLIN | POLLHUP | POLLERR))) continue;
